@@ -1,0 +1,61 @@
+# One place for how every target of the project is built: warnings, the
+# deterministic floating-point flags, sanitizers, and the target helpers.
+include_guard(GLOBAL)
+include(GoogleTest)
+
+set(NORV_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+    -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference)
+
+# Same input, same bytes on every machine: no contraction into FMA, no fast-math.
+set(NORV_FP_FLAGS -ffp-contract=off -fno-fast-math)
+
+function(norv_apply_common target)
+  target_compile_options(${target} PRIVATE ${NORV_WARNINGS} ${NORV_FP_FLAGS})
+  if(NORV_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=${NORV_SANITIZE} -fno-omit-frame-pointer
+                                             -fno-sanitize-recover=all)
+    target_link_options(${target} PRIVATE -fsanitize=${NORV_SANITIZE})
+  endif()
+endfunction()
+
+# norv_add_target(<name> SHARED|STATIC|OBJECT|EXECUTABLE|TEST
+#                 [SOURCES ...] [LIBS ...] [HIDDEN])
+# TEST targets are GoogleTest executables registered with CTest.
+function(norv_add_target name kind)
+  cmake_parse_arguments(ARG "HIDDEN" "" "SOURCES;LIBS" ${ARGN})
+  if(kind STREQUAL "EXECUTABLE" OR kind STREQUAL "TEST")
+    add_executable(${name} ${ARG_SOURCES})
+  else()
+    add_library(${name} ${kind} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  endif()
+  if(ARG_HIDDEN)
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
+                                             VISIBILITY_INLINES_HIDDEN ON)
+  endif()
+  norv_apply_common(${name})
+  if(ARG_LIBS)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  endif()
+  if(kind STREQUAL "TEST")
+    target_link_libraries(${name} PRIVATE norv_test_support GTest::gtest_main GTest::gmock)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "NORV_UI_BACKEND=headless")
+  endif()
+endfunction()
+
+# Adds every listed child folder that has a CMakeLists.txt, and with no
+# arguments every such child folder, in name order.
+function(norv_add_subdirectories)
+  set(dirs ${ARGN})
+  if(NOT dirs)
+    file(GLOB children RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
+    list(SORT children)
+    set(dirs ${children})
+  endif()
+  foreach(dir IN LISTS dirs)
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()

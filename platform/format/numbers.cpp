@@ -1,0 +1,60 @@
+#include "platform/format/numbers.h"
+
+#include <cmath>
+
+#include "platform/format/number_text.h"
+
+namespace norv::format {
+namespace {
+
+// 2^63 as a double; every double in [-2^63, 2^63) converts to int64 exactly.
+constexpr double kTwoPow63 = 9223372036854775808.0;
+
+int64_t ToInt64(double integral, double original, const char* operation) {
+  if (std::isnan(original) || integral >= kTwoPow63 || integral < -kTwoPow63) {
+    ThrowDataError(std::string(operation) + " of " + FloatToStr(original) +
+                   " does not fit a 64-bit integer");
+  }
+  return static_cast<int64_t>(integral);
+}
+
+int32_t ToInt32(int64_t value, double original, const char* operation) {
+  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+    ThrowDataError(std::string(operation) + " of " + FloatToStr(original) +
+                   " does not fit a 32-bit integer");
+  }
+  return static_cast<int32_t>(value);
+}
+
+double RoundHalfEven(double value) {
+  const double floor_value = std::floor(value);
+  const double diff = value - floor_value;  // exact for every finite double
+  if (diff < 0.5) return floor_value;
+  if (diff > 0.5) return floor_value + 1.0;
+  return std::fmod(floor_value, 2.0) == 0.0 ? floor_value : floor_value + 1.0;
+}
+
+}  // namespace
+
+int64_t Trunc(double value) { return ToInt64(std::trunc(value), value, "Trunc"); }
+
+int32_t TruncInt32(double value) { return ToInt32(Trunc(value), value, "Trunc"); }
+
+int64_t Round(double value) {
+  if (std::isnan(value)) return ToInt64(value, value, "Round");
+  return ToInt64(RoundHalfEven(value), value, "Round");
+}
+
+int32_t RoundInt32(double value) { return ToInt32(Round(value), value, "Round"); }
+
+double Int(double value) { return std::trunc(value); }
+
+int32_t CheckedInt32(int64_t value, const char* what) {
+  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+    ThrowDataError(std::string(what) + " " + std::to_string(value) +
+                   " does not fit a 32-bit integer");
+  }
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace norv::format

@@ -1,0 +1,48 @@
+// Integer results of floating-point values and integer division exactly as the
+// rest of the system expects them: Trunc toward zero, Round with halves to
+// even, Int as a double without its fraction, div and mod truncating toward
+// zero. A value that does not fit the result type is an error, never a wrap.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "platform/base/errors.h"
+
+namespace norv::format {
+
+int64_t Trunc(double value);
+int32_t TruncInt32(double value);
+
+// Rounds to the nearest integer; a value exactly halfway goes to the even one.
+int64_t Round(double value);
+int32_t RoundInt32(double value);
+
+// The integer part as a double (toward zero), the fraction dropped.
+double Int(double value);
+
+// Narrows a wide integer, failing with `what` in the message when it does not fit.
+int32_t CheckedInt32(int64_t value, const char* what = "value");
+
+template <typename T>
+T Div(T a, T b) {
+  static_assert(std::numeric_limits<T>::is_integer);
+  if (b == 0) ThrowDataError("integer division by zero");
+  if constexpr (std::numeric_limits<T>::is_signed) {
+    if (a == std::numeric_limits<T>::min() && b == -1) ThrowDataError("integer division overflows");
+  }
+  return a / b;  // C++ truncates toward zero
+}
+
+template <typename T>
+T Mod(T a, T b) {
+  static_assert(std::numeric_limits<T>::is_integer);
+  if (b == 0) ThrowDataError("integer division by zero");
+  if constexpr (std::numeric_limits<T>::is_signed) {
+    if (b == -1) return 0;
+  }
+  return a % b;  // sign of the dividend
+}
+
+}  // namespace norv::format
