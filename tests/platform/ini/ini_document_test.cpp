@@ -1,0 +1,59 @@
+#include "platform/ini/ini_document.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace norv::ini {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST(IniDocument, NamesIgnoreCaseAndTheFirstMatchWins) {
+  const auto doc = IniDocument::Parse(
+      "[Plot]\nSpeed=10\nspeed=20\n[PLOT]\nForce=5\n[plot]\nSpeed=30\n");
+  EXPECT_EQ(doc.Value("plot", "SPEED"), "10");
+  // Keys of a later section of the same name are not seen.
+  EXPECT_EQ(doc.Value("Plot", "Force"), std::nullopt);
+  EXPECT_THAT(doc.SectionNames(), ElementsAre("Plot"));
+  EXPECT_THAT(doc.KeyNames("pLoT"), ElementsAre("Speed"));
+}
+
+TEST(IniDocument, BlanksAroundNamesAndValuesAreDropped) {
+  const auto doc = IniDocument::Parse("  [ Units ]  \r\n  UnitM_1 =  2  \r\nName= a b \r\n");
+  EXPECT_EQ(doc.Value("Units", "UnitM_1"), "2");
+  EXPECT_EQ(doc.Value("units", "name"), "a b");
+}
+
+TEST(IniDocument, MalformedLinesAndCommentsAreSkippedAndKept) {
+  const std::string text =
+      "key=before any section\n[A]\n; comment=1\nno equals sign\n=no key\n[broken\nk=v=w\n";
+  const auto doc = IniDocument::Parse(text);
+  EXPECT_EQ(doc.Value("A", "k"), "v=w");
+  EXPECT_EQ(doc.Value("A", "; comment"), std::nullopt);
+  EXPECT_THAT(doc.KeyNames("A"), ElementsAre("k"));
+  EXPECT_EQ(doc.Text(), text);
+}
+
+TEST(IniDocument, SectionsInFileOrder) {
+  const auto doc = IniDocument::Parse("[Zeta]\n[alpha]\n[Mid]\n[ALPHA]\n");
+  EXPECT_THAT(doc.SectionNames(), ElementsAre("Zeta", "alpha", "Mid"));
+}
+
+TEST(IniDocument, WritesKeepTheRestOfTheText) {
+  auto doc = IniDocument::Parse("; settings\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
+  doc.SetValue("a", "X", "10");   // replaces in place, keeps the key's spelling
+  doc.SetValue("A", "z", "3");    // after the section's last entry
+  doc.SetValue("C", "w", "4");    // new section at the end
+  EXPECT_EQ(doc.Text(), "; settings\r\n[A]\r\nx=10\r\nz=3\r\n\r\n[B]\r\ny=2\r\n\r\n[C]\r\nw=4\r\n");
+}
+
+TEST(IniDocument, EraseSectionAndDeleteKey) {
+  auto doc = IniDocument::Parse("[A]\nx=1\n[B]\ny=2\nz=3\n[a]\nq=1\n");
+  doc.EraseSection("A");
+  EXPECT_FALSE(doc.HasSection("a"));
+  doc.DeleteKey("B", "Y");
+  EXPECT_EQ(doc.Text(), "[B]\nz=3\n");
+}
+
+}  // namespace
+}  // namespace norv::ini
