@@ -1,0 +1,26 @@
+// What lives exactly as long as the library is loaded: built when the host
+// loads it, before any call of the entry, and freed when the host unloads it.
+
+#include "module/translate/message_table.h"
+
+namespace norv {
+namespace {
+
+class LibraryLifetime {
+ public:
+  LibraryLifetime() {
+    try {
+      LoadMessageTable();
+    } catch (...) {
+      // Loading must not fail the host's load; the built-in texts stay.
+    }
+  }
+  ~LibraryLifetime() { FreeMessageTable(); }
+  LibraryLifetime(const LibraryLifetime&) = delete;
+  LibraryLifetime& operator=(const LibraryLifetime&) = delete;
+};
+
+const LibraryLifetime library_lifetime;
+
+}  // namespace
+}  // namespace norv
