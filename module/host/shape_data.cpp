@@ -1,0 +1,7 @@
+#include "module/host/shape_data.h"
+
+namespace norv {
+
+TShapeData ShapeData;
+
+}  // namespace norv

@@ -1,0 +1,132 @@
+// The collected artwork store: the one in-memory picture of the user's
+// selection that the plot and time tools work from, as cubic Bézier nodes in
+// millimetres (page frame, y up) together with the host objects they came from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/automation/variant.h"
+
+namespace norv {
+
+// Bounds in millimetres. Field order is Left, Right, Bottom, Top; Bottom is
+// the smaller y value.
+struct TBoundRect {
+  double Left = 0.0;
+  double Right = 0.0;
+  double Bottom = 0.0;
+  double Top = 0.0;
+};
+
+// One node of a cubic Bézier path. The left control point is the incoming
+// handle (used by the segment that ends here), the right one the outgoing handle.
+struct TBezierNodeData {
+  double X = 0.0;
+  double Y = 0.0;
+  double plx = 0.0;
+  double ply = 0.0;
+  double prx = 0.0;
+  double pry = 0.0;
+  int32_t Type_ = 0;     // the host's point type, as reported
+  int32_t Selected = 0;  // the host's selection state of the point, as reported
+};
+
+// A node in integer units of 0.0001 mm.
+struct TBezierINTNodeData {
+  int32_t X = 0;
+  int32_t Y = 0;
+  int32_t plx = 0;
+  int32_t ply = 0;
+  int32_t prx = 0;
+  int32_t pry = 0;
+  int32_t Type_ = 0;
+};
+
+struct TSegmentData {
+  double StartNodePositionX = 0.0;
+  double StartNodePositionY = 0.0;
+  double EndNodePositionX = 0.0;
+  double EndNodePositionY = 0.0;
+  double StartingControlPointX = 0.0;
+  double StartingControlPointY = 0.0;
+  double EndingControlPointX = 0.0;
+  double EndingControlPointY = 0.0;
+  int16_t Type_ = 0;
+};
+
+// A point of a flattened outline: Key is true for an anchor of the path, whose
+// index in Bezier is ParentIndex; inserted points have ParentIndex -1.
+struct TNodeData {
+  double X = 0.0;
+  double Y = 0.0;
+  bool Key = false;
+  int32_t ParentIndex = 0;
+};
+
+// One sub-path. A closed path repeats its first node at the end of Bezier.
+struct TSbpData {
+  uint16_t Attr = 0;
+  double Length = 0.0;
+  bool Closed = false;
+  bool Evenodd = false;
+  bool IsCurve = false;  // false for the rectangle standing in for an item that is not a path
+  automation::Variant OriginalPath;  // the host path item; empty for rectangles
+  bool IsOutside = false;
+  double Area = 0.0;
+  int16_t Direction = 0;
+  int32_t BezierCount = 0;
+  std::vector<TBezierNodeData> Bezier;
+  int32_t BezierINTCount = 0;
+  std::vector<TBezierINTNodeData> BezierINT;
+  // Control polygon: anchor, right control point, left control point of the
+  // next node, next anchor, ...; 3 * BezierCount - 2 entries, only X and Y set.
+  int32_t BezierORDEREDCount = 0;
+  std::vector<TBezierNodeData> BezierORDERED;
+  int32_t SegmentCount = 0;
+  std::vector<TSegmentData> Segment;
+  int32_t NodeCount = 0;
+  std::vector<TNodeData> Node;
+  TBoundRect BoundBox;
+};
+
+// One selected item.
+struct TOneShapeData {
+  int32_t SbpCount = 0;
+  std::vector<TSbpData> Sbp;
+  automation::Variant OriginalShape;  // the selected host page item
+  TBoundRect BoundBox;
+  double Length = 0.0;
+  int32_t Color = 0;  // packed R + G * 256 + B * 65536; 0 when no colour could be read
+  std::string Name;
+  bool Enabled = false;
+};
+
+struct TShapeData {
+  int32_t count = 0;
+  std::vector<TOneShapeData> Shape;  // in selection order
+  std::string FileName;
+  int32_t NotCurves = 0;  // items stored as rectangles because they are not paths
+  double PageSizeX = 0.0;
+  double PageSizeY = 0.0;
+  double PageOriginX = 0.0;
+  double PageOriginY = 0.0;
+  TBoundRect BoundBox;
+};
+
+// The module's own point of the plot job, in job units; not the platform's
+// two-field point.
+struct TPoint {
+  int32_t X = 0;
+  int32_t Y = 0;
+  bool b = false;
+  int32_t ParentIndex = 0;
+};
+static_assert(sizeof(TPoint) == 16);
+
+// The library-wide store, filled by the selection collector and refilled by
+// every call that uses it.
+extern TShapeData ShapeData;
+
+}  // namespace norv
