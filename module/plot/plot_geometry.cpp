@@ -1,0 +1,36 @@
+#include "module/plot/plot_geometry.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/format/numbers.h"
+
+namespace norv {
+
+namespace {
+constexpr double kPi = std::numbers::pi;
+}
+
+double SegmentAngle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const double dx = static_cast<double>(x2) - static_cast<double>(x1);
+  const double dy = static_cast<double>(y2) - static_cast<double>(y1);
+  if (dx == 0) return dy > 0 ? kPi / 2 : -kPi / 2;
+  if (dy == 0) return dx > 0 ? 0.0 : kPi;
+  if (dy > 0) return dx > 0 ? std::atan(dy / dx) : kPi - std::atan(std::fabs(dy / dx));
+  return dx > 0 ? -std::atan(std::fabs(dy / dx)) : std::atan(std::fabs(dy / dx)) - kPi;
+}
+
+int32_t SegmentLength(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const double dx = (static_cast<double>(x2) - static_cast<double>(x1)) / 10000;
+  const double dy = (static_cast<double>(y2) - static_cast<double>(y1)) / 10000;
+  return format::TruncInt32(std::sqrt(dx * dx + dy * dy) * 10000);
+}
+
+double AngleDifference(double a, double b) {
+  double d = (b < 0 ? b + 2 * kPi : b) - (a < 0 ? a + 2 * kPi : a);
+  if (d > kPi) d -= 2 * kPi;
+  if (d < -kPi) d += 2 * kPi;
+  return d;
+}
+
+}  // namespace norv
