@@ -1,0 +1,94 @@
+// Host documents and the application object: page areas (artboards) with the
+// active one, layers with the current one, the page items of each layer and
+// the selection in selection order. The members the plotter module calls by
+// dispatch identifier answer under their four-character codes and by name.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hostapp/page_items.h"
+#include "platform/automation/dispatch_object.h"
+#include "platform/automation/object_registry.h"
+
+namespace norv::hostapp {
+
+// The identifiers the module's automation client calls.
+namespace dispid {
+inline constexpr automation::DispId kActiveDocument = automation::FourCharCode("aiAD");
+inline constexpr automation::DispId kFullName = automation::FourCharCode("aiFS");
+inline constexpr automation::DispId kSelection = automation::FourCharCode("sele");
+inline constexpr automation::DispId kArtboards = automation::FourCharCode("dIm1");
+inline constexpr automation::DispId kActivate = automation::FourCharCode("actv");
+inline constexpr automation::DispId kActiveArtboardIndex = automation::FourCharCode("gEo2");
+inline constexpr automation::DispId kArtboardRect = automation::FourCharCode("bAl1");
+inline constexpr automation::DispId kPointContainer = automation::FourCharCode("xxPO");
+inline constexpr automation::DispId kActiveLayer = automation::FourCharCode("aiCL");
+inline constexpr automation::DispId kCompoundPathItems = automation::FourCharCode("caCP");
+inline constexpr automation::DispId kPathItems = automation::FourCharCode("caPA");
+inline constexpr automation::DispId kAddCompoundPath = automation::FourCharCode("caCc");
+inline constexpr automation::DispId kAddPath = automation::FourCharCode("caPc");
+}  // namespace dispid
+
+// The class and interface ids the application object is created by.
+inline constexpr const char* kApplicationClassId = "{04944403-7E10-4F7F-A276-816D0AAC7750}";
+inline constexpr const char* kApplicationInterfaceId = "{95CD20AA-AD72-11D3-B086-0010A4F5C335}";
+
+class Artboard : public automation::DispatchObject {
+ public:
+  Artboard(std::string name, HostRect rect);
+  std::string name;
+  HostRect rect;  // left, top, right, bottom in points
+};
+
+class Layer : public automation::DispatchObject {
+ public:
+  explicit Layer(std::string name);
+  // New items go on top of the layer, after the existing ones.
+  std::shared_ptr<PathItem> AddPath();
+  std::shared_ptr<CompoundPathItem> AddCompoundPath();
+
+  std::string name;
+  std::vector<PageItemRef> items;  // in document order, bottom first
+};
+
+class Document : public automation::DispatchObject {
+ public:
+  explicit Document(std::string file_name);
+
+  std::shared_ptr<Layer> AddLayer(std::string layer_name);
+  std::shared_ptr<Artboard> AddArtboard(std::string artboard_name, HostRect rect);
+  // The layer new items go into; made on first need.
+  std::shared_ptr<Layer> CurrentLayer();
+  std::shared_ptr<Artboard> ActiveArtboard() const;
+  // Every item of every layer, in document order.
+  std::vector<PageItemRef> TopLevelItems() const;
+  // The first item of that name, searched through groups and compound paths too.
+  PageItemRef FindByName(std::string_view item_name) const;
+
+  std::string file_name;
+  std::vector<std::shared_ptr<Artboard>> artboards;
+  int active_artboard = 0;  // 0-based
+  std::vector<std::shared_ptr<Layer>> layers;
+  int current_layer = 0;
+  std::vector<PageItemRef> selection;  // in selection order
+  int activations = 0;                 // how often Activate was called
+};
+
+class Application : public automation::DispatchObject {
+ public:
+  Application();
+  // Adds the document and makes it the active one.
+  void Open(std::shared_ptr<Document> document);
+  std::shared_ptr<Document> ActiveDocument() const;
+
+  std::vector<std::shared_ptr<Document>> documents;
+  int active_document = -1;
+};
+
+// Registers the application under its class id while the returned object lives.
+std::unique_ptr<automation::ClassRegistration> RegisterApplication(
+    std::shared_ptr<Application> application);
+
+}  // namespace norv::hostapp

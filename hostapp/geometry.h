@@ -1,0 +1,54 @@
+// Plane geometry of the host's documents, in points with the y axis up:
+// points, affine maps, and the bounds and length of cubic Bézier paths.
+#pragma once
+
+#include <vector>
+
+namespace norv::hostapp {
+
+struct HostPoint {
+  double x = 0.0;
+  double y = 0.0;
+  friend bool operator==(const HostPoint&, const HostPoint&) = default;
+};
+
+// x' = a x + c y + e, y' = b x + d y + f (the SVG matrix(a b c d e f) order).
+struct Affine {
+  double a = 1.0, b = 0.0, c = 0.0, d = 1.0, e = 0.0, f = 0.0;
+
+  HostPoint Apply(HostPoint p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
+  // This map after `first`: (this * first)(p) = this(first(p)).
+  Affine After(const Affine& first) const;
+  static Affine Translate(double tx, double ty) { return {1, 0, 0, 1, tx, ty}; }
+  static Affine Scale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
+};
+
+// Left, top, right, bottom with top > bottom (y up).
+struct HostRect {
+  double left = 0.0;
+  double top = 0.0;
+  double right = 0.0;
+  double bottom = 0.0;
+  bool empty = true;
+
+  void Include(HostPoint p);
+  void Include(const HostRect& other);
+  double Width() const { return empty ? 0.0 : right - left; }
+  double Height() const { return empty ? 0.0 : top - bottom; }
+};
+
+// One anchor of a path with its incoming (left) and outgoing (right) handles.
+struct BezierNode {
+  HostPoint anchor;
+  HostPoint left;
+  HostPoint right;
+};
+
+// Exact bounds of the curve through the nodes (the closing segment included
+// when closed), not just of the control points.
+HostRect CurveBounds(const std::vector<BezierNode>& nodes, bool closed);
+
+// Arc length of the curve, accurate to far below a thousandth of a point.
+double CurveLength(const std::vector<BezierNode>& nodes, bool closed);
+
+}  // namespace norv::hostapp
