@@ -17,6 +17,8 @@ char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A
 }  // namespace
 
 bool NamesEqual(std::string_view a, std::string_view b) {
+  a = Trim(a);
+  b = Trim(b);
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     if (FoldCase(a[i]) != FoldCase(b[i])) return false;
@@ -142,7 +144,7 @@ void IniDocument::SetValue(std::string_view section, std::string_view key,
     Line head;
     head.kind = Kind::Section;
     head.name = std::string(Trim(section));
-    head.raw = "[" + head.name + "]";
+    head.raw = "[" + std::string(section) + "]";
     lines_.push_back(std::move(head));
     header = lines_.size() - 1;
     ends_with_break_ = true;

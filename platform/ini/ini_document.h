@@ -51,6 +51,7 @@ class IniDocument {
   bool ends_with_break_ = true;
 };
 
+// Equal ignoring ASCII case and blanks around them.
 bool NamesEqual(std::string_view a, std::string_view b);
 
 }  // namespace norv::ini
