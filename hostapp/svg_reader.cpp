@@ -1,0 +1,883 @@
+#include "hostapp/svg_reader.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "hostapp/svg_path_data.h"
+#include "hostapp/svg_style.h"
+#include "platform/base/errors.h"
+
+namespace norv::hostapp {
+
+namespace {
+
+constexpr double kPointsPerPixel = kPointsPerInch / kPixelsPerInch;  // 0.75
+// Magic number of a quarter circle drawn as one cubic: 4/3 (sqrt(2) - 1).
+constexpr double kCircleHandle = 0.5522847498307936;
+constexpr double kDefaultFontSize = 16.0;  // CSS pixels
+// Text boxes are estimated from the font size: ascent, descent and the
+// average advance of a character, as fractions of the font size.
+constexpr double kTextAscent = 0.8;
+constexpr double kTextDescent = 0.2;
+constexpr double kTextAdvance = 0.6;
+
+// What a property of the cascade says about an element, inherited or not.
+struct Style {
+  Paint fill = [] {
+    Paint p;
+    p.kind = Paint::Kind::Color;  // black by default
+    return p;
+  }();
+  Paint stroke;  // none
+  std::optional<ColorSpec> color = ColorSpec{};
+  bool evenodd = false;
+  bool clip_evenodd = false;
+  double font_size = kDefaultFontSize;
+  std::string text_anchor = "start";
+};
+
+struct Context {
+  Affine ctm;  // user space of the element to page points, y up
+  Style style;
+};
+
+struct CssRule {
+  std::string tag;
+  std::string cls;
+  std::string id;
+  int specificity = 0;
+  size_t order = 0;
+  std::vector<std::pair<std::string, std::string>> declarations;
+};
+
+class Reader {
+ public:
+  Reader(std::string_view text, std::string file_name)
+      : text_(text), file_name_(std::move(file_name)) {}
+
+  std::shared_ptr<Document> Read();
+
+ private:
+  [[noreturn]] void Fail(pugi::xml_node node, const std::string& message) const;
+  [[noreturn]] void FailAtOffset(ptrdiff_t offset, const std::string& message) const;
+  std::string Where(ptrdiff_t offset) const;
+
+  static std::string Local(pugi::xml_node node);
+  void IndexIds(pugi::xml_node node);
+  void CollectCss(pugi::xml_node node);
+  void ParseCss(pugi::xml_node node, std::string_view css);
+
+  std::map<std::string, std::string> Declared(pugi::xml_node node);
+  bool ApplyStyle(pugi::xml_node node, const std::map<std::string, std::string>& declared,
+                  Style& style);
+  Context ChildContext(pugi::xml_node node, const Context& parent, bool& visible);
+
+  double LengthAttr(pugi::xml_node node, const char* name, double fallback, int axis,
+                    const Style& style);
+  double ToUser(pugi::xml_node node, const char* what, const Length& length, int axis,
+                double font_size);
+
+  void WalkRootChild(pugi::xml_node node, const Context& ctx);
+  void WalkChildren(pugi::xml_node parent, const Context& ctx, std::vector<PageItemRef>& out);
+  void WalkElement(pugi::xml_node node, const Context& parent, std::vector<PageItemRef>& out);
+  PageItemRef MakeElementItem(pugi::xml_node node, const Context& ctx, const std::string& tag);
+
+  std::vector<SubPath> ShapeSubPaths(pugi::xml_node node, const std::string& tag,
+                                     const Context& ctx);
+  PageItemRef ItemFromSubPaths(std::vector<SubPath> subpaths, const Context& ctx,
+                               const std::string& name, bool evenodd);
+  PageItemRef TextItem(pugi::xml_node node, const Context& ctx);
+  PageItemRef ImageItem(pugi::xml_node node, const Context& ctx);
+  PageItemRef ClipItem(pugi::xml_node node, const Context& ctx, const PageItemRef& content,
+                       const std::string& clip_value);
+  void ApplyPaint(PageItem& item, const Context& ctx);
+  ColorRef MakePaint(const Paint& paint, const Style& style, bool& painted);
+  static ColorRef MakeColor(const ColorSpec& spec);
+
+  std::string NameOf(pugi::xml_node node) const;
+  bool IsLayer(pugi::xml_node node) const;
+
+  std::string_view text_;
+  std::string file_name_;
+  pugi::xml_document xml_;
+  std::map<std::string, pugi::xml_node> ids_;
+  std::vector<CssRule> css_;
+  std::shared_ptr<Document> doc_;
+  std::shared_ptr<Layer> loose_layer_;
+  double viewport_width_ = 0;   // user units, for percentages
+  double viewport_height_ = 0;
+  std::set<std::string> using_;  // ids being expanded by <use>, against loops
+};
+
+std::string Reader::Where(ptrdiff_t offset) const {
+  if (offset < 0) return file_name_;
+  size_t line = 1, column = 1;
+  const size_t end = std::min(static_cast<size_t>(offset), text_.size());
+  for (size_t i = 0; i < end; ++i) {
+    if (text_[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return file_name_ + ":" + std::to_string(line) + ":" + std::to_string(column);
+}
+
+void Reader::FailAtOffset(ptrdiff_t offset, const std::string& message) const {
+  ThrowDataError(Where(offset) + ": " + message);
+}
+
+void Reader::Fail(pugi::xml_node node, const std::string& message) const {
+  std::string element = "<" + std::string(node.name());
+  if (const char* id = node.attribute("id").value(); *id) element += " id=\"" + std::string(id) + "\"";
+  element += ">";
+  FailAtOffset(node.offset_debug(), element + ": " + message);
+}
+
+std::string Reader::Local(pugi::xml_node node) {
+  const std::string_view name = node.name();
+  const size_t colon = name.find(':');
+  if (colon == std::string_view::npos) return std::string(name);
+  if (name.substr(0, colon) == "svg") return std::string(name.substr(colon + 1));
+  return {};  // an element of another vocabulary (editor metadata and the like)
+}
+
+void Reader::IndexIds(pugi::xml_node node) {
+  for (pugi::xml_node child : node.children()) {
+    if (child.type() != pugi::node_element) continue;
+    if (const char* id = child.attribute("id").value(); *id) ids_.emplace(id, child);
+    IndexIds(child);
+  }
+}
+
+void Reader::CollectCss(pugi::xml_node node) {
+  for (pugi::xml_node child : node.children()) {
+    if (child.type() != pugi::node_element) continue;
+    if (Local(child) == "style") {
+      std::string css;
+      for (pugi::xml_node part : child.children()) {
+        if (part.type() == pugi::node_pcdata || part.type() == pugi::node_cdata) css += part.value();
+      }
+      ParseCss(child, css);
+    } else {
+      CollectCss(child);
+    }
+  }
+}
+
+void Reader::ParseCss(pugi::xml_node node, std::string_view raw) {
+  std::string css;
+  for (size_t i = 0; i < raw.size(); ++i) {  // drop comments
+    if (raw.substr(i, 2) == "/*") {
+      const size_t end = raw.find("*/", i + 2);
+      if (end == std::string_view::npos) break;
+      i = end + 1;
+      continue;
+    }
+    css += raw[i];
+  }
+  size_t pos = 0;
+  while (pos < css.size()) {
+    const size_t open = css.find('{', pos);
+    if (open == std::string::npos) break;
+    const std::string selectors = Trim(std::string_view(css).substr(pos, open - pos));
+    if (!selectors.empty() && selectors[0] == '@') {  // skip an at-rule with its block
+      int depth = 0;
+      size_t i = open;
+      for (; i < css.size(); ++i) {
+        if (css[i] == '{') ++depth;
+        if (css[i] == '}' && --depth == 0) break;
+      }
+      pos = i + 1;
+      continue;
+    }
+    const size_t close = css.find('}', open);
+    if (close == std::string::npos) Fail(node, "unterminated style rule");
+    std::vector<std::pair<std::string, std::string>> decls;
+    try {
+      decls = ParseDeclarations(std::string_view(css).substr(open + 1, close - open - 1));
+    } catch (const SvgValueError& e) {
+      Fail(node, e.what());
+    }
+    size_t start = 0;
+    while (start <= selectors.size()) {
+      size_t comma = selectors.find(',', start);
+      if (comma == std::string::npos) comma = selectors.size();
+      const std::string selector = Trim(std::string_view(selectors).substr(start, comma - start));
+      start = comma + 1;
+      // Only simple selectors: tag, .class, #id, tag.class, *.
+      if (selector.empty() || selector.find_first_of(" >+~:[") != std::string::npos) continue;
+      CssRule rule;
+      rule.order = css_.size();
+      rule.declarations = decls;
+      if (selector[0] == '#') {
+        rule.id = selector.substr(1);
+        rule.specificity = 100;
+      } else if (const size_t dot = selector.find('.'); dot != std::string::npos) {
+        rule.tag = selector.substr(0, dot);
+        rule.cls = selector.substr(dot + 1);
+        rule.specificity = 10 + (rule.tag.empty() ? 0 : 1);
+      } else if (selector != "*") {
+        rule.tag = selector;
+        rule.specificity = 1;
+      }
+      css_.push_back(std::move(rule));
+    }
+    pos = close + 1;
+  }
+  std::stable_sort(css_.begin(), css_.end(), [](const CssRule& a, const CssRule& b) {
+    return a.specificity < b.specificity;
+  });
+}
+
+std::map<std::string, std::string> Reader::Declared(pugi::xml_node node) {
+  static const char* const kProperties[] = {"fill", "stroke", "fill-rule", "clip-rule", "color",
+                                            "font-size", "text-anchor", "display", "clip-path"};
+  std::map<std::string, std::string> declared;
+  for (const char* property : kProperties) {
+    if (pugi::xml_attribute a = node.attribute(property)) declared[property] = Trim(a.value());
+  }
+  if (!css_.empty()) {
+    const std::string tag = Local(node);
+    const std::string id = node.attribute("id").value();
+    std::set<std::string> classes;
+    std::istringstream class_list(node.attribute("class").value());
+    for (std::string c; class_list >> c;) classes.insert(c);
+    for (const CssRule& rule : css_) {
+      if (!rule.id.empty() && rule.id != id) continue;
+      if (!rule.tag.empty() && rule.tag != tag) continue;
+      if (!rule.cls.empty() && classes.count(rule.cls) == 0) continue;
+      for (const auto& [k, v] : rule.declarations) declared[k] = v;
+    }
+  }
+  try {
+    for (const auto& [k, v] : ParseDeclarations(node.attribute("style").value())) declared[k] = v;
+  } catch (const SvgValueError& e) {
+    Fail(node, std::string("style: ") + e.what());
+  }
+  return declared;
+}
+
+bool Reader::ApplyStyle(pugi::xml_node node, const std::map<std::string, std::string>& declared,
+                        Style& style) {
+  bool visible = true;
+  for (const auto& [property, value] : declared) {
+    if (value == "inherit") continue;
+    try {
+      if (property == "fill") {
+        style.fill = ParsePaint(value);
+      } else if (property == "stroke") {
+        style.stroke = ParsePaint(value);
+      } else if (property == "color") {
+        style.color = ParseColor(value);
+      } else if (property == "fill-rule" || property == "clip-rule") {
+        if (value != "evenodd" && value != "nonzero") throw SvgValueError("bad rule '" + value + "'");
+        (property == "fill-rule" ? style.evenodd : style.clip_evenodd) = value == "evenodd";
+      } else if (property == "text-anchor") {
+        style.text_anchor = value;
+      } else if (property == "display") {
+        visible = value != "none";
+      } else if (property == "font-size") {
+        static const std::map<std::string, double> kKeywords = {
+            {"xx-small", 9}, {"x-small", 10}, {"small", 13},  {"medium", 16},
+            {"large", 18},   {"x-large", 24}, {"xx-large", 32}};
+        if (auto k = kKeywords.find(value); k != kKeywords.end()) {
+          style.font_size = k->second;
+        } else if (value == "smaller" || value == "larger") {
+          style.font_size *= value == "larger" ? 1.2 : 1 / 1.2;
+        } else {
+          const Length length = ParseLength(value);
+          if (length.unit == "%") {
+            style.font_size *= length.value / 100.0;
+          } else {
+            style.font_size = ToUser(node, "font-size", length, 2, style.font_size);
+          }
+        }
+      }
+    } catch (const SvgValueError& e) {
+      Fail(node, property + ": " + e.what());
+    }
+  }
+  return visible;
+}
+
+Context Reader::ChildContext(pugi::xml_node node, const Context& parent, bool& visible) {
+  Context ctx = parent;
+  visible = ApplyStyle(node, Declared(node), ctx.style);
+  if (pugi::xml_attribute t = node.attribute("transform")) {
+    try {
+      ctx.ctm = parent.ctm.After(ParseTransform(t.value()));
+    } catch (const SvgSyntaxError& e) {
+      Fail(node, "bad transform at character " + std::to_string(e.Offset() + 1) + ": " + e.what());
+    }
+  }
+  return ctx;
+}
+
+double Reader::ToUser(pugi::xml_node node, const char* what, const Length& length, int axis,
+                      double font_size) {
+  if (length.unit == "%") {
+    const double reference =
+        axis == 0   ? viewport_width_
+        : axis == 1 ? viewport_height_
+                    : std::hypot(viewport_width_, viewport_height_) / std::sqrt(2.0);
+    return length.value / 100.0 * reference;
+  }
+  if (length.unit == "em") return length.value * font_size;
+  if (length.unit == "ex") return length.value * font_size / 2;
+  const auto per_unit = PixelsPerUnit(length.unit);
+  if (!per_unit) Fail(node, std::string(what) + ": unknown unit '" + length.unit + "'");
+  return length.value * *per_unit;
+}
+
+// axis: 0 horizontal, 1 vertical, 2 neither (radii, font sizes).
+double Reader::LengthAttr(pugi::xml_node node, const char* name, double fallback, int axis,
+                          const Style& style) {
+  pugi::xml_attribute a = node.attribute(name);
+  if (!a || Trim(a.value()) == "auto") return fallback;
+  try {
+    return ToUser(node, name, ParseLength(a.value()), axis, style.font_size);
+  } catch (const SvgValueError& e) {
+    Fail(node, std::string(name) + ": " + e.what());
+  }
+}
+
+std::string Reader::NameOf(pugi::xml_node node) const {
+  if (const char* id = node.attribute("id").value(); *id) return id;
+  return node.attribute("inkscape:label").value();
+}
+
+bool Reader::IsLayer(pugi::xml_node node) const {
+  return Local(node) == "g" && std::string_view(node.attribute("inkscape:groupmode").value()) == "layer";
+}
+
+std::shared_ptr<Document> Reader::Read() {
+  const pugi::xml_parse_result parsed =
+      xml_.load_buffer(text_.data(), text_.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+  if (!parsed) FailAtOffset(parsed.offset, std::string("malformed XML: ") + parsed.description());
+  const pugi::xml_node root = xml_.document_element();
+  if (!root || Local(root) != "svg") {
+    FailAtOffset(root ? root.offset_debug() : 0,
+                 std::string("not an SVG document (the root element is <") +
+                     (root ? root.name() : "") + ">)");
+  }
+  IndexIds(xml_);
+  CollectCss(xml_);
+
+  // The canvas: width and height in absolute units, the viewBox in user units.
+  std::vector<double> view_box;
+  if (pugi::xml_attribute vb = root.attribute("viewBox")) {
+    try {
+      view_box = ParseNumberList(vb.value());
+    } catch (const SvgSyntaxError& e) {
+      Fail(root, std::string("viewBox: ") + e.what());
+    }
+    if (view_box.size() != 4) Fail(root, "viewBox needs four numbers");
+    if (view_box[2] <= 0 || view_box[3] <= 0) Fail(root, "viewBox width and height must be positive");
+  }
+  auto canvas_size = [&](const char* name, double from_view_box, double default_px) {
+    pugi::xml_attribute a = root.attribute(name);
+    Length length;
+    if (a) {
+      try {
+        length = ParseLength(a.value());
+      } catch (const SvgValueError& e) {
+        Fail(root, std::string(name) + ": " + e.what());
+      }
+    }
+    if (!a || length.unit == "%") {
+      return (view_box.empty() ? default_px : from_view_box) * kPointsPerPixel;
+    }
+    if (length.unit == "em" || length.unit == "ex") {
+      length.value *= kDefaultFontSize / (length.unit == "ex" ? 2 : 1);
+      length.unit = "px";
+    }
+    if (length.value <= 0) Fail(root, std::string(name) + " must be positive");
+    return length.value * *PixelsPerUnit(length.unit) * kPointsPerPixel;
+  };
+  const double width = canvas_size("width", view_box.empty() ? 0 : view_box[2], 300);
+  const double height = canvas_size("height", view_box.empty() ? 0 : view_box[3], 150);
+
+  Affine viewport = Affine::Scale(kPointsPerPixel, kPointsPerPixel);
+  viewport_width_ = width / kPointsPerPixel;
+  viewport_height_ = height / kPointsPerPixel;
+  if (!view_box.empty()) {
+    viewport_width_ = view_box[2];
+    viewport_height_ = view_box[3];
+    double sx = width / view_box[2], sy = height / view_box[3];
+    double ax = 0.5, ay = 0.5;
+    std::istringstream par(root.attribute("preserveAspectRatio").value());
+    std::string align = "xMidYMid", mode = "meet";
+    par >> align;
+    if (align == "defer") par >> align;
+    par >> mode;
+    if (align != "none") {
+      if (align.size() != 8 || align[0] != 'x' || align[4] != 'Y') {
+        Fail(root, "bad preserveAspectRatio '" + align + "'");
+      }
+      auto where = [&](std::string_view part) {
+        if (part == "Min") return 0.0;
+        if (part == "Mid") return 0.5;
+        if (part == "Max") return 1.0;
+        Fail(root, "bad preserveAspectRatio '" + align + "'");
+      };
+      ax = where(std::string_view(align).substr(1, 3));
+      ay = where(std::string_view(align).substr(5, 3));
+      const double s = mode == "slice" ? std::max(sx, sy) : std::min(sx, sy);
+      sx = sy = s;
+    }
+    const double tx = -view_box[0] * sx + (align == "none" ? 0 : (width - view_box[2] * sx) * ax);
+    const double ty = -view_box[1] * sy + (align == "none" ? 0 : (height - view_box[3] * sy) * ay);
+    viewport = Affine{sx, 0, 0, sy, tx, ty};
+  }
+  const Affine flip{1, 0, 0, -1, 0, height};
+
+  doc_ = std::make_shared<Document>(file_name_);
+  doc_->AddArtboard("Artboard 1", HostRect{0, height, width, 0, false});
+
+  Context root_ctx;
+  root_ctx.ctm = flip.After(viewport);
+  bool visible = true;
+  root_ctx = ChildContext(root, root_ctx, visible);
+  root_ctx.ctm = flip.After(viewport);  // a transform on the root is not part of SVG 1.1
+  for (pugi::xml_node child : root.children()) {
+    if (child.type() == pugi::node_element) WalkRootChild(child, root_ctx);
+  }
+  if (doc_->layers.empty()) doc_->AddLayer("Layer 1");
+  return std::move(doc_);
+}
+
+void Reader::WalkRootChild(pugi::xml_node node, const Context& ctx) {
+  if (IsLayer(node)) {
+    bool visible = true;
+    const Context layer_ctx = ChildContext(node, ctx, visible);
+    if (!visible) return;
+    std::string name = node.attribute("inkscape:label").value();
+    if (name.empty()) name = node.attribute("id").value();
+    if (name.empty()) name = "Layer " + std::to_string(doc_->layers.size() + 1);
+    auto layer = doc_->AddLayer(name);
+    for (pugi::xml_node child : node.children()) {
+      if (child.type() != pugi::node_element) continue;
+      if (IsLayer(child)) {
+        WalkRootChild(child, layer_ctx);  // a sub-layer is a layer of its own
+      } else {
+        WalkElement(child, layer_ctx, layer->items);
+      }
+    }
+    return;
+  }
+  std::vector<PageItemRef> items;
+  WalkElement(node, ctx, items);
+  if (items.empty()) return;
+  if (!loose_layer_) {
+    loose_layer_ = doc_->AddLayer("Layer " + std::to_string(doc_->layers.size() + 1));
+  }
+  loose_layer_->items.insert(loose_layer_->items.end(), items.begin(), items.end());
+}
+
+void Reader::WalkChildren(pugi::xml_node parent, const Context& ctx, std::vector<PageItemRef>& out) {
+  for (pugi::xml_node child : parent.children()) {
+    if (child.type() == pugi::node_element) WalkElement(child, ctx, out);
+  }
+}
+
+void Reader::WalkElement(pugi::xml_node node, const Context& parent, std::vector<PageItemRef>& out) {
+  const std::string tag = Local(node);
+  static const std::set<std::string> kDrawn = {"g",      "a",       "switch",  "svg",
+                                               "use",    "path",    "rect",    "circle",
+                                               "ellipse", "line",   "polyline", "polygon",
+                                               "text",   "image"};
+  if (kDrawn.count(tag) == 0) return;  // definitions, metadata and unknown elements
+  bool visible = true;
+  Context ctx = ChildContext(node, parent, visible);
+  if (!visible) return;
+
+  if (tag == "svg") {  // a nested viewport: its position, then its own user space
+    const double x = LengthAttr(node, "x", 0, 0, ctx.style);
+    const double y = LengthAttr(node, "y", 0, 1, ctx.style);
+    ctx.ctm = ctx.ctm.After(Affine::Translate(x, y));
+    if (pugi::xml_attribute vb = node.attribute("viewBox")) {
+      std::vector<double> box;
+      try {
+        box = ParseNumberList(vb.value());
+      } catch (const SvgSyntaxError& e) {
+        Fail(node, std::string("viewBox: ") + e.what());
+      }
+      if (box.size() != 4 || box[2] <= 0 || box[3] <= 0) Fail(node, "bad viewBox");
+      const double w = LengthAttr(node, "width", box[2], 0, ctx.style);
+      const double h = LengthAttr(node, "height", box[3], 1, ctx.style);
+      const double s = std::min(w / box[2], h / box[3]);
+      ctx.ctm = ctx.ctm.After(Affine{s, 0, 0, s, -box[0] * s + (w - box[2] * s) / 2,
+                                     -box[1] * s + (h - box[3] * s) / 2});
+    }
+  }
+
+  PageItemRef item = MakeElementItem(node, ctx, tag);
+  if (!item) return;
+  const auto declared = Declared(node);
+  if (auto clip = declared.find("clip-path"); clip != declared.end() && clip->second != "none") {
+    if (PageItemRef clipped = ClipItem(node, ctx, item, clip->second)) item = clipped;
+  }
+  out.push_back(std::move(item));
+}
+
+PageItemRef Reader::MakeElementItem(pugi::xml_node node, const Context& ctx, const std::string& tag) {
+  if (tag == "g" || tag == "a" || tag == "switch" || tag == "svg") {
+    auto group = std::make_shared<GroupItem>();
+    group->name = NameOf(node);
+    WalkChildren(node, ctx, group->members);
+    return group;
+  }
+  if (tag == "use") {
+    std::string href = node.attribute("href").value();
+    if (href.empty()) href = node.attribute("xlink:href").value();
+    if (href.size() < 2 || href[0] != '#') Fail(node, "use needs a reference into this file");
+    const std::string id = href.substr(1);
+    auto target = ids_.find(id);
+    if (target == ids_.end()) Fail(node, "use refers to a missing element '" + id + "'");
+    if (!using_.insert(id).second) Fail(node, "use refers to itself through '" + id + "'");
+    Context use_ctx = ctx;
+    use_ctx.ctm = ctx.ctm.After(Affine::Translate(LengthAttr(node, "x", 0, 0, ctx.style),
+                                                  LengthAttr(node, "y", 0, 1, ctx.style)));
+    std::vector<PageItemRef> made;
+    if (Local(target->second) == "symbol") {
+      auto group = std::make_shared<GroupItem>();
+      bool visible = true;
+      const Context symbol_ctx = ChildContext(target->second, use_ctx, visible);
+      WalkChildren(target->second, symbol_ctx, group->members);
+      made.push_back(group);
+    } else {
+      WalkElement(target->second, use_ctx, made);
+    }
+    using_.erase(id);
+    if (made.empty()) return {};
+    if (const std::string name = NameOf(node); !name.empty()) made.front()->name = name;
+    return made.front();
+  }
+  if (tag == "text") return TextItem(node, ctx);
+  if (tag == "image") return ImageItem(node, ctx);
+  bool evenodd = ctx.style.evenodd;
+  std::vector<SubPath> subpaths = ShapeSubPaths(node, tag, ctx);
+  if (subpaths.empty()) return {};
+  return ItemFromSubPaths(std::move(subpaths), ctx, NameOf(node), evenodd);
+}
+
+std::vector<SubPath> Reader::ShapeSubPaths(pugi::xml_node node, const std::string& tag,
+                                           const Context& ctx) {
+  const Style& s = ctx.style;
+  std::vector<SubPath> subpaths;
+  PathBuilder b;
+  if (tag == "path") {
+    const std::string_view d = node.attribute("d").value();
+    try {
+      subpaths = ParsePathData(d);
+    } catch (const SvgSyntaxError& e) {
+      Fail(node, "bad path data at character " + std::to_string(e.Offset() + 1) + " of d: " + e.what());
+    }
+  } else if (tag == "rect") {
+    const double x = LengthAttr(node, "x", 0, 0, s), y = LengthAttr(node, "y", 0, 1, s);
+    const double w = LengthAttr(node, "width", 0, 0, s), h = LengthAttr(node, "height", 0, 1, s);
+    if (w < 0 || h < 0) Fail(node, "negative width or height");
+    if (w == 0 || h == 0) return {};
+    double rx = LengthAttr(node, "rx", -1, 0, s), ry = LengthAttr(node, "ry", -1, 1, s);
+    if ((node.attribute("rx") && rx < 0 && Trim(node.attribute("rx").value()) != "auto") ||
+        (node.attribute("ry") && ry < 0 && Trim(node.attribute("ry").value()) != "auto")) {
+      Fail(node, "negative corner radius");
+    }
+    if (rx < 0) rx = ry < 0 ? 0 : ry;
+    if (ry < 0) ry = rx;
+    rx = std::min(rx, w / 2);
+    ry = std::min(ry, h / 2);
+    if (rx == 0 || ry == 0) {
+      b.MoveTo({x, y});
+      b.LineTo({x + w, y});
+      b.LineTo({x + w, y + h});
+      b.LineTo({x, y + h});
+      b.Close();
+    } else {
+      const double kx = rx * kCircleHandle, ky = ry * kCircleHandle;
+      b.MoveTo({x + rx, y});
+      b.LineTo({x + w - rx, y});
+      b.CurveTo({x + w - rx + kx, y}, {x + w, y + ry - ky}, {x + w, y + ry});
+      b.LineTo({x + w, y + h - ry});
+      b.CurveTo({x + w, y + h - ry + ky}, {x + w - rx + kx, y + h}, {x + w - rx, y + h});
+      b.LineTo({x + rx, y + h});
+      b.CurveTo({x + rx - kx, y + h}, {x, y + h - ry + ky}, {x, y + h - ry});
+      b.LineTo({x, y + ry});
+      b.CurveTo({x, y + ry - ky}, {x + rx - kx, y}, {x + rx, y});
+      b.Close();
+    }
+    subpaths = b.Finish();
+  } else if (tag == "circle" || tag == "ellipse") {
+    const double cx = LengthAttr(node, "cx", 0, 0, s), cy = LengthAttr(node, "cy", 0, 1, s);
+    double rx, ry;
+    if (tag == "circle") {
+      rx = ry = LengthAttr(node, "r", 0, 2, s);
+    } else {
+      rx = LengthAttr(node, "rx", -1, 0, s);
+      ry = LengthAttr(node, "ry", -1, 1, s);
+      if (rx < 0) rx = ry;
+      if (ry < 0) ry = rx;
+    }
+    if (rx < 0 || ry < 0) Fail(node, "negative radius");
+    if (rx == 0 || ry == 0) return {};
+    const double kx = rx * kCircleHandle, ky = ry * kCircleHandle;
+    b.MoveTo({cx + rx, cy});
+    b.CurveTo({cx + rx, cy + ky}, {cx + kx, cy + ry}, {cx, cy + ry});
+    b.CurveTo({cx - kx, cy + ry}, {cx - rx, cy + ky}, {cx - rx, cy});
+    b.CurveTo({cx - rx, cy - ky}, {cx - kx, cy - ry}, {cx, cy - ry});
+    b.CurveTo({cx + kx, cy - ry}, {cx + rx, cy - ky}, {cx + rx, cy});
+    b.Close();
+    subpaths = b.Finish();
+  } else if (tag == "line") {
+    b.MoveTo({LengthAttr(node, "x1", 0, 0, s), LengthAttr(node, "y1", 0, 1, s)});
+    b.LineTo({LengthAttr(node, "x2", 0, 0, s), LengthAttr(node, "y2", 0, 1, s)});
+    subpaths = b.Finish();
+  } else if (tag == "polyline" || tag == "polygon") {
+    std::vector<double> values;
+    try {
+      values = ParseNumberList(node.attribute("points").value());
+    } catch (const SvgSyntaxError& e) {
+      Fail(node, "bad points at character " + std::to_string(e.Offset() + 1) + ": " + e.what());
+    }
+    if (values.size() % 2 != 0) Fail(node, "points needs pairs of numbers");
+    if (values.empty()) return {};
+    b.MoveTo({values[0], values[1]});
+    for (size_t i = 2; i < values.size(); i += 2) b.LineTo({values[i], values[i + 1]});
+    if (tag == "polygon") b.Close();
+    subpaths = b.Finish();
+  }
+  for (SubPath& sp : subpaths) {
+    for (BezierNode& n : sp.nodes) {
+      n.anchor = ctx.ctm.Apply(n.anchor);
+      n.left = ctx.ctm.Apply(n.left);
+      n.right = ctx.ctm.Apply(n.right);
+    }
+  }
+  return subpaths;
+}
+
+PageItemRef Reader::ItemFromSubPaths(std::vector<SubPath> subpaths, const Context& ctx,
+                                     const std::string& name, bool evenodd) {
+  auto make_path = [&](SubPath& sp) {
+    auto path = std::make_shared<PathItem>();
+    path->SetNodes(sp.nodes);
+    path->closed = sp.closed;
+    path->evenodd = evenodd;
+    ApplyPaint(*path, ctx);
+    return path;
+  };
+  if (subpaths.size() == 1) {
+    auto path = make_path(subpaths[0]);
+    path->name = name;
+    return path;
+  }
+  auto compound = std::make_shared<CompoundPathItem>();
+  compound->name = name;
+  ApplyPaint(*compound, ctx);
+  for (SubPath& sp : subpaths) compound->paths.push_back(make_path(sp));
+  return compound;
+}
+
+PageItemRef Reader::TextItem(pugi::xml_node node, const Context& ctx) {
+  const Style& s = ctx.style;
+  auto first_of = [&](const char* name, int axis) {
+    std::string value = Trim(node.attribute(name).value());
+    value = value.substr(0, value.find_first_of(", \t\r\n"));  // the first of a list
+    if (value.empty()) return 0.0;
+    try {
+      return ToUser(node, name, ParseLength(value), axis, s.font_size);
+    } catch (const SvgValueError& e) {
+      Fail(node, std::string(name) + ": " + e.what());
+    }
+  };
+  const double x = first_of("x", 0), y = first_of("y", 1);
+  // The text of the element and its tspans, blanks collapsed.
+  std::string raw;
+  std::function<void(pugi::xml_node)> gather = [&](pugi::xml_node n) {
+    for (pugi::xml_node c : n.children()) {
+      if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) raw += c.value();
+      if (c.type() == pugi::node_element && Local(c) == "tspan") gather(c);
+    }
+  };
+  gather(node);
+  std::string contents;
+  for (char c : raw) {
+    const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    if (blank) {
+      if (!contents.empty() && contents.back() != ' ') contents += ' ';
+    } else {
+      contents += c;
+    }
+  }
+  if (!contents.empty() && contents.back() == ' ') contents.pop_back();
+  size_t characters = 0;
+  for (unsigned char c : contents) characters += (c & 0xC0) != 0x80;
+
+  const double fs = s.font_size;
+  const double advance = node.attribute("textLength") ? LengthAttr(node, "textLength", 0, 0, s)
+                                                      : kTextAdvance * fs * double(characters);
+  double left = x;
+  if (s.text_anchor == "middle") left -= advance / 2;
+  if (s.text_anchor == "end") left -= advance;
+  HostRect box;
+  for (HostPoint corner : {HostPoint{left, y - kTextAscent * fs}, HostPoint{left + advance, y - kTextAscent * fs},
+                           HostPoint{left + advance, y + kTextDescent * fs},
+                           HostPoint{left, y + kTextDescent * fs}}) {
+    box.Include(ctx.ctm.Apply(corner));
+  }
+  int32_t kind = static_cast<int32_t>(PageItemKind::TextFrame);
+  if (pugi::xml_attribute k = node.attribute("norv:kind")) kind = k.as_int(kind);
+  auto item = std::make_shared<OtherItem>(kind, box);
+  item->name = NameOf(node);
+  item->contents = contents;
+  ApplyPaint(*item, ctx);
+  return item;
+}
+
+PageItemRef Reader::ImageItem(pugi::xml_node node, const Context& ctx) {
+  const Style& s = ctx.style;
+  const double x = LengthAttr(node, "x", 0, 0, s), y = LengthAttr(node, "y", 0, 1, s);
+  const double w = LengthAttr(node, "width", 0, 0, s), h = LengthAttr(node, "height", 0, 1, s);
+  if (w < 0 || h < 0) Fail(node, "negative width or height");
+  if (w == 0 || h == 0) return {};
+  HostRect box;
+  for (HostPoint corner : {HostPoint{x, y}, HostPoint{x + w, y}, HostPoint{x + w, y + h}, HostPoint{x, y + h}}) {
+    box.Include(ctx.ctm.Apply(corner));
+  }
+  int32_t kind = static_cast<int32_t>(PageItemKind::Placed);
+  if (pugi::xml_attribute k = node.attribute("norv:kind")) kind = k.as_int(kind);
+  auto item = std::make_shared<OtherItem>(kind, box);
+  item->name = NameOf(node);
+  item->file = node.attribute("href") ? node.attribute("href").value()
+                                      : node.attribute("xlink:href").value();
+  return item;
+}
+
+PageItemRef Reader::ClipItem(pugi::xml_node node, const Context& ctx, const PageItemRef& content,
+                             const std::string& value) {
+  const size_t open = value.find("#"), close = value.find(')');
+  if (value.rfind("url(", 0) != 0 || open == std::string::npos || close == std::string::npos ||
+      close < open) {
+    Fail(node, "clip-path: expected url(#id) in '" + value + "'");
+  }
+  std::string id = Trim(std::string_view(value).substr(open + 1, close - open - 1));
+  if (!id.empty() && (id.back() == '"' || id.back() == '\'')) id.pop_back();
+  auto found = ids_.find(id);
+  // A reference to something that is not a clip path means no clipping.
+  if (found == ids_.end() || Local(found->second) != "clipPath") return {};
+  const pugi::xml_node clip = found->second;
+  Context clip_ctx = ctx;
+  if (std::string_view(clip.attribute("clipPathUnits").value()) == "objectBoundingBox") {
+    // The unit square maps onto the content's box.
+    const HostRect box = content->Bounds();
+    clip_ctx.ctm = Affine{box.Width(), 0, 0, -box.Height(), box.left, box.top};
+  }
+  bool visible = true;
+  clip_ctx = ChildContext(clip, clip_ctx, visible);
+  std::vector<SubPath> subpaths;
+  for (pugi::xml_node child : clip.children()) {
+    if (child.type() != pugi::node_element) continue;
+    bool child_visible = true;
+    const Context child_ctx = ChildContext(child, clip_ctx, child_visible);
+    if (!child_visible) continue;
+    const std::string tag = Local(child);
+    std::vector<SubPath> more;
+    if (tag == "text") {
+      const HostRect box = TextItem(child, child_ctx)->Bounds();
+      PathBuilder b;
+      b.MoveTo({box.left, box.bottom});
+      b.LineTo({box.right, box.bottom});
+      b.LineTo({box.right, box.top});
+      b.LineTo({box.left, box.top});
+      b.Close();
+      more = b.Finish();
+    } else {
+      more = ShapeSubPaths(child, tag, child_ctx);
+    }
+    subpaths.insert(subpaths.end(), more.begin(), more.end());
+  }
+  if (subpaths.empty()) Fail(node, "clip path '" + id + "' has no shape");
+  Context unpainted = clip_ctx;
+  unpainted.style.fill = {};
+  unpainted.style.stroke = {};
+  PageItemRef clip_item = ItemFromSubPaths(std::move(subpaths), unpainted, id, clip_ctx.style.clip_evenodd);
+
+  auto group = std::dynamic_pointer_cast<GroupItem>(content);
+  if (group && !group->clipped) {
+    group->members.insert(group->members.begin(), clip_item);
+    group->clipped = true;
+    return group;
+  }
+  auto wrapper = std::make_shared<GroupItem>();
+  wrapper->clipped = true;
+  wrapper->members = {clip_item, content};
+  return wrapper;
+}
+
+ColorRef Reader::MakeColor(const ColorSpec& spec) {
+  switch (spec.model) {
+    case ColorSpec::Model::Rgb: return std::make_shared<RgbColor>(spec.v[0], spec.v[1], spec.v[2]);
+    case ColorSpec::Model::Cmyk:
+      return std::make_shared<CmykColor>(spec.v[0], spec.v[1], spec.v[2], spec.v[3]);
+    case ColorSpec::Model::Gray: return std::make_shared<GrayColor>(spec.v[0]);
+  }
+  return {};
+}
+
+ColorRef Reader::MakePaint(const Paint& paint, const Style& style, bool& painted) {
+  painted = false;
+  switch (paint.kind) {
+    case Paint::Kind::None: return {};
+    case Paint::Kind::Color: painted = true; return MakeColor(paint.color);
+    case Paint::Kind::CurrentColor:
+      if (!style.color) return {};
+      painted = true;
+      return MakeColor(*style.color);
+    case Paint::Kind::Reference: {
+      auto found = ids_.find(paint.reference);
+      if (found != ids_.end()) {
+        const std::string tag = Local(found->second);
+        if (tag == "linearGradient" || tag == "radialGradient" || tag == "pattern") {
+          painted = true;
+          return std::make_shared<GradientColor>(paint.reference);
+        }
+      }
+      if (!paint.fallback) return {};
+      painted = true;
+      return MakeColor(*paint.fallback);
+    }
+  }
+  return {};
+}
+
+void Reader::ApplyPaint(PageItem& item, const Context& ctx) {
+  item.fill_color = MakePaint(ctx.style.fill, ctx.style, item.filled);
+  item.stroke_color = MakePaint(ctx.style.stroke, ctx.style, item.stroked);
+}
+
+}  // namespace
+
+std::shared_ptr<Document> ReadSvgText(std::string_view text, const std::string& file_name) {
+  Reader reader(text, file_name);
+  return reader.Read();
+}
+
+std::shared_ptr<Document> ReadSvgFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) ThrowDataError(path.string() + ": cannot open the file");
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) ThrowDataError(path.string() + ": cannot read the file");
+  return ReadSvgText(content.str(), path.string());
+}
+
+}  // namespace norv::hostapp

@@ -1,0 +1,306 @@
+#include "hostapp/svg_style.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "hostapp/svg_named_colors_p.h"
+#include "hostapp/svg_path_data.h"
+
+namespace norv::hostapp {
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+int Hex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+[[noreturn]] void Bad(const std::string& what, std::string_view text) {
+  throw SvgValueError(what + " '" + std::string(text) + "'");
+}
+
+// Arguments of a functional notation: numbers with optional '%', separated by
+// commas, blanks or a '/' before an alpha value (which is dropped).
+struct FunctionArgs {
+  std::vector<double> values;
+  std::vector<bool> percent;
+};
+
+FunctionArgs ParseFunctionArgs(std::string_view inside, std::string_view whole) {
+  FunctionArgs args;
+  size_t pos = 0;
+  while (true) {
+    while (pos < inside.size() && (IsSpace(inside[pos]) || inside[pos] == ',')) ++pos;
+    if (pos >= inside.size()) break;
+    if (inside[pos] == '/') break;  // alpha follows; colours here are opaque
+    double value = 0;
+    if (!ScanNumber(inside, pos, value)) Bad("bad colour", whole);
+    bool pct = false;
+    if (pos < inside.size() && inside[pos] == '%') {
+      pct = true;
+      ++pos;
+    } else if (inside.substr(pos, 3) == "deg") {
+      pos += 3;
+    }
+    args.values.push_back(value);
+    args.percent.push_back(pct);
+  }
+  return args;
+}
+
+double Clamp(double v, double lo, double hi) { return std::max(lo, std::min(hi, v)); }
+
+ColorSpec Rgb(double r, double g, double b) {
+  ColorSpec c;
+  c.model = ColorSpec::Model::Rgb;
+  c.v[0] = r;
+  c.v[1] = g;
+  c.v[2] = b;
+  return c;
+}
+
+double HueToRgb(double m1, double m2, double h) {
+  if (h < 0) h += 1;
+  if (h > 1) h -= 1;
+  if (h * 6 < 1) return m1 + (m2 - m1) * h * 6;
+  if (h * 2 < 1) return m2;
+  if (h * 3 < 2) return m1 + (m2 - m1) * (2.0 / 3.0 - h) * 6;
+  return m1;
+}
+
+}  // namespace
+
+std::string Trim(std::string_view text) {
+  size_t b = 0, e = text.size();
+  while (b < e && IsSpace(text[b])) ++b;
+  while (e > b && IsSpace(text[e - 1])) --e;
+  return std::string(text.substr(b, e - b));
+}
+
+std::string LowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::optional<ColorSpec> ParseColor(std::string_view raw) {
+  const std::string text = Trim(raw);
+  const std::string lower = LowerAscii(text);
+  if (lower.empty()) Bad("empty colour", raw);
+  if (lower == "none" || lower == "transparent") return std::nullopt;
+  if (lower[0] == '#') {
+    const std::string_view hex = std::string_view(lower).substr(1);
+    for (char c : hex) {
+      if (Hex(c) < 0) Bad("bad colour", raw);
+    }
+    if (hex.size() == 3 || hex.size() == 4) {
+      return Rgb(Hex(hex[0]) * 17, Hex(hex[1]) * 17, Hex(hex[2]) * 17);
+    }
+    if (hex.size() == 6 || hex.size() == 8) {
+      return Rgb(Hex(hex[0]) * 16 + Hex(hex[1]), Hex(hex[2]) * 16 + Hex(hex[3]),
+                 Hex(hex[4]) * 16 + Hex(hex[5]));
+    }
+    Bad("bad colour", raw);
+  }
+  const size_t open = lower.find('(');
+  if (open != std::string::npos) {
+    if (lower.back() != ')') Bad("bad colour", raw);
+    const std::string name = Trim(std::string_view(lower).substr(0, open));
+    const std::string_view inside = std::string_view(lower).substr(open + 1, lower.size() - open - 2);
+    const FunctionArgs args = ParseFunctionArgs(inside, raw);
+    auto unit = [&](size_t i, double full) {
+      return args.percent[i] ? args.values[i] / 100.0 * full : args.values[i];
+    };
+    if (name == "rgb" || name == "rgba") {
+      if (args.values.size() < 3 || args.values.size() > 4) Bad("bad colour", raw);
+      return Rgb(Clamp(unit(0, 255), 0, 255), Clamp(unit(1, 255), 0, 255),
+                 Clamp(unit(2, 255), 0, 255));
+    }
+    if (name == "hsl" || name == "hsla") {
+      if (args.values.size() < 3 || args.values.size() > 4) Bad("bad colour", raw);
+      const double h = std::fmod(std::fmod(args.values[0], 360.0) + 360.0, 360.0) / 360.0;
+      const double s = Clamp(args.values[1] / 100.0, 0, 1);
+      const double l = Clamp(args.values[2] / 100.0, 0, 1);
+      const double m2 = l <= 0.5 ? l * (s + 1) : l + s - l * s;
+      const double m1 = l * 2 - m2;
+      return Rgb(HueToRgb(m1, m2, h + 1.0 / 3) * 255, HueToRgb(m1, m2, h) * 255,
+                 HueToRgb(m1, m2, h - 1.0 / 3) * 255);
+    }
+    if (name == "device-cmyk") {
+      // Inks as fractions 0..1 or as percentages; the host keeps per cent.
+      if (args.values.size() != 4) Bad("device-cmyk needs four inks in", raw);
+      ColorSpec c;
+      c.model = ColorSpec::Model::Cmyk;
+      for (size_t i = 0; i < 4; ++i) c.v[i] = Clamp(args.percent[i] ? args.values[i] : args.values[i] * 100, 0, 100);
+      return c;
+    }
+    if (name == "device-gray") {
+      // 0 is black, 1 white; the host keeps per cent black.
+      if (args.values.size() != 1) Bad("device-gray needs one value in", raw);
+      const double white = args.percent[0] ? args.values[0] / 100.0 : args.values[0];
+      ColorSpec c;
+      c.model = ColorSpec::Model::Gray;
+      c.v[0] = Clamp((1.0 - white) * 100.0, 0, 100);
+      return c;
+    }
+    Bad("unknown colour function", raw);
+  }
+  for (const NamedColor& named : kNamedColors) {
+    if (lower == named.name) {
+      return Rgb((named.rgb >> 16) & 0xFF, (named.rgb >> 8) & 0xFF, named.rgb & 0xFF);
+    }
+  }
+  Bad("unknown colour", raw);
+}
+
+Paint ParsePaint(std::string_view raw) {
+  const std::string text = Trim(raw);
+  const std::string lower = LowerAscii(text);
+  Paint paint;
+  if (lower == "currentcolor") {
+    paint.kind = Paint::Kind::CurrentColor;
+    return paint;
+  }
+  if (lower.rfind("url(", 0) == 0) {
+    const size_t close = text.find(')');
+    if (close == std::string::npos) Bad("bad paint", raw);
+    std::string ref = Trim(std::string_view(text).substr(4, close - 4));
+    if (ref.size() >= 2 && (ref.front() == '"' || ref.front() == '\'')) ref = ref.substr(1, ref.size() - 2);
+    if (ref.empty() || ref[0] != '#') Bad("only references into the same file are supported in", raw);
+    paint.kind = Paint::Kind::Reference;
+    paint.reference = ref.substr(1);
+    const std::string rest = Trim(std::string_view(text).substr(close + 1));
+    if (!rest.empty()) paint.fallback = ParseColor(rest);
+    return paint;
+  }
+  // A colour may be followed by an ICC colour; the sRGB value is what counts here.
+  std::string color_text = text;
+  if (const size_t icc = lower.find("icc-color("); icc != std::string::npos && icc > 0) {
+    color_text = Trim(std::string_view(text).substr(0, icc));
+  }
+  if (auto color = ParseColor(color_text)) {
+    paint.kind = Paint::Kind::Color;
+    paint.color = *color;
+  }
+  return paint;
+}
+
+std::vector<std::pair<std::string, std::string>> ParseDeclarations(std::string_view text) {
+  std::vector<std::pair<std::string, std::string>> out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find(';', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view item = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (Trim(item).empty()) continue;
+    const size_t colon = item.find(':');
+    if (colon == std::string_view::npos) Bad("bad style declaration", item);
+    std::string value = Trim(item.substr(colon + 1));
+    if (const size_t important = LowerAscii(value).find("!important"); important != std::string::npos) {
+      value = Trim(std::string_view(value).substr(0, important));
+    }
+    out.emplace_back(LowerAscii(Trim(item.substr(0, colon))), value);
+  }
+  return out;
+}
+
+Length ParseLength(std::string_view raw) {
+  const std::string text = Trim(raw);
+  Length length;
+  size_t pos = 0;
+  try {
+    if (!ScanNumber(text, pos, length.value)) Bad("bad length", raw);
+  } catch (const SvgSyntaxError&) {
+    Bad("bad length", raw);
+  }
+  length.unit = LowerAscii(std::string_view(text).substr(pos));
+  if (!length.unit.empty() && length.unit != "%" && !PixelsPerUnit(length.unit) &&
+      length.unit != "em" && length.unit != "ex") {
+    throw SvgValueError("unknown unit '" + length.unit + "' in '" + std::string(raw) + "'");
+  }
+  return length;
+}
+
+std::optional<double> PixelsPerUnit(std::string_view unit) {
+  if (unit.empty() || unit == "px") return 1.0;
+  if (unit == "pt") return kPixelsPerInch / kPointsPerInch;
+  if (unit == "pc") return kPixelsPerInch / 6.0;
+  if (unit == "in") return kPixelsPerInch;
+  if (unit == "mm") return kPixelsPerInch / 25.4;
+  if (unit == "cm") return kPixelsPerInch / 2.54;
+  if (unit == "q") return kPixelsPerInch / 101.6;
+  return std::nullopt;
+}
+
+Affine ParseTransform(std::string_view text) {
+  Affine result;
+  size_t pos = 0;
+  auto skip = [&] {
+    while (pos < text.size() && (IsSpace(text[pos]) || text[pos] == ',')) ++pos;
+  };
+  skip();
+  while (pos < text.size()) {
+    const size_t name_start = pos;
+    while (pos < text.size() && std::isalpha(static_cast<unsigned char>(text[pos]))) ++pos;
+    const std::string name(text.substr(name_start, pos - name_start));
+    while (pos < text.size() && IsSpace(text[pos])) ++pos;
+    if (name.empty() || pos >= text.size() || text[pos] != '(') {
+      throw SvgSyntaxError("expected a transform such as translate(...)", name_start);
+    }
+    const size_t close = text.find(')', pos);
+    if (close == std::string_view::npos) throw SvgSyntaxError("missing ')'", pos);
+    std::vector<double> args;
+    try {
+      args = ParseNumberList(text.substr(pos + 1, close - pos - 1));
+    } catch (const SvgSyntaxError& e) {
+      throw SvgSyntaxError(e.what(), pos + 1 + e.Offset());
+    }
+    auto need = [&](std::initializer_list<size_t> counts) {
+      for (size_t c : counts) {
+        if (args.size() == c) return;
+      }
+      throw SvgSyntaxError("wrong number of values for " + name, name_start);
+    };
+    Affine m;
+    const double to_rad = std::numbers::pi / 180.0;
+    if (name == "matrix") {
+      need({6});
+      m = {args[0], args[1], args[2], args[3], args[4], args[5]};
+    } else if (name == "translate") {
+      need({1, 2});
+      m = Affine::Translate(args[0], args.size() > 1 ? args[1] : 0.0);
+    } else if (name == "scale") {
+      need({1, 2});
+      m = Affine::Scale(args[0], args.size() > 1 ? args[1] : args[0]);
+    } else if (name == "rotate") {
+      need({1, 3});
+      const double a = args[0] * to_rad;
+      m = {std::cos(a), std::sin(a), -std::sin(a), std::cos(a), 0, 0};
+      if (args.size() == 3) {
+        m = Affine::Translate(args[1], args[2]).After(m).After(Affine::Translate(-args[1], -args[2]));
+      }
+    } else if (name == "skewX") {
+      need({1});
+      m = {1, 0, std::tan(args[0] * to_rad), 1, 0, 0};
+    } else if (name == "skewY") {
+      need({1});
+      m = {1, std::tan(args[0] * to_rad), 0, 1, 0, 0};
+    } else {
+      throw SvgSyntaxError("unknown transform '" + name + "'", name_start);
+    }
+    result = result.After(m);
+    pos = close + 1;
+    skip();
+  }
+  return result;
+}
+
+}  // namespace norv::hostapp

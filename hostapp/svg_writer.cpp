@@ -1,0 +1,270 @@
+#include "hostapp/svg_writer.h"
+
+#include <pugixml.hpp>
+
+#include <charconv>
+#include <set>
+#include <sstream>
+
+#include "platform/files/file_ops.h"
+
+namespace norv::hostapp {
+
+namespace {
+
+constexpr double kTextAscent = 0.8;   // must match the reader's estimate
+constexpr double kTextDescent = 0.2;
+
+// Shortest text that reads back as the same double.
+std::string Num(double value) {
+  if (value == 0.0) return "0";  // also turns -0 into 0
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+bool IsXmlName(const std::string& name) {
+  if (name.empty()) return false;
+  auto start = [](unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; };
+  auto rest = [&](unsigned char c) { return start(c) || std::isdigit(c) || c == '-' || c == '.'; };
+  if (!start(static_cast<unsigned char>(name[0]))) return false;
+  for (unsigned char c : name) {
+    if (!rest(c)) return false;
+  }
+  return true;
+}
+
+class Writer {
+ public:
+  explicit Writer(const Document& doc) : doc_(doc) {}
+  std::string Write();
+
+ private:
+  void Item(pugi::xml_node parent, const PageItem& item);
+  void Name(pugi::xml_node node, const std::string& name);
+  std::string PathData(const PathItem& path) const;
+  std::string ColorText(const HostColor& color);
+  void Paint(pugi::xml_node node, const PageItem& item);
+  std::string FreshId(const std::string& stem);
+
+  const Document& doc_;
+  pugi::xml_document xml_;
+  pugi::xml_node defs_;
+  std::set<std::string> ids_;
+  std::set<std::string> gradients_;
+  int counter_ = 0;
+};
+
+std::string Writer::FreshId(const std::string& stem) {
+  std::string id;
+  do {
+    id = stem + std::to_string(++counter_);
+  } while (ids_.count(id));
+  ids_.insert(id);
+  return id;
+}
+
+void Writer::Name(pugi::xml_node node, const std::string& name) {
+  if (name.empty()) return;
+  if (IsXmlName(name) && ids_.insert(name).second) {
+    node.append_attribute("id") = name.c_str();
+  } else {
+    node.append_attribute("inkscape:label") = name.c_str();
+  }
+}
+
+std::string Writer::PathData(const PathItem& path) const {
+  const auto nodes = path.Nodes();
+  std::ostringstream d;
+  if (nodes.empty()) return {};
+  auto point = [&d](HostPoint p) { d << Num(p.x) << ' ' << Num(p.y); };
+  auto segment = [&](const BezierNode& a, const BezierNode& b) {
+    if (a.right == a.anchor && b.left == b.anchor) {
+      d << " L ";
+    } else {
+      d << " C ";
+      point(a.right);
+      d << ' ';
+      point(b.left);
+      d << ' ';
+    }
+    point(b.anchor);
+  };
+  d << "M ";
+  point(nodes[0].anchor);
+  for (size_t i = 1; i < nodes.size(); ++i) segment(nodes[i - 1], nodes[i]);
+  if (path.closed) {
+    // A straight closing segment is implied by Z; a curved one is written out
+    // and ends on the start point, which the reader merges into the first node.
+    const BezierNode& last = nodes.back();
+    const BezierNode& first = nodes.front();
+    if (nodes.size() > 1 && !(last.right == last.anchor && first.left == first.anchor)) {
+      segment(last, first);
+    } else if (nodes.size() == 1 && !(first.right == first.anchor && first.left == first.anchor)) {
+      segment(first, first);
+    }
+    d << " Z";
+  }
+  return d.str();
+}
+
+std::string Writer::ColorText(const HostColor& color) {
+  switch (color.Model()) {
+    case ColorModel::Rgb: {
+      const auto& c = static_cast<const RgbColor&>(color);
+      return "rgb(" + Num(c.red) + "," + Num(c.green) + "," + Num(c.blue) + ")";
+    }
+    case ColorModel::Cmyk: {
+      const auto& c = static_cast<const CmykColor&>(color);
+      return "device-cmyk(" + Num(c.cyan) + "% " + Num(c.magenta) + "% " + Num(c.yellow) + "% " +
+             Num(c.black) + "%)";
+    }
+    case ColorModel::Gray: {
+      const auto& c = static_cast<const GrayColor&>(color);
+      return "device-gray(" + Num(100.0 - c.gray) + "%)";
+    }
+    case ColorModel::Gradient: {
+      const auto& c = static_cast<const GradientColor&>(color);
+      std::string id = c.gradient_name;
+      if (!IsXmlName(id)) id = "gradient";
+      if (gradients_.insert(id).second) {
+        if (!ids_.insert(id).second) {
+          id = FreshId(id);
+          gradients_.insert(id);
+        }
+        defs_.append_child("linearGradient").append_attribute("id") = id.c_str();
+      }
+      return "url(#" + id + ")";
+    }
+  }
+  return "none";
+}
+
+void Writer::Paint(pugi::xml_node node, const PageItem& item) {
+  node.append_attribute("fill") =
+      (item.filled && item.fill_color ? ColorText(*item.fill_color) : std::string("none")).c_str();
+  node.append_attribute("stroke") =
+      (item.stroked && item.stroke_color ? ColorText(*item.stroke_color) : std::string("none"))
+          .c_str();
+}
+
+void Writer::Item(pugi::xml_node parent, const PageItem& item) {
+  if (const auto* path = dynamic_cast<const PathItem*>(&item)) {
+    pugi::xml_node node = parent.append_child("path");
+    Name(node, path->name);
+    node.append_attribute("d") = PathData(*path).c_str();
+    if (path->evenodd) node.append_attribute("fill-rule") = "evenodd";
+    Paint(node, *path);
+    return;
+  }
+  if (const auto* compound = dynamic_cast<const CompoundPathItem*>(&item)) {
+    pugi::xml_node node = parent.append_child("path");
+    Name(node, compound->name);
+    std::string d;
+    for (const auto& member : compound->paths) {
+      const std::string part = PathData(*member);
+      if (part.empty()) continue;
+      d += (d.empty() ? "" : " ") + part;
+    }
+    node.append_attribute("d") = d.c_str();
+    if (!compound->paths.empty() && compound->paths.front()->evenodd) {
+      node.append_attribute("fill-rule") = "evenodd";
+    }
+    Paint(node, *compound);
+    return;
+  }
+  if (const auto* group = dynamic_cast<const GroupItem*>(&item)) {
+    pugi::xml_node node = parent.append_child("g");
+    Name(node, group->name);
+    size_t first = 0;
+    if (group->clipped && !group->members.empty()) {
+      const PageItem& clip = *group->members.front();
+      std::string id = clip.name;
+      if (!IsXmlName(id) || !ids_.insert(id).second) id = FreshId("clip");
+      pugi::xml_node clip_node = node.append_child("clipPath");
+      clip_node.append_attribute("id") = id.c_str();
+      std::vector<const PathItem*> parts;
+      if (const auto* p = dynamic_cast<const PathItem*>(&clip)) parts.push_back(p);
+      if (const auto* c = dynamic_cast<const CompoundPathItem*>(&clip)) {
+        for (const auto& m : c->paths) parts.push_back(m.get());
+      }
+      std::string d;
+      for (const PathItem* p : parts) {
+        const std::string part = PathData(*p);
+        if (!part.empty()) d += (d.empty() ? "" : " ") + part;
+      }
+      pugi::xml_node shape = clip_node.append_child("path");
+      shape.append_attribute("d") = d.c_str();
+      if (!parts.empty() && parts.front()->evenodd) shape.append_attribute("clip-rule") = "evenodd";
+      node.append_attribute("clip-path") = ("url(#" + id + ")").c_str();
+      first = 1;
+    }
+    for (size_t i = first; i < group->members.size(); ++i) Item(node, *group->members[i]);
+    return;
+  }
+  const auto& other = dynamic_cast<const OtherItem&>(item);
+  const HostRect& b = other.bounds;
+  const bool text = other.Kind() == static_cast<int32_t>(PageItemKind::TextFrame);
+  pugi::xml_node node = parent.append_child(text ? "text" : "image");
+  Name(node, other.name);
+  // Inside the layer's y-up frame the element flips back so it is not drawn upside down.
+  node.append_attribute("transform") = "scale(1,-1)";
+  if (text) {
+    const double size = b.Height() / (kTextAscent + kTextDescent);
+    node.append_attribute("x") = Num(b.left).c_str();
+    node.append_attribute("y") = Num(-(b.bottom + kTextDescent * size)).c_str();
+    node.append_attribute("font-size") = Num(size).c_str();
+    node.append_attribute("textLength") = Num(b.Width()).c_str();
+    Paint(node, other);
+    node.append_child(pugi::node_pcdata).set_value(other.contents.c_str());
+  } else {
+    if (other.Kind() != static_cast<int32_t>(PageItemKind::Placed)) {
+      node.append_attribute("norv:kind") = other.Kind();
+    }
+    node.append_attribute("x") = Num(b.left).c_str();
+    node.append_attribute("y") = Num(-b.top).c_str();
+    node.append_attribute("width") = Num(b.Width()).c_str();
+    node.append_attribute("height") = Num(b.Height()).c_str();
+    if (!other.file.empty()) node.append_attribute("href") = other.file.c_str();
+  }
+}
+
+std::string Writer::Write() {
+  HostRect page{0, 792, 612, 0, false};
+  if (auto board = doc_.ActiveArtboard()) page = board->rect;
+  pugi::xml_node decl = xml_.append_child(pugi::node_declaration);
+  decl.append_attribute("version") = "1.0";
+  decl.append_attribute("encoding") = "UTF-8";
+  pugi::xml_node svg = xml_.append_child("svg");
+  svg.append_attribute("xmlns") = "http://www.w3.org/2000/svg";
+  svg.append_attribute("xmlns:inkscape") = "http://www.inkscape.org/namespaces/inkscape";
+  svg.append_attribute("xmlns:norv") = "urn:norv:host";
+  const double width = page.right - page.left, height = page.top - page.bottom;
+  svg.append_attribute("width") = (Num(width) + "pt").c_str();
+  svg.append_attribute("height") = (Num(height) + "pt").c_str();
+  svg.append_attribute("viewBox") = ("0 0 " + Num(width) + " " + Num(height)).c_str();
+  defs_ = svg.append_child("defs");
+  // Names become ids where they can; the page area is the canvas, y up inside each layer.
+  const std::string flip = "matrix(1 0 0 -1 " + Num(-page.left) + " " + Num(page.top) + ")";
+  for (const auto& layer : doc_.layers) {
+    pugi::xml_node g = svg.append_child("g");
+    g.append_attribute("inkscape:groupmode") = "layer";
+    g.append_attribute("inkscape:label") = layer->name.c_str();
+    g.append_attribute("transform") = flip.c_str();
+    for (const auto& item : layer->items) Item(g, *item);
+  }
+  if (!defs_.first_child()) svg.remove_child(defs_);
+  std::ostringstream out;
+  xml_.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
+  return out.str();
+}
+
+}  // namespace
+
+std::string WriteSvg(const Document& document) { return Writer(document).Write(); }
+
+void WriteSvgFile(const Document& document, const std::filesystem::path& path) {
+  files::ReplaceFileContent(path, WriteSvg(document));
+}
+
+}  // namespace norv::hostapp
