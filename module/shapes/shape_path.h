@@ -95,8 +95,8 @@ class TNorvOnePath {
   // Replaces the content by one line from (x1, y1) to (x2, y2): open, type 0,
   // not approximated, Length = LengthFromCDR = the distance of the points.
   void CreatePathFromTwoPoints(double x1, double y1, double x2, double y2);
-  // Every crossing of this path's edges with the target's, in the order of
-  // this path's edges. A crossing on a node shared by two edges is reported
+  // Every crossing of this path's edges with the target's: by this path's
+  // segments, then the target's segments, then the edges of each. A crossing on a node shared by two edges is reported
   // for each of them; parallel edges give none, even when they overlap.
   // `hot_area` has no influence. Approximates both paths when they are not.
   TNodeSimpleArr GetIntersections(TNorvOnePath& target_path, double hot_area);
