@@ -139,7 +139,9 @@ void Reader::Fail(pugi::xml_node node, const std::string& message) const {
   std::string element = "<" + std::string(node.name());
   if (const char* id = node.attribute("id").value(); *id) element += " id=\"" + std::string(id) + "\"";
   element += ">";
-  FailAtOffset(node.offset_debug(), element + ": " + message);
+  // The node's offset is that of its name; the place shown is its '<'.
+  const ptrdiff_t at = node.offset_debug();
+  FailAtOffset(at > 0 ? at - 1 : at, element + ": " + message);
 }
 
 std::string Reader::Local(pugi::xml_node node) {
@@ -365,7 +367,7 @@ std::shared_ptr<Document> Reader::Read() {
   if (!parsed) FailAtOffset(parsed.offset, std::string("malformed XML: ") + parsed.description());
   const pugi::xml_node root = xml_.document_element();
   if (!root || Local(root) != "svg") {
-    FailAtOffset(root ? root.offset_debug() : 0,
+    FailAtOffset(root && root.offset_debug() > 0 ? root.offset_debug() - 1 : 0,
                  std::string("not an SVG document (the root element is <") +
                      (root ? root.name() : "") + ">)");
   }
@@ -401,7 +403,7 @@ std::shared_ptr<Document> Reader::Read() {
       length.unit = "px";
     }
     if (length.value <= 0) Fail(root, std::string(name) + " must be positive");
-    return length.value * *PixelsPerUnit(length.unit) * kPointsPerPixel;
+    return length.value * *PointsPerUnit(length.unit);
   };
   const double width = canvas_size("width", view_box.empty() ? 0 : view_box[2], 300);
   const double height = canvas_size("height", view_box.empty() ? 0 : view_box[3], 150);

@@ -240,6 +240,17 @@ std::optional<double> PixelsPerUnit(std::string_view unit) {
   return std::nullopt;
 }
 
+std::optional<double> PointsPerUnit(std::string_view unit) {
+  if (unit.empty() || unit == "px") return kPointsPerInch / kPixelsPerInch;
+  if (unit == "pt") return 1.0;
+  if (unit == "pc") return 12.0;
+  if (unit == "in") return kPointsPerInch;
+  if (unit == "mm") return kPointsPerInch / 25.4;
+  if (unit == "cm") return kPointsPerInch / 2.54;
+  if (unit == "q") return kPointsPerInch / 101.6;
+  return std::nullopt;
+}
+
 Affine ParseTransform(std::string_view text) {
   Affine result;
   size_t pos = 0;

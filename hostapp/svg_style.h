@@ -51,6 +51,8 @@ inline constexpr double kPointsPerInch = 72.0;
 inline constexpr double kPixelsPerInch = 96.0;
 // Size of one unit in CSS pixels; nullopt for "%", "em" and "ex", which need a reference.
 std::optional<double> PixelsPerUnit(std::string_view unit);
+// Size of one unit in points, for the canvas size; the same nullopt cases.
+std::optional<double> PointsPerUnit(std::string_view unit);
 
 // A transform list: matrix, translate, scale, rotate, skewX, skewY.
 Affine ParseTransform(std::string_view text);
