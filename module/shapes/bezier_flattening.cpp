@@ -1,10 +1,9 @@
-#include "module/shapes/bezier_flattening_p.h"
-
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
 
+#include "module/shapes/bezier_flattening_p.h"
 #include "module/shapes/shape_segment.h"
 #include "platform/base/errors.h"
 
@@ -24,7 +23,9 @@ constexpr double kFlatnessTolerance = 0.001;
 // A piece with its control points on the chord is split at most this deep.
 constexpr int32_t kCollinearDepthLimit = 5;
 
-double GridToMm(int64_t value) { return static_cast<double>(value) / kGridUnitsPerMm; }
+double GridToMm(int64_t value) {
+  return static_cast<double>(value) / kGridUnitsPerMm;
+}
 
 int64_t CoordinateToGrid(double mm, const TNodeSimple& node) {
   const double scaled = mm * kGridUnitsPerMm;
@@ -44,7 +45,9 @@ GridPoint Midpoint(const GridPoint& a, const GridPoint& b) {
   return {(a.x + b.x) / 2, (a.y + b.y) / 2};  // halves truncated toward zero
 }
 
-void Emit(const GridPoint& q, WorkingList& out) { out.Append({GridToMm(q.x), GridToMm(q.y)}); }
+void Emit(const GridPoint& q, WorkingList& out) {
+  out.Append({GridToMm(q.x), GridToMm(q.y)});
+}
 
 void Subdivide(const GridPoint& p1, const GridPoint& p2, const GridPoint& p3, const GridPoint& p4,
                int32_t level, int32_t max_level, WorkingList& out) {
@@ -106,7 +109,9 @@ GridPoint ToGrid(const TNodeSimple& node) {
   return {CoordinateToGrid(node.X, node), CoordinateToGrid(node.Y, node)};
 }
 
-WorkingList::WorkingList() { nodes_.reserve(kInitialCapacity); }
+WorkingList::WorkingList() {
+  nodes_.reserve(kInitialCapacity);
+}
 
 void WorkingList::Append(const TNodeSimple& node) {
   if (nodes_.capacity() - nodes_.size() < kMinFreePlaces) {

@@ -50,9 +50,9 @@ TNodeSimpleArr TNorvOnePath::GetIntersections(TNorvOnePath& target_path, double 
         const MathPoint a = ToMathPoint(own_nodes[i - 1]);
         const MathPoint b = ToMathPoint(own_nodes[i]);
         for (size_t j = 1; j < target_nodes.size(); ++j) {
-          const auto crossing = SegmentIntersection(a, b, ToMathPoint(target_nodes[j - 1]),
-                                                    ToMathPoint(target_nodes[j]),
-                                                    kIntersectionTolerance);
+          const auto crossing =
+              SegmentIntersection(a, b, ToMathPoint(target_nodes[j - 1]),
+                                  ToMathPoint(target_nodes[j]), kIntersectionTolerance);
           if (crossing) {
             CheckRoomForOneMore(result.size(), "intersection points");
             result.push_back(ToNode(*crossing));

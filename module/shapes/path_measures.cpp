@@ -30,8 +30,8 @@ EdgeProjection ProjectOnEdge(const TNodeSimple& p, const TNodeSimple& a, const T
       std::fabs((p.X - a.X) * (b.Y - a.Y) - (p.Y - a.Y) * (b.X - a.X)) / edge;
   // Rounding can leave the square a hair below zero where the foot is at a.
   const double along = std::sqrt(std::max(0.0, to_a * to_a - perpendicular * perpendicular));
-  return {perpendicular, {a.X + (b.X - a.X) * along / edge, a.Y + (b.Y - a.Y) * along / edge},
-          along};
+  return {
+      perpendicular, {a.X + (b.X - a.X) * along / edge, a.Y + (b.Y - a.Y) * along / edge}, along};
 }
 
 }  // namespace
@@ -95,8 +95,7 @@ double TNorvOnePath::DistanceToPoint(double x, double y) {
   return result;
 }
 
-double TNorvOnePath::GetNearestPoint(double x, double y, double& xp, double& yp,
-                                     double& offset) {
+double TNorvOnePath::GetNearestPoint(double x, double y, double& xp, double& yp, double& offset) {
   offset = 0;
   ApproximateIfNeeded();
   const TNodeSimple p{x, y};

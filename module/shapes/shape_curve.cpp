@@ -55,7 +55,9 @@ void TNorvOneCurve::SetPath(int32_t item, const TNorvOnePath& value) {
   FPath[static_cast<size_t>(item)] = value.GetCopy();  // copied before the old one goes
 }
 
-void TNorvOneCurve::AddPath(const TNorvOnePath& path) { AppendPath(path.GetCopy()); }
+void TNorvOneCurve::AddPath(const TNorvOnePath& path) {
+  AppendPath(path.GetCopy());
+}
 
 void TNorvOneCurve::AppendPath(std::unique_ptr<TNorvOnePath> path) {
   CheckRoomForOneMore(FPath.size(), "paths");

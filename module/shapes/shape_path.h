@@ -96,8 +96,8 @@ class TNorvOnePath {
   // not approximated, Length = LengthFromCDR = the distance of the points.
   void CreatePathFromTwoPoints(double x1, double y1, double x2, double y2);
   // Every crossing of this path's edges with the target's: by this path's
-  // segments, then the target's segments, then the edges of each. A crossing on a node shared by two edges is reported
-  // for each of them; parallel edges give none, even when they overlap.
+  // segments, then the target's segments, then the edges of each. A crossing on a node shared by
+  // two edges is reported for each of them; parallel edges give none, even when they overlap.
   // `hot_area` has no influence. Approximates both paths when they are not.
   TNodeSimpleArr GetIntersections(TNorvOnePath& target_path, double hot_area);
   // A new path whose approximated nodes run parallel to this path's at

@@ -11,8 +11,12 @@
 
 namespace norv {
 
-inline MathPoint ToMathPoint(const TNodeSimple& node) { return {node.X, node.Y}; }
-inline TNodeSimple ToNode(const MathPoint& point) { return {point.X, point.Y}; }
+inline MathPoint ToMathPoint(const TNodeSimple& node) {
+  return {node.X, node.Y};
+}
+inline TNodeSimple ToNode(const MathPoint& point) {
+  return {point.X, point.Y};
+}
 
 // The model's lists are counted in 32 bits; growing one beyond that fails.
 inline void CheckRoomForOneMore(size_t size, const char* what) {

@@ -22,8 +22,10 @@ struct AngleCase {
 TEST(NorvMath, DirectionAngleCoversTheHalfOpenCircle) {
   const double pi = 3.141592653589793;
   const AngleCase cases[] = {
-      {1, 0, 0},          {0, 1, pi / 2},      {0, -1, -pi / 2},      {0, 0, -pi / 2},
-      {-1, 0, pi},        {-1, -0.0, pi},      {1, 1, pi / 4},        {-1, -1, -3 * pi / 4},
+      {1, 0, 0},           {0, 1, pi / 2},
+      {0, -1, -pi / 2},    {0, 0, -pi / 2},
+      {-1, 0, pi},         {-1, -0.0, pi},
+      {1, 1, pi / 4},      {-1, -1, -3 * pi / 4},
       {-1, 1, 3 * pi / 4}, {2, -1, std::atan2(-1.0, 2.0)},
   };
   for (const AngleCase& c : cases) {

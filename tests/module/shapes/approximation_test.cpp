@@ -253,7 +253,8 @@ TEST(ApproximateSegmentProperty, ArcsUpToAQuarterOfRadius100StayWithinTolerance)
     const double e = start + sweep;
     TNorvOneSegment segment = CubicSegment(
         {cx + r * std::cos(start), cy + r * std::sin(start)},
-        {cx + r * std::cos(start) - h * std::sin(start), cy + r * std::sin(start) + h * std::cos(start)},
+        {cx + r * std::cos(start) - h * std::sin(start),
+         cy + r * std::sin(start) + h * std::cos(start)},
         {cx + r * std::cos(e) + h * std::sin(e), cy + r * std::sin(e) - h * std::cos(e)},
         {cx + r * std::cos(e), cy + r * std::sin(e)});
     segment.ApproximateSegment(4);
@@ -264,7 +265,8 @@ TEST(ApproximateSegmentProperty, ArcsUpToAQuarterOfRadius100StayWithinTolerance)
       ASSERT_LE(DistanceToPolyline(nodes, CubicAt(segment, i / 400.0)), kTolerance) << "t " << i;
     }
     for (size_t i = 1; i < nodes.size(); ++i) {
-      const TNodeSimple middle{(nodes[i - 1].X + nodes[i].X) / 2, (nodes[i - 1].Y + nodes[i].Y) / 2};
+      const TNodeSimple middle{(nodes[i - 1].X + nodes[i].X) / 2,
+                               (nodes[i - 1].Y + nodes[i].Y) / 2};
       ASSERT_LE(DistanceToCubic(segment, middle), kTolerance) << "edge " << i;
     }
   }

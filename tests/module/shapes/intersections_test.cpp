@@ -54,8 +54,8 @@ TEST(PathIntersections, PointsComeInTheOrderOfThisPathsSegmentsThenTheTargets) {
 TEST(PathIntersections, LineAcrossACircleMeetsItTwice) {
   const double r = 20, k = r * 0.5522847498307936;
   TNorvOneCurve curve;
-  const TNodeSimple circle[] = {{r, 0},   {r, k},   {k, r},   {0, r},   {-k, r},  {-r, k}, {-r, 0},
-                                {-r, -k}, {-k, -r}, {0, -r},  {k, -r},  {r, -k},  {r, 0}};
+  const TNodeSimple circle[] = {{r, 0},   {r, k},   {k, r},  {0, r},  {-k, r}, {-r, k}, {-r, 0},
+                                {-r, -k}, {-k, -r}, {0, -r}, {k, -r}, {r, -k}, {r, 0}};
   curve.AddPathFromNodesArray(circle, 1);
   auto line = PolylinePath({{-30, 0.5}, {30, 0.5}});
   const TNodeSimpleArr points = line->GetIntersections(curve.GetPath(0), 1e-5);
@@ -73,12 +73,12 @@ TEST(BoundBoxesOverlap, RangesMustOverlapWithinTheToleranceOnBothAxes) {
   const double eps = 0.00001;
   const OverlapCase cases[] = {
       {{0, 10, 10, 0}, {5, 15, 15, 5}, true},
-      {{0, 10, 10, 0}, {2, 8, 8, 2}, true},        // one inside the other
+      {{0, 10, 10, 0}, {2, 8, 8, 2}, true},  // one inside the other
       {{2, 8, 8, 2}, {0, 10, 10, 0}, true},
-      {{0, 10, 10, 0}, {10, 10, 20, 0}, true},     // touching
+      {{0, 10, 10, 0}, {10, 10, 20, 0}, true},  // touching
       {{0, 10, 10, 0}, {10.000009, 10, 20, 0}, true},
       {{0, 10, 10, 0}, {10.00002, 10, 20, 0}, false},
-      {{0, 10, 10, 0}, {0, 30, 10, 20}, false},    // X overlaps, Y does not
+      {{0, 10, 10, 0}, {0, 30, 10, 20}, false},  // X overlaps, Y does not
       {{0, 10, 10, 0}, {-20, 10, -5, 0}, false},
   };
   for (const OverlapCase& c : cases) {

@@ -35,14 +35,20 @@ struct InsideCase {
 
 TEST_F(SquarePath, InsideTestCountsCrossingsOfARayToTheLeft) {
   const InsideCase cases[] = {
-      {5, 5, true},    {0.001, 5, true}, {9.999, 9.999, true},
-      {-0.001, 5, false}, {5, 10.001, false}, {20, 5, false},
+      {5, 5, true},
+      {0.001, 5, true},
+      {9.999, 9.999, true},
+      {-0.001, 5, false},
+      {5, 10.001, false},
+      {20, 5, false},
       // On the box, the crossing count decides: the left edge is not crossed
       // by a ray from a point on it, the right edge's point sees the left edge.
-      {0, 5, false},   {10, 5, true},
+      {0, 5, false},
+      {10, 5, true},
       // Horizontal edges never count, and the corners below and above them
       // count as lying a hair higher: the top edge is inside, the bottom not.
-      {5, 10, true},   {5, 0, false},
+      {5, 10, true},
+      {5, 0, false},
   };
   for (const InsideCase& c : cases) {
     EXPECT_EQ(square_->IsPointInsidePath(c.x, c.y), c.inside) << "(" << c.x << ", " << c.y << ")";
@@ -199,7 +205,8 @@ struct TangentCase {
 
 TEST(PathTangent, DirectionInDegrees) {
   const TangentCase cases[] = {
-      {{0, -10}, -90}, {{-10, 0}, 180}, {{10, 0}, 0}, {{0, 10}, 90}, {{10, 10}, 45}, {{-10, -10}, -135},
+      {{0, -10}, -90}, {{-10, 0}, 180}, {{10, 0}, 0},
+      {{0, 10}, 90},   {{10, 10}, 45},  {{-10, -10}, -135},
   };
   for (const TangentCase& c : cases) {
     auto path = PolylinePath({{0, 0}, c.to});
