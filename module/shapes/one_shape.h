@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "module/shapes/shape_curve.h"
 #include "module/shapes/shape_types.h"

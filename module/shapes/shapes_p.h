@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "module/preview/norv_math.h"
 #include "module/shapes/shape_types.h"
