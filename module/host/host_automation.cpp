@@ -1,0 +1,30 @@
+#include "module/host/host_automation.h"
+
+#include "platform/automation/object_registry.h"
+
+namespace norv {
+
+automation::Variant HostApplication;
+
+bool ObtainHostApplication() {
+  if (HostApplication.IsObject()) return true;
+  try {
+    HostApplication = automation::Variant(
+        automation::CreateObject(automation::Guid::Parse(kHostApplicationClassId),
+                                 automation::Guid::Parse(kHostApplicationInterfaceId)));
+  } catch (const std::exception&) {
+    HostApplication = automation::Variant();
+    return false;
+  }
+  return HostApplication.IsObject();
+}
+
+void ReleaseHostApplication() { HostApplication = automation::Variant(); }
+
+std::vector<automation::Variant> SelectionItems(const automation::Variant& selection) {
+  if (selection.IsEmpty() || selection.IsNull()) return {};
+  if (selection.IsObject()) return {selection};  // a selection of one, not wrapped
+  return selection.ToArray();
+}
+
+}  // namespace norv
