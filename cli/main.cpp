@@ -1,0 +1,63 @@
+// The `norv` program: opens artwork in the host application stand-in and runs
+// the plotter module's tools on it from the command line.
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/collect_command.h"
+#include "cli/options.h"
+#include "cli/run_folder_setup.h"
+#include "module/translate/message_table.h"
+#include "platform/base/errors.h"
+#include "platform/files/run_folder.h"
+
+namespace {
+
+int Run(const std::vector<std::string>& args) {
+  using namespace norv;
+  cli::CommandLine line;
+  try {
+    line = cli::ParseCommandLine(args);
+  } catch (const cli::UsageError& e) {
+    std::cerr << "norv: " << e.what() << "\n";
+    return 2;
+  }
+  if (line.common.help) {
+    std::cout << cli::UsageText();
+    return 0;
+  }
+  try {
+    if (line.common.home) setenv("NORV_HOME", line.common.home->c_str(), 1);
+    if (line.common.gui) {
+      const char* x = std::getenv("DISPLAY");
+      const char* wayland = std::getenv("WAYLAND_DISPLAY");
+      if ((!x || !*x) && (!wayland || !*wayland)) {
+        std::cerr << "norv: --gui needs a display (DISPLAY or WAYLAND_DISPLAY is not set)\n";
+        return 2;
+      }
+      setenv("NORV_UI_BACKEND", "qt", 1);
+    }
+    if (line.common.ui_script && !std::filesystem::is_regular_file(*line.common.ui_script)) {
+      std::cerr << "norv: cannot read the ui script " << *line.common.ui_script << "\n";
+      return 2;
+    }
+    cli::CreateRunFolderFromTemplate(cli::InstallTemplateFolder(), files::RunFolder());
+    // The texts the module shows come from the run folder's language file.
+    LoadMessageTable();
+    const int status = cli::RunCollect(line, std::cout, std::cerr);
+    FreeMessageTable();
+    return status;
+  } catch (const std::exception& e) {
+    std::cerr << "norv: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return Run(args);
+}

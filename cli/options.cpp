@@ -1,0 +1,114 @@
+#include "cli/options.h"
+
+#include <set>
+
+namespace norv::cli {
+
+namespace {
+
+std::vector<std::string> SplitList(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(separator, start);
+    if (end == std::string::npos) end = text.size();
+    std::string part = text.substr(start, end - start);
+    const size_t b = part.find_first_not_of(" \t");
+    const size_t e = part.find_last_not_of(" \t");
+    parts.push_back(b == std::string::npos ? std::string() : part.substr(b, e - b + 1));
+    start = end + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine line;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string name = arg, inline_value;
+    bool has_inline = false;
+    if (arg.rfind("--", 0) == 0) {
+      if (const size_t eq = arg.find('='); eq != std::string::npos) {
+        name = arg.substr(0, eq);
+        inline_value = arg.substr(eq + 1);
+        has_inline = true;
+      }
+    }
+    auto value = [&]() -> std::string {
+      if (has_inline) return inline_value;
+      if (i + 1 >= args.size()) throw UsageError("option " + name + " needs a value");
+      return args[++i];
+    };
+    auto no_value = [&] {
+      if (has_inline) throw UsageError("option " + name + " takes no value");
+    };
+    if (name == "--help" || name == "-h") {
+      no_value();
+      line.common.help = true;
+    } else if (name == "--home") {
+      line.common.home = value();
+      if (line.common.home->empty()) throw UsageError("option --home needs a folder");
+    } else if (name == "--gui") {
+      no_value();
+      line.common.gui = true;
+    } else if (name == "--screenshot") {
+      line.common.screenshot = value();
+      if (line.common.screenshot->empty()) throw UsageError("option --screenshot needs a folder");
+    } else if (name == "--ui-script") {
+      line.common.ui_script = value();
+    } else if (name == "--ui") {
+      for (std::string& step : SplitList(value(), ';')) {
+        if (!step.empty()) line.common.ui_lines.push_back(std::move(step));
+      }
+    } else if (name == "--select") {
+      line.has_select = true;
+      std::set<std::string> seen;
+      for (std::string& id : SplitList(value(), ',')) {
+        if (id.empty()) throw UsageError("option --select needs ids separated by commas");
+        if (seen.insert(id).second) line.select.push_back(std::move(id));
+      }
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      throw UsageError("unknown option " + name);
+    } else if (line.command.empty()) {
+      line.command = arg;
+    } else {
+      line.arguments.push_back(arg);
+    }
+  }
+  if (line.common.help) return line;
+  if (line.command.empty()) throw UsageError("no command given (try norv --help)");
+  if (line.command == "collect") {
+    if (line.arguments.size() != 1) throw UsageError("collect needs exactly one SVG file");
+  } else {
+    throw UsageError("unknown command '" + line.command + "'");
+  }
+  if (line.has_select && line.command != "collect") {
+    throw UsageError("option --select belongs to collect");
+  }
+  return line;
+}
+
+std::string UsageText() {
+  return R"(Usage: norv [OPTIONS] COMMAND [ARGUMENTS]
+
+Commands:
+  collect FILE.svg [--select ID,...]
+        Opens the artwork, selects the items with the given ids (by default
+        every top-level item, in document order), collects the selection as
+        the Plot and Time tools do and prints what the module sees as JSON.
+
+Options for every command:
+  --home DIR          the run folder (instead of NORV_HOME); created from the
+                      installation template when it does not exist, files
+                      already there are never overwritten
+  --gui               show dialogs as real windows (needs a display)
+  --screenshot DIR    with --gui, save a picture of every window shown in DIR
+  --ui-script FILE    actions the headless user agent performs in dialogs
+  --ui "LINE; LINE"   the same actions given inline, separated by ';'
+  --help              this text
+)";
+}
+
+}  // namespace norv::cli

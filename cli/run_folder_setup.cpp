@@ -1,0 +1,42 @@
+#include "cli/run_folder_setup.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/base/errors.h"
+
+namespace norv::cli {
+
+namespace fs = std::filesystem;
+
+fs::path InstallTemplateFolder() {
+  if (const char* dir = std::getenv("NORV_TEMPLATE_DIR"); dir && *dir) return dir;
+  return NORV_INSTALL_TEMPLATE_DIR;
+}
+
+void CreateRunFolderFromTemplate(const fs::path& template_folder, const fs::path& run_folder) {
+  std::error_code ec;
+  fs::create_directories(run_folder, ec);
+  if (ec || !fs::is_directory(run_folder)) {
+    ThrowPlatformError("cannot create the run folder " + run_folder.string() +
+                       (ec ? ": " + ec.message() : std::string()));
+  }
+  if (!fs::is_directory(template_folder)) return;
+  for (auto it = fs::recursive_directory_iterator(template_folder, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const fs::path relative = fs::relative(it->path(), template_folder);
+    const fs::path target = run_folder / relative;
+    std::error_code step;
+    if (it->is_directory()) {
+      fs::create_directories(target, step);
+    } else if (!fs::exists(target, step)) {
+      fs::copy_file(it->path(), target, fs::copy_options::skip_existing, step);
+    }
+    if (step) {
+      ThrowPlatformError("cannot set up " + target.string() + ": " + step.message());
+    }
+  }
+  if (ec) ThrowPlatformError("cannot read the installation template " + template_folder.string());
+}
+
+}  // namespace norv::cli

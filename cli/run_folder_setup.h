@@ -1,0 +1,19 @@
+// First start of an installation: the run folder is made from the
+// installation template, as an installer would, without touching any file
+// that is already there.
+#pragma once
+
+#include <filesystem>
+
+namespace norv::cli {
+
+// The template shipped with the program; NORV_TEMPLATE_DIR overrides it.
+std::filesystem::path InstallTemplateFolder();
+
+// Creates `run_folder` (with parents) and copies every file and folder of
+// `template_folder` that is missing there. A missing template leaves the run
+// folder empty. Existing files are never overwritten. Throws PlatformError.
+void CreateRunFolderFromTemplate(const std::filesystem::path& template_folder,
+                                 const std::filesystem::path& run_folder);
+
+}  // namespace norv::cli
