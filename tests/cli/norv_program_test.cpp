@@ -1,0 +1,238 @@
+// Runs the `norv` program as a user would and checks its output.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "hostapp/svg_reader.h"
+#include "tests/support/temp_run_folder.h"
+
+namespace norv::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Just enough of a JSON parser to tell well-formed output from broken output.
+class JsonChecker {
+ public:
+  explicit JsonChecker(const std::string& text) : s_(text) {}
+  bool Valid() {
+    Blank();
+    if (!Value()) return false;
+    Blank();
+    return i_ == s_.size();
+  }
+
+ private:
+  void Blank() {
+    while (i_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[i_]))) ++i_;
+  }
+  bool Literal(const char* word) {
+    const std::string w(word);
+    if (s_.compare(i_, w.size(), w) != 0) return false;
+    i_ += w.size();
+    return true;
+  }
+  bool String() {
+    if (s_[i_] != '"') return false;
+    for (++i_; i_ < s_.size(); ++i_) {
+      if (s_[i_] == '\\') {
+        ++i_;
+      } else if (s_[i_] == '"') {
+        ++i_;
+        return true;
+      } else if (static_cast<unsigned char>(s_[i_]) < 0x20) {
+        return false;
+      }
+    }
+    return false;
+  }
+  bool Number() {
+    const size_t start = i_;
+    while (i_ < s_.size() && std::strchr("+-0123456789.eE", s_[i_])) ++i_;
+    return i_ > start;
+  }
+  template <typename Element>
+  bool Sequence(char close, Element element) {
+    ++i_;
+    Blank();
+    if (i_ < s_.size() && s_[i_] == close) return ++i_, true;
+    while (true) {
+      Blank();
+      if (!element()) return false;
+      Blank();
+      if (i_ >= s_.size()) return false;
+      if (s_[i_] == close) return ++i_, true;
+      if (s_[i_++] != ',') return false;
+    }
+  }
+  bool Value() {
+    if (i_ >= s_.size()) return false;
+    switch (s_[i_]) {
+      case '{':
+        return Sequence('}', [this] {
+          if (!String()) return false;
+          Blank();
+          if (s_[i_++] != ':') return false;
+          Blank();
+          return Value();
+        });
+      case '[': return Sequence(']', [this] { return Value(); });
+      case '"': return String();
+      case 't': return Literal("true");
+      case 'f': return Literal("false");
+      case 'n': return Literal("null");
+      default: return Number();
+    }
+  }
+  const std::string& s_;
+  size_t i_ = 0;
+};
+
+class NorvProgramTest : public test::RunFolderTest {
+ protected:
+  void SetUp() override {
+    work_ = run_folder_.Home().parent_path();
+    template_ = work_ / "template";
+    fs::create_directories(template_ / "ini");
+    std::ofstream(template_ / "ini" / "LangAI.ini") << "[Errors]\n001=Select objects!\n";
+    setenv("NORV_TEMPLATE_DIR", template_.c_str(), 1);
+  }
+  void TearDown() override { unsetenv("NORV_TEMPLATE_DIR"); }
+
+  RunResult Norv(const std::vector<std::string>& args) {
+    std::string command = Quote(NORV_PROGRAM);
+    for (const std::string& a : args) command += " " + Quote(a);
+    const fs::path out = work_ / "stdout.txt", err = work_ / "stderr.txt";
+    command += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
+    const int raw = std::system(command.c_str());
+    RunResult run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = ReadFile(out);
+    run.err = ReadFile(err);
+    return run;
+  }
+
+  fs::path work_;
+  fs::path template_;
+};
+
+TEST_F(NorvProgramTest, CollectsEveryExample) {
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(NORV_EXAMPLES_DIR)) {
+    if (entry.path().extension() != ".svg") continue;
+    ++files;
+    const std::string file = entry.path().string();
+    const RunResult run = Norv({"collect", file});
+    EXPECT_EQ(run.status, 0) << file << ": " << run.err;
+    EXPECT_EQ(run.err, "") << file;
+    EXPECT_TRUE(JsonChecker(run.out).Valid()) << file << "\n" << run.out;
+    const size_t items = hostapp::ReadSvgFile(file)->TopLevelItems().size();
+    EXPECT_NE(run.out.find("\"count\": " + std::to_string(items) + ","), std::string::npos) << file;
+    EXPECT_NE(run.out.find("\"FileName\": \"" + file + "\""), std::string::npos) << file;
+  }
+  EXPECT_GE(files, 3);
+}
+
+TEST_F(NorvProgramTest, LetteringHolesAndTextAreWhatTheModuleSees) {
+  const std::string examples = NORV_EXAMPLES_DIR;
+  const RunResult lettering = Norv({"collect", examples + "/open-lettering.svg", "--select", "P,O"});
+  ASSERT_EQ(lettering.status, 0) << lettering.err;
+  const size_t p = lettering.out.find("\"Name\": \"P\"");
+  const size_t o = lettering.out.find("\"Name\": \"O\"");
+  ASSERT_NE(p, std::string::npos);
+  ASSERT_NE(o, std::string::npos);
+  EXPECT_LT(p, o);  // selection order
+  EXPECT_NE(lettering.out.find("\"count\": 2,"), std::string::npos);
+  EXPECT_NE(lettering.out.find("\"SbpCount\": 2,"), std::string::npos);  // outline and counter
+  EXPECT_NE(lettering.out.find("\"Evenodd\": true,"), std::string::npos);
+
+  const RunResult sign = Norv({"collect", examples + "/bakery-sign.svg"});
+  ASSERT_EQ(sign.status, 0) << sign.err;
+  EXPECT_NE(sign.out.find("\"NotCurves\": 2,"), std::string::npos);
+  EXPECT_NE(sign.out.find("\"IsCurve\": false,"), std::string::npos);
+}
+
+TEST_F(NorvProgramTest, BadInputIsOneLineAndANonZeroExit) {
+  const std::string data = NORV_TEST_SVG_DIR;
+  const std::string examples = NORV_EXAMPLES_DIR;
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"collect", data + "/missing.svg"}, "norv: " + data + "/missing.svg: cannot open the file"},
+           {{"collect", data + "/broken-path.svg"},
+            "norv: " + data + "/broken-path.svg:4:3: <path id=\"broken\">: bad path data at character 20 of d: "
+                              "expected a number"},
+           {{"collect", data + "/not-svg.svg"},
+            "norv: " + data + "/not-svg.svg:2:1: not an SVG document (the root element is <html>)"},
+           {{"collect", data + "/malformed.svg"}, "norv: " + data + "/malformed.svg:1:62: malformed XML: Start-end tags mismatch"},
+           {{"collect", data + "/unknown-unit.svg"},
+            "norv: " + data + "/unknown-unit.svg:1:1: <svg>: width: unknown unit 'furlong'"},
+           {{"collect", examples + "/open-lettering.svg", "--select", "O,Q"},
+            "norv: " + examples + "/open-lettering.svg: no item with the id 'Q'"},
+           {{"collect", examples + "/open-lettering.svg", "--colour"}, "norv: unknown option --colour"},
+           {{"collect"}, "norv: collect needs exactly one SVG file"},
+           {{"collect", examples + "/open-lettering.svg", "--ui-script", data + "/none.txt"},
+            "norv: cannot read the ui script " + data + "/none.txt"},
+       }) {
+    const RunResult run = Norv(c.args);
+    EXPECT_NE(run.status, 0) << c.error;
+    EXPECT_EQ(run.out, "") << c.error;
+    EXPECT_EQ(run.err.rfind(c.error, 0), 0u) << "got: " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+}
+
+TEST_F(NorvProgramTest, AnEmptyPageShowsTheCollectorsMessageInTheRunFoldersLanguage) {
+  fs::create_directories(run_folder_.Home() / "ini");
+  std::ofstream(run_folder_.Home() / "ini" / "LangAI.ini") << "[Errors]\n001=Objekte markieren!\n";
+  const RunResult run = Norv({"collect", std::string(NORV_TEST_SVG_DIR) + "/empty-page.svg"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "norv: Objekte markieren!\n");
+  EXPECT_NE(run.out.find("\"count\": 0,"), std::string::npos);
+  EXPECT_EQ(ReadFile(run_folder_.Home() / "ini" / "LangAI.ini"), "[Errors]\n001=Objekte markieren!\n");
+}
+
+TEST_F(NorvProgramTest, HomeOptionCreatesTheRunFolderFromTheTemplate) {
+  const fs::path home = work_ / "fresh" / "Norv";
+  const RunResult run = Norv({"--home", home.string(), "collect", std::string(NORV_EXAMPLES_DIR) + "/parking-arrow.svg"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFile(home / "ini" / "LangAI.ini"), "[Errors]\n001=Select objects!\n");
+  EXPECT_FALSE(fs::exists(run_folder_.Home() / "ini"));  // NORV_HOME was not used
+}
+
+TEST_F(NorvProgramTest, HelpShowsTheUsage) {
+  const RunResult run = Norv({"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("collect FILE.svg [--select ID,...]"), std::string::npos);
+  EXPECT_EQ(run.err, "");
+}
+
+}  // namespace
+}  // namespace norv::cli

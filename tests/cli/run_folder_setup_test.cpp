@@ -1,0 +1,64 @@
+#include "cli/run_folder_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/base/errors.h"
+#include "tests/support/temp_run_folder.h"
+
+namespace norv::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << text;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(RunFolderSetupTest, CopiesWhatIsMissingAndNeverOverwrites) {
+  test::TempRunFolder temp(false);
+  const fs::path root = temp.Home().parent_path();
+  const fs::path templ = root / "template";
+  WriteFile(templ / "ini" / "LangAI.ini", "[Errors]\n001=Select objects!\n");
+  WriteFile(templ / "ini" / "AI" / "Plot" / "confR4.ini", "[Plotter]\n");
+  fs::create_directories(templ / "logs");
+
+  const fs::path home = temp.Home() / "deeper";
+  CreateRunFolderFromTemplate(templ, home);
+  EXPECT_EQ(ReadFile(home / "ini" / "LangAI.ini"), "[Errors]\n001=Select objects!\n");
+  EXPECT_TRUE(fs::is_regular_file(home / "ini" / "AI" / "Plot" / "confR4.ini"));
+  EXPECT_TRUE(fs::is_directory(home / "logs"));
+
+  WriteFile(home / "ini" / "LangAI.ini", "[Errors]\n001=Objekte!\n");
+  fs::remove(home / "ini" / "AI" / "Plot" / "confR4.ini");
+  CreateRunFolderFromTemplate(templ, home);
+  EXPECT_EQ(ReadFile(home / "ini" / "LangAI.ini"), "[Errors]\n001=Objekte!\n");
+  EXPECT_TRUE(fs::is_regular_file(home / "ini" / "AI" / "Plot" / "confR4.ini"));
+}
+
+TEST(RunFolderSetupTest, MissingTemplateGivesAnEmptyRunFolder) {
+  test::TempRunFolder temp(false);
+  CreateRunFolderFromTemplate(temp.Home().parent_path() / "no-template", temp.Home());
+  EXPECT_TRUE(fs::is_directory(temp.Home()));
+  EXPECT_TRUE(fs::is_empty(temp.Home()));
+}
+
+TEST(RunFolderSetupTest, ARunFolderThatCannotBeMadeIsAnError) {
+  test::TempRunFolder temp;
+  WriteFile(temp.Home() / "file", "x");
+  EXPECT_THROW(CreateRunFolderFromTemplate(temp.Home() / "t", temp.Home() / "file" / "home"),
+               PlatformError);
+}
+
+}  // namespace
+}  // namespace norv::cli

@@ -1,0 +1,56 @@
+#include "cli/store_json.h"
+
+#include <gtest/gtest.h>
+
+namespace norv::cli {
+namespace {
+
+TEST(StoreJsonTest, FieldNamesOfTheStore) {
+  TShapeData store;
+  store.count = 1;
+  store.FileName = "C:\\signs\\\"open\".svg";
+  store.NotCurves = 0;
+  store.PageSizeX = 210;
+  store.PageSizeY = 297.5;
+  store.BoundBox = {1, 2, 3, 4};
+  TOneShapeData shape;
+  shape.Name = "O\n";
+  shape.Color = 255;
+  shape.Enabled = true;
+  shape.SbpCount = 1;
+  TSbpData sbp;
+  sbp.IsCurve = true;
+  sbp.BezierCount = 2;
+  TBezierNodeData a;
+  a.X = 0.1;
+  a.Type_ = 2;
+  TBezierNodeData b;
+  b.Y = -1.5;
+  sbp.Bezier = {a, b};
+  sbp.BezierORDEREDCount = 4;
+  sbp.BezierORDERED = {a, a, b, b};
+  sbp.SegmentCount = 1;
+  sbp.Segment.resize(1);
+  shape.Sbp = {sbp};
+  store.Shape = {shape};
+  const std::string json = ShapeDataToJson(store);
+  for (const char* expected : {
+           R"("FileName": "C:\\signs\\\"open\".svg")", R"("count": 1,)", R"("NotCurves": 0,)",
+           R"("PageSizeX": 210,)", R"("PageSizeY": 297.5,)",
+           R"("BoundBox": {"Left": 1, "Right": 2, "Bottom": 3, "Top": 4})", R"("Name": "O\n")",
+           R"("Color": 255,)", R"("SbpCount": 1,)", R"("IsCurve": true,)", R"("Closed": false,)",
+           R"({"X": 0.1, "Y": 0, "plx": 0, "ply": 0, "prx": 0, "pry": 0, "Type_": 2, "Selected": 0})",
+           R"("BezierORDEREDCount": 4,)", R"({"X": 0, "Y": -1.5})", R"("SegmentCount": 1,)",
+           R"("StartNodePositionX": 0,)", R"("Type_": 0})"}) {
+    EXPECT_NE(json.find(expected), std::string::npos) << expected << "\n" << json;
+  }
+}
+
+TEST(StoreJsonTest, EmptyStore) {
+  const std::string json = ShapeDataToJson(TShapeData{});
+  EXPECT_NE(json.find(R"("count": 0,)"), std::string::npos);
+  EXPECT_NE(json.find(R"("Shape": [])"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace norv::cli
