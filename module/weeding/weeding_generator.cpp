@@ -1,0 +1,175 @@
+// The generator's shared steps: preparing a run, the cross points of every
+// path, the direction vote of every shape, and shortening and casting lines.
+#include "module/weeding/weeding_generator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "module/preview/norv_math.h"
+
+namespace norv::weeding {
+
+bool BoxesOverlap(const TRectDbl& a, const TRectDbl& b) {
+  return a.Left <= b.Right && b.Left <= a.Right && a.Bottom <= b.Top && b.Bottom <= a.Top;
+}
+
+bool ShortenLine(TNodeSimple& p, TNodeSimple& q, double s) {
+  if (s == 0) return true;
+  if (PointDistance(p.X, p.Y, q.X, q.Y) <= 2 * s) return false;
+  const double angle = DirectionAngle(p.X, p.Y, q.X, q.Y);
+  const double dx = s * std::cos(angle);
+  const double dy = s * std::sin(angle);
+  p.X += dx;
+  p.Y += dy;
+  q.X -= dx;
+  q.Y -= dy;
+  return true;
+}
+
+TWeedingGenerator::TWeedingGenerator()
+    : source_shapes_(std::make_unique<TNorvShapes>()),
+      line_shapes_(std::make_unique<TNorvShapes>()),
+      box_shapes_(std::make_unique<TNorvShapes>()) {}
+
+void TWeedingGenerator::PrepareWeedingRun() {
+  line_shapes_ = std::make_unique<TNorvShapes>();
+  box_shapes_ = std::make_unique<TNorvShapes>();
+  const double g = Parameters.Lines.OutwardIncrease;
+  const TRectDbl& source = source_shapes_->BoundBox();
+  outer_frame_ = {source.Left - g, source.Top + g, source.Right + g, source.Bottom - g};
+  box_width_ = Parameters.Boxes.WidthIncrease;
+  box_height_ = Parameters.Boxes.HeightIncrease;
+  search_best_direction_ = Parameters.Boxes.SearchBestDirection;
+  SizeWorkingRecords();
+}
+
+void TWeedingGenerator::SizeWorkingRecords() {
+  cross_.Shape.assign(static_cast<size_t>(source_shapes_->ShapeCount()), CrossPathShape{});
+  for (int32_t s = 0; s < source_shapes_->ShapeCount(); ++s) {
+    const auto paths = static_cast<size_t>(source_shapes_->GetShape(s).Curve().PathCount());
+    CrossPathShape& record = cross_.Shape[static_cast<size_t>(s)];
+    record.CurveCP.assign(paths, CrossPathPoints{});
+    record.CurveNeighbor.assign(paths, CrossPathNeighbors{});
+    record.CurveBoundBox.assign(paths, CrossRect{});
+  }
+}
+
+void TWeedingGenerator::FindCrossPoints() {
+  for (int32_t s = 0; s < source_shapes_->ShapeCount(); ++s) {
+    TNorvOneCurve& curve = source_shapes_->GetShape(s).Curve();
+    CrossPathShape& record = cross_.Shape[static_cast<size_t>(s)];
+    for (int32_t i = 0; i < curve.PathCount(); ++i) {
+      TNorvOnePath& path = curve.GetPath(i);
+      const TRectDbl box = path.BoundBox();
+      const double mid_x = (box.Left + box.Right) / 2;
+      const double mid_y = (box.Top + box.Bottom) / 2;
+      // Each point starts at the opposite edge, so any crossing replaces it.
+      CrossPathPoints& cp = record.CurveCP[static_cast<size_t>(i)];
+      cp.Left = {box.Right, mid_y};
+      cp.Right = {box.Left, mid_y};
+      cp.Top = {mid_x, box.Bottom};
+      cp.Bottom = {mid_x, box.Top};
+      record.CurveNeighbor[static_cast<size_t>(i)] = CrossPathNeighbors{};
+
+      TNorvOnePath mid_line;
+      mid_line.CreatePathFromTwoPoints(box.Left, mid_y, box.Right, mid_y);
+      for (const TNodeSimple& x : path.GetIntersections(mid_line, kCrossingHotArea)) {
+        cp.Left.X = std::min(cp.Left.X, x.X);
+        cp.Right.X = std::max(cp.Right.X, x.X);
+      }
+      mid_line.CreatePathFromTwoPoints(mid_x, box.Top, mid_x, box.Bottom);
+      for (const TNodeSimple& x : path.GetIntersections(mid_line, kCrossingHotArea)) {
+        cp.Bottom.Y = std::min(cp.Bottom.Y, x.Y);
+        cp.Top.Y = std::max(cp.Top.Y, x.Y);
+      }
+      // A path the mid lines miss falls back to its box edges.
+      if (cp.Left.X > cp.Right.X) std::swap(cp.Left.X, cp.Right.X);
+      if (cp.Bottom.Y > cp.Top.Y) std::swap(cp.Bottom.Y, cp.Top.Y);
+    }
+  }
+}
+
+void TWeedingGenerator::ChooseShapeDirections(bool search) {
+  for (int32_t s = 0; s < source_shapes_->ShapeCount(); ++s) {
+    TNorvOneShape& shape = source_shapes_->GetShape(s);
+    CrossPathShape& record = cross_.Shape[static_cast<size_t>(s)];
+    if (!search) {
+      record.HorizontalDirection = true;
+      continue;
+    }
+    const TNorvOneCurve& curve = shape.Curve();
+    int32_t x_overlap = 0;
+    int32_t y_overlap = 0;
+    for (int32_t i = 0; i < curve.PathCount(); ++i) {
+      const TRectDbl& bi = curve.GetPath(i).BoundBox();
+      for (int32_t j = 0; j < curve.PathCount(); ++j) {
+        if (j == i || std::abs(j - i) > kDirectionVoteReach) continue;
+        const TRectDbl& bj = curve.GetPath(j).BoundBox();
+        if (bj.Top > bi.Bottom && bi.Top > bj.Bottom) ++y_overlap;
+        if (bj.Right > bi.Left && bi.Right > bj.Left) ++x_overlap;
+      }
+    }
+    if (x_overlap != y_overlap) {
+      // Contours side by side in a row overlap in Y: their lines run along X.
+      record.HorizontalDirection = x_overlap < y_overlap;
+    } else {
+      const TRectDbl& box = shape.BoundBox();
+      record.HorizontalDirection = box.Right - box.Left > box.Top - box.Bottom;
+    }
+  }
+}
+
+CastResult TWeedingGenerator::CastLine(int32_t own_shape, int32_t own_path, int32_t target_path,
+                                       bool horizontal, bool backward, TNodeSimple& p,
+                                       TNodeSimple& q) {
+  // Everything is compared along the running axis, in the running direction.
+  double& p_along = horizontal ? p.X : p.Y;
+  double& q_along = horizontal ? q.X : q.Y;
+  const double inset = backward ? kCastInsetBackward : kCastInsetForward;
+  const double step = backward ? -inset : inset;
+  p_along += step;
+  q_along -= step;
+  const auto further = [backward](double a, double b) { return backward ? a < b : a > b; };
+
+  TNorvOnePath line;
+  line.CreatePathFromTwoPoints(p.X, p.Y, q.X, q.Y);
+  line.ApproximatePath(kWeedingRecDivMaxLev);
+  const TRectDbl line_box = line.BoundBox();
+
+  CastResult result;
+  for (int32_t s = 0; s < source_shapes_->ShapeCount(); ++s) {
+    TNorvOneShape& shape = source_shapes_->GetShape(s);
+    if (!BoxesOverlap(shape.BoundBox(), line_box)) continue;
+    TNorvOneCurve& curve = shape.Curve();
+    for (int32_t i = 0; i < curve.PathCount(); ++i) {
+      const bool own = s == own_shape && i == own_path;
+      const bool target = s == own_shape && i == target_path;
+      for (const TNodeSimple& x : curve.GetPath(i).GetIntersections(line, kCrossingHotArea)) {
+        const double x_along = horizontal ? x.X : x.Y;
+        if (own) {
+          if (further(x_along, p_along)) p_along = x_along;
+        } else if (target) {
+          if (further(q_along, x_along)) q_along = x_along;
+        } else {
+          result.Clear = false;
+          if (further(q_along, x_along)) {
+            q_along = x_along;
+            result.HitShape = s;
+            result.HitPath = i;
+          }
+        }
+      }
+    }
+  }
+  return result;
+}
+
+void TWeedingGenerator::ShowResult(TNorvShapes& result) {
+  if (display_ == nullptr) return;
+  display_->ClearDisplay();
+  display_->ShowShapesInPreview(*source_shapes_, false);
+  display_->ShowShapesInPreview(result, false);
+}
+
+}  // namespace norv::weeding
