@@ -1,0 +1,45 @@
+// Where the HPGL writer puts its output: text lines, which the sink ends with
+// CR LF, and raw bytes for the PJL wrapping of a crop-mark job. The file sink
+// writes the PLT file that the output channels send on.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+namespace norv {
+
+class PltSink {
+ public:
+  virtual ~PltSink() = default;
+  // One line of text; the sink adds carriage return and line feed.
+  virtual void WriteLine(std::string_view text) = 0;
+  // Bytes exactly as given, no line end.
+  virtual void WriteBytes(std::string_view bytes) = 0;
+};
+
+// Text goes out byte for byte as it stands in the strings (the settings files
+// hold the commands in the bytes the plotter expects).
+class PltFileSink final : public PltSink {
+ public:
+  // Creates the file or truncates an existing one; PlatformError when it
+  // cannot (a missing folder, no right to write).
+  explicit PltFileSink(std::filesystem::path path);
+  PltFileSink(const PltFileSink&) = delete;
+  PltFileSink& operator=(const PltFileSink&) = delete;
+
+  void WriteLine(std::string_view text) override;
+  void WriteBytes(std::string_view bytes) override;
+
+  // Flushes and closes the file; PlatformError when not every byte reached it.
+  // A sink destroyed without Close() keeps what was written so far.
+  void Close();
+
+ private:
+  void Check();
+
+  std::filesystem::path path_;
+  std::ofstream out_;
+};
+
+}  // namespace norv
