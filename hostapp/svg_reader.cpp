@@ -22,6 +22,9 @@ constexpr double kPointsPerPixel = kPointsPerInch / kPixelsPerInch;  // 0.75
 // Magic number of a quarter circle drawn as one cubic: 4/3 (sqrt(2) - 1).
 constexpr double kCircleHandle = 0.5522847498307936;
 constexpr double kDefaultFontSize = 16.0;  // CSS pixels
+// Deeper nesting than any drawing program writes is refused rather than
+// risking the stack.
+constexpr int kMaxNesting = 256;
 // Text boxes are estimated from the font size: ascent, descent and the
 // average advance of a character, as fractions of the font size.
 constexpr double kTextAscent = 0.8;
@@ -114,6 +117,7 @@ class Reader {
   double viewport_width_ = 0;   // user units, for percentages
   double viewport_height_ = 0;
   std::set<std::string> using_;  // ids being expanded by <use>, against loops
+  int depth_ = 0;
 };
 
 std::string Reader::Where(ptrdiff_t offset) const {
@@ -498,6 +502,12 @@ void Reader::WalkElement(pugi::xml_node node, const Context& parent, std::vector
                                                "ellipse", "line",   "polyline", "polygon",
                                                "text",   "image"};
   if (kDrawn.count(tag) == 0) return;  // definitions, metadata and unknown elements
+  if (depth_ >= kMaxNesting) Fail(node, "elements nested deeper than " + std::to_string(kMaxNesting));
+  struct Depth {
+    int& d;
+    explicit Depth(int& depth) : d(++depth) {}
+    ~Depth() { --d; }
+  } depth_guard(depth_);
   bool visible = true;
   Context ctx = ChildContext(node, parent, visible);
   if (!visible) return;

@@ -359,6 +359,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BadViewBox", Svg("", "viewBox=\"0 0 10\""), "1:1: <svg>: viewBox needs four numbers"}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
+TEST(SvgReaderTest, ExcessiveNestingIsRefused) {
+  std::string deep;
+  for (int i = 0; i < 300; ++i) deep += "<g>";
+  for (int i = 0; i < 300; ++i) deep += "</g>";
+  EXPECT_NE(ErrorOf(Svg(deep)).find("nested deeper than 256"), std::string::npos);
+}
+
 TEST(SvgReaderTest, FilesThatCannotBeReadAreNamed) {
   try {
     ReadSvgFile("/nonexistent/sign.svg");
