@@ -1,0 +1,27 @@
+// Loading a plug-in module the way the host does: the shared library is
+// opened (which runs its load-time set-up), its entry `Norv_Plotter` looked
+// up and called with a function code, and the library closed again (which
+// runs its unload-time clean-up).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+namespace norv::hostapp {
+
+class PluginModule {
+ public:
+  // Throws PlatformError naming the library when it cannot be loaded or has no entry.
+  explicit PluginModule(const std::filesystem::path& library);
+  ~PluginModule();
+  PluginModule(const PluginModule&) = delete;
+  PluginModule& operator=(const PluginModule&) = delete;
+
+  void Call(int32_t code) const;
+
+ private:
+  void* handle_ = nullptr;
+  void (*entry_)(int32_t) = nullptr;
+};
+
+}  // namespace norv::hostapp
