@@ -3,11 +3,16 @@
 // (and nothing thrown) when the log cannot or must not be written.
 #include "module/plot/output/job_log.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "module/plot/cut_preparation.h"
+#include "module/plot/hpgl/hpgl_writer.h"
 #include "platform/base/wall_clock.h"
+#include "platform/format/number_text.h"
+#include "tests/module/plot/hpgl/hpgl_test_support.h"
 #include "tests/support/temp_run_folder.h"
 
 namespace norv {
@@ -81,6 +86,69 @@ TEST_F(JobLogTest, ErrorsAreSwallowed) {
   run_folder_.Write("logs", "not a folder");
   EXPECT_NO_THROW(AppendJobLog(Job("P", 1, 1), "x.ai"));
   EXPECT_EQ(run_folder_.Read("logs"), "not a folder");
+}
+
+// The length a run logs is what the HPGL writer cut: every pen-down move,
+// knife arcs and overcut included, and no pen-up move.
+class JobLogLengthTest : public JobLogTest {
+ protected:
+  // Writes the job and logs it; returns the length field of the line.
+  std::string LoggedLength(PlotState& plot) {
+    plot.Parameters.PrinterName = "P";
+    plot.Parameters.WriteLOGS = true;
+    test::LineSink sink;
+    WritePlt(plot, sink);
+    AppendJobLog(plot, "x.ai");
+    const std::string text = run_folder_.Read("logs/2026_12_[P].csv");
+    const size_t line = text.rfind("14:05:09;x.ai;");
+    if (line == std::string::npos) return "<no line>";
+    const size_t start = line + 14;
+    return text.substr(start, text.find(';', start) - start);
+  }
+  // The sum of the distances between consecutive points, in mm, in order.
+  static double PolylineMm(const test::Path& points) {
+    double length = 0;
+    for (size_t i = 1; i < points.size(); ++i) {
+      const double dx = points[i].first / 10000.0 - points[i - 1].first / 10000.0;
+      const double dy = points[i].second / 10000.0 - points[i - 1].second / 10000.0;
+      length += std::sqrt(dx * dx + dy * dy);
+    }
+    return length;
+  }
+  static const test::Path kSquare;
+};
+
+// The 10 mm square after the 0.1 mm margin.
+const test::Path JobLogLengthTest::kSquare = {
+    {1000, 1000}, {101000, 1000}, {101000, 101000}, {1000, 101000}, {1000, 1000}};
+
+TEST_F(JobLogLengthTest, PenUpMovesDoNotCount) {
+  PlotState plot = test::PreparedJob({kSquare});
+  EXPECT_EQ(LoggedLength(plot), "40");
+}
+
+TEST_F(JobLogLengthTest, OvercutCounts) {
+  PlotState plot = test::PreparedJob({kSquare});
+  plot.Parameters.CloseCurve = true;
+  plot.Parameters.CloseCurveVal = 1;  // mm past the start
+  AddOvercut(plot);
+  EXPECT_EQ(LoggedLength(plot), "41");
+}
+
+TEST_F(JobLogLengthTest, KnifeArcsCount) {
+  // An L of two 10 mm sides cut with a 0.25 mm knife offset. The knife holder
+  // is lifted to the start shifted 0.07 mm along the last direction (90°),
+  // swings through 60° and 30° on the shortened radius, is dragged along the
+  // first side shifted 0.25 mm, swings through 30° and 60° at the corner, and
+  // is dragged along the second side. Points in job units (the arc angles are
+  // 90° less 30° steps in doubles, so 700 cos 60° truncates to 349):
+  const test::Path holder = {{0, 700},         {349, 606},      {606, 350},
+                             {2500, 0},        {102500, 0},     {102165, 1249},
+                             {101250, 2165},   {100000, 2500},  {100000, 102500}};
+  PlotState plot = test::PreparedJob({{{0, 0}, {100000, 0}, {100000, 100000}}});
+  plot.Parameters.KnifeOffset = 0.25;
+  EXPECT_EQ(LoggedLength(plot), format::FloatToStr(PolylineMm(holder)));
+  EXPECT_GT(PolylineMm(holder), 20.5) << "the arcs add to the two sides";
 }
 
 TEST(JobLogWithoutRunFolderTest, MissingRunFolderWritesNothing) {
