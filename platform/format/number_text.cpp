@@ -40,7 +40,7 @@ DecimalDigits ExactDigits(double magnitude) {
 DecimalDigits RoundDigits(DecimalDigits d, int keep) {
   if (keep >= static_cast<int>(d.digits.size())) return d;
   if (keep < 0) {
-    d.digits = "0";
+    d.digits.assign(1, '0');
     return d;
   }
   const bool round_up = d.digits[static_cast<size_t>(keep)] >= '5';
@@ -51,11 +51,14 @@ DecimalDigits RoundDigits(DecimalDigits d, int keep) {
     if (i >= 0) {
       ++d.digits[static_cast<size_t>(i)];
     } else {
-      d.digits.insert(d.digits.begin(), '1');
+      // All nines rounded up: one digit more, at the next higher place.
+      std::string carried(1, '1');
+      carried += d.digits;
+      d.digits.swap(carried);
       ++d.exponent;
     }
   }
-  if (d.digits.empty()) d.digits = "0";
+  if (d.digits.empty()) d.digits.assign(1, '0');
   return d;
 }
 
