@@ -4,10 +4,10 @@
 // SendError saying how far it got otherwise.
 #pragma once
 
+#include <termios.h>
+
 #include <chrono>
 #include <string_view>
-
-#include <termios.h>
 
 #include "sender/sender_config.h"
 

@@ -1,5 +1,3 @@
-#include "sender/fd_io_p.h"
-
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -7,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "sender/fd_io_p.h"
 #include "sender/sender_errors.h"
 
 namespace norv::sender {
@@ -52,9 +51,8 @@ void WriteAll(int fd, std::string_view bytes, std::chrono::milliseconds stall_ti
     }
     if (polled == 0) {
       throw SendError(std::string(device) + " took no data for " +
-                      std::to_string(stall_timeout.count() / 1000) + " s; " +
-                      std::to_string(sent) + " of " + std::to_string(bytes.size()) +
-                      " bytes sent");
+                      std::to_string(stall_timeout.count() / 1000) + " s; " + std::to_string(sent) +
+                      " of " + std::to_string(bytes.size()) + " bytes sent");
     }
     const char* data = bytes.data() + sent;
     const size_t left = bytes.size() - sent;

@@ -62,7 +62,8 @@ class Reader {
       if (lower == name) return result;
     }
     std::string allowed;
-    for (const auto& entry : names) allowed += std::string(allowed.empty() ? "" : ", ") + entry.first;
+    for (const auto& entry : names)
+      allowed += std::string(allowed.empty() ? "" : ", ") + entry.first;
     Fail(section, key, "must be one of " + allowed + ": " + *value);
   }
 
@@ -80,19 +81,20 @@ SerialSettings ReadSerial(const Reader& ini) {
   serial.port = ini.Required("Serial", "Port");
   serial.baud_rate = ini.Integer("Serial", "BaudRate", serial.baud_rate);
   if (!IsSupportedBaudRate(serial.baud_rate)) {
-    Reader::Fail("Serial", "BaudRate", "is not a rate serial ports take: " +
-                                           std::to_string(serial.baud_rate));
+    Reader::Fail("Serial", "BaudRate",
+                 "is not a rate serial ports take: " + std::to_string(serial.baud_rate));
   }
   serial.data_bits = ini.Integer("Serial", "DataBits", serial.data_bits);
   if (serial.data_bits < 5 || serial.data_bits > 8) {
     Reader::Fail("Serial", "DataBits", "must be 5 to 8: " + std::to_string(serial.data_bits));
   }
-  serial.parity = ini.Choice("Serial", "Parity", Parity::None,
-                             std::array<std::pair<const char*, Parity>, 5>{{{"none", Parity::None},
-                                                                            {"odd", Parity::Odd},
-                                                                            {"even", Parity::Even},
-                                                                            {"mark", Parity::Mark},
-                                                                            {"space", Parity::Space}}});
+  serial.parity =
+      ini.Choice("Serial", "Parity", Parity::None,
+                 std::array<std::pair<const char*, Parity>, 5>{{{"none", Parity::None},
+                                                                {"odd", Parity::Odd},
+                                                                {"even", Parity::Even},
+                                                                {"mark", Parity::Mark},
+                                                                {"space", Parity::Space}}});
   serial.stop_bits = ini.Integer("Serial", "StopBits", serial.stop_bits);
   if (serial.stop_bits != 1 && serial.stop_bits != 2) {
     Reader::Fail("Serial", "StopBits", "must be 1 or 2: " + std::to_string(serial.stop_bits));
@@ -114,13 +116,15 @@ bool IsSupportedBaudRate(int32_t baud_rate) {
 SenderConfig ParseSenderConfig(std::string_view ini_text) {
   const Reader ini(ini_text);
   enum class Kind { Serial, File, Tcp };
-  const Kind kind = ini.Choice("Sender", "Channel", Kind::Serial,
-                               std::array<std::pair<const char*, Kind>, 3>{
-                                   {{"serial", Kind::Serial}, {"file", Kind::File}, {"tcp", Kind::Tcp}}});
+  const Kind kind =
+      ini.Choice("Sender", "Channel", Kind::Serial,
+                 std::array<std::pair<const char*, Kind>, 3>{
+                     {{"serial", Kind::Serial}, {"file", Kind::File}, {"tcp", Kind::Tcp}}});
   SenderConfig config;
   const int32_t stall_seconds = ini.Integer("Sender", "Timeout", kDefaultStallSeconds);
   if (stall_seconds < 1 || stall_seconds > 3600) {
-    Reader::Fail("Sender", "Timeout", "must be 1 to 3600 seconds: " + std::to_string(stall_seconds));
+    Reader::Fail("Sender", "Timeout",
+                 "must be 1 to 3600 seconds: " + std::to_string(stall_seconds));
   }
   config.stall_timeout = std::chrono::seconds(stall_seconds);
   switch (kind) {

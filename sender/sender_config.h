@@ -16,11 +16,11 @@ enum class Parity { None, Odd, Even, Mark, Space };
 enum class FlowControl { None, XonXoff, RtsCts };
 
 struct SerialSettings {
-  std::string port;         // device path, e.g. /dev/ttyUSB0
+  std::string port;          // device path, e.g. /dev/ttyUSB0
   int32_t baud_rate = 9600;  // bits per second
   int32_t data_bits = 8;     // 5..8
   Parity parity = Parity::None;
-  int32_t stop_bits = 1;     // 1 or 2
+  int32_t stop_bits = 1;  // 1 or 2
   FlowControl flow_control = FlowControl::None;
 };
 

@@ -79,8 +79,8 @@ int RunSender(const std::vector<std::string>& args) {
     AppendSenderLog(log, plot_file + " to " + target + " failed: " + error.what());
     return kExitSendFailed;
   }
-  AppendSenderLog(log, "sent " + std::to_string(bytes.size()) + " bytes of " + plot_file + " to " +
-                           target);
+  AppendSenderLog(
+      log, "sent " + std::to_string(bytes.size()) + " bytes of " + plot_file + " to " + target);
   return kExitSent;
 }
 

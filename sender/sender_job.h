@@ -17,8 +17,8 @@ inline constexpr std::string_view kSenderLog = "c:\\Norv\\Tarn.log";
 
 // Exit codes of the program.
 inline constexpr int kExitSent = 0;
-inline constexpr int kExitSendFailed = 1;   // the device did not take the job
-inline constexpr int kExitBadRequest = 2;   // no usable arguments, plot file or settings
+inline constexpr int kExitSendFailed = 1;  // the device did not take the job
+inline constexpr int kExitBadRequest = 2;  // no usable arguments, plot file or settings
 
 // Sends through the configured channel.
 void Send(const SenderConfig& config, std::string_view bytes);

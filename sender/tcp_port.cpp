@@ -33,7 +33,8 @@ UniqueFd Connect(const TcpSettings& tcp, const std::string& device,
   std::string last_error = "no address";
   UniqueFd connected;
   for (const addrinfo* address = found; address != nullptr; address = address->ai_next) {
-    UniqueFd socket(::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+    UniqueFd socket(::socket(address->ai_family,
+                             address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
                              address->ai_protocol));
     if (socket.Get() < 0) {
       last_error = std::strerror(errno);
@@ -79,7 +80,8 @@ void WaitUntilTaken(int fd, const std::string& device, std::chrono::milliseconds
   for (;;) {
     pollfd ready{fd, POLLIN, 0};
     const int polled = ::poll(&ready, 1, kWaitSliceMs);
-    if (polled < 0 && errno != EINTR) throw SendError(WithErrno("waiting for " + device + " failed"));
+    if (polled < 0 && errno != EINTR)
+      throw SendError(WithErrno("waiting for " + device + " failed"));
     if (polled > 0) {
       char discard[4096];
       const ssize_t got = ::recv(fd, discard, sizeof discard, 0);

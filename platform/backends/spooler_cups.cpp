@@ -38,7 +38,9 @@ uint32_t ErrorFromIpp(ipp_status_t status) {
   }
 }
 
-bool IppSucceeded(ipp_status_t status) { return status <= IPP_STATUS_OK_EVENTS_COMPLETE; }
+bool IppSucceeded(ipp_status_t status) {
+  return status <= IPP_STATUS_OK_EVENTS_COMPLETE;
+}
 
 http_t* ConnectToServer() {
   return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
@@ -47,7 +49,9 @@ http_t* ConnectToServer() {
 
 // The module runs inside a desktop program: libcups must never ask for a
 // password on a terminal nobody watches. A queue that needs one is refused.
-const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+const char* NoPassword(const char*, http_t*, const char*, const char*, void*) {
+  return nullptr;
+}
 
 class CupsSpooler final : public SpoolerBackend {
  public:
@@ -87,8 +91,8 @@ class CupsSpooler final : public SpoolerBackend {
     if (queue->http == nullptr && (queue->http = ConnectToServer()) == nullptr) {
       return kErrorServerUnavailable;
     }
-    const int id = cupsCreateJob(queue->http, queue->dest_name.c_str(), doc_info.DocName.c_str(),
-                                 0, nullptr);
+    const int id =
+        cupsCreateJob(queue->http, queue->dest_name.c_str(), doc_info.DocName.c_str(), 0, nullptr);
     if (id <= 0) return ErrorFromIpp(cupsLastError());
     if (cupsStartDocument(queue->http, queue->dest_name.c_str(), id, doc_info.DocName.c_str(),
                           CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
@@ -112,8 +116,7 @@ class CupsSpooler final : public SpoolerBackend {
     return kErrorSuccess;
   }
 
-  uint32_t WritePrinter(PrinterHandle printer, std::string_view bytes,
-                        uint32_t& written) override {
+  uint32_t WritePrinter(PrinterHandle printer, std::string_view bytes, uint32_t& written) override {
     OpenQueue* queue = Find(printer);
     if (queue == nullptr) return kErrorInvalidHandle;
     if (const uint32_t error = CheckWrite(queue->state)) return error;
@@ -174,8 +177,8 @@ class CupsSpooler final : public SpoolerBackend {
     http_t* http = nullptr;
     std::string dest_name;
     RawJobState state;
-    int job_id = 0;          // the job whose document is being streamed
-    std::string buffer;      // written bytes not yet sent
+    int job_id = 0;      // the job whose document is being streamed
+    std::string buffer;  // written bytes not yet sent
     bool stream_failed = false;
   };
 
@@ -226,6 +229,8 @@ class CupsSpooler final : public SpoolerBackend {
 
 }  // namespace
 
-std::unique_ptr<SpoolerBackend> CreateCupsSpooler() { return std::make_unique<CupsSpooler>(); }
+std::unique_ptr<SpoolerBackend> CreateCupsSpooler() {
+  return std::make_unique<CupsSpooler>();
+}
 
 }  // namespace norv::spooler

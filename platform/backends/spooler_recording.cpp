@@ -27,14 +27,22 @@ RecordedCall NewCall(SpoolerFunction function, PrinterHandle printer = kNoPrinte
 
 const char* SpoolerFunctionName(SpoolerFunction function) {
   switch (function) {
-    case SpoolerFunction::OpenPrinter: return "OpenPrinter";
-    case SpoolerFunction::StartDocPrinter: return "StartDocPrinter";
-    case SpoolerFunction::StartPagePrinter: return "StartPagePrinter";
-    case SpoolerFunction::WritePrinter: return "WritePrinter";
-    case SpoolerFunction::EndPagePrinter: return "EndPagePrinter";
-    case SpoolerFunction::EndDocPrinter: return "EndDocPrinter";
-    case SpoolerFunction::ClosePrinter: return "ClosePrinter";
-    case SpoolerFunction::PrinterNames: return "PrinterNames";
+    case SpoolerFunction::OpenPrinter:
+      return "OpenPrinter";
+    case SpoolerFunction::StartDocPrinter:
+      return "StartDocPrinter";
+    case SpoolerFunction::StartPagePrinter:
+      return "StartPagePrinter";
+    case SpoolerFunction::WritePrinter:
+      return "WritePrinter";
+    case SpoolerFunction::EndPagePrinter:
+      return "EndPagePrinter";
+    case SpoolerFunction::EndDocPrinter:
+      return "EndDocPrinter";
+    case SpoolerFunction::ClosePrinter:
+      return "ClosePrinter";
+    case SpoolerFunction::PrinterNames:
+      return "PrinterNames";
   }
   return "?";
 }
@@ -42,7 +50,9 @@ const char* SpoolerFunctionName(SpoolerFunction function) {
 RecordingSpooler::RecordingSpooler(std::vector<std::string> printers)
     : printers_(std::move(printers)) {}
 
-void RecordingSpooler::AddPrinter(std::string name) { printers_.push_back(std::move(name)); }
+void RecordingSpooler::AddPrinter(std::string name) {
+  printers_.push_back(std::move(name));
+}
 
 void RecordingSpooler::FailNext(SpoolerFunction function, uint32_t error) {
   failures_[function] = error;

@@ -64,8 +64,7 @@ class RecordingSpooler final : public SpoolerBackend {
   uint32_t StartDocPrinter(PrinterHandle printer, uint32_t level, const DocInfo1& doc_info,
                            uint32_t& job_id) override;
   uint32_t StartPagePrinter(PrinterHandle printer) override;
-  uint32_t WritePrinter(PrinterHandle printer, std::string_view bytes,
-                        uint32_t& written) override;
+  uint32_t WritePrinter(PrinterHandle printer, std::string_view bytes, uint32_t& written) override;
   uint32_t EndPagePrinter(PrinterHandle printer) override;
   uint32_t EndDocPrinter(PrinterHandle printer) override;
   uint32_t ClosePrinter(PrinterHandle printer) override;

@@ -107,8 +107,12 @@ bool ClosePrinter(PrinterHandle printer) {
   return Report(ActiveSpooler().ClosePrinter(printer));
 }
 
-uint32_t GetLastError() { return last_error; }
+uint32_t GetLastError() {
+  return last_error;
+}
 
-std::vector<std::string> PrinterNames() { return ActiveSpooler().PrinterNames(); }
+std::vector<std::string> PrinterNames() {
+  return ActiveSpooler().PrinterNames();
+}
 
 }  // namespace norv::spooler

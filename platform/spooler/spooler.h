@@ -20,8 +20,8 @@ inline constexpr uint32_t kErrorSuccess = 0;
 inline constexpr uint32_t kErrorAccessDenied = 5;
 inline constexpr uint32_t kErrorInvalidHandle = 6;
 inline constexpr uint32_t kErrorNotEnoughMemory = 8;
-inline constexpr uint32_t kErrorNotReady = 21;          // printer paused or not accepting jobs
-inline constexpr uint32_t kErrorWriteFault = 29;        // bytes could not be passed on
+inline constexpr uint32_t kErrorNotReady = 21;    // printer paused or not accepting jobs
+inline constexpr uint32_t kErrorWriteFault = 29;  // bytes could not be passed on
 inline constexpr uint32_t kErrorNotSupported = 50;
 inline constexpr uint32_t kErrorInvalidParameter = 87;
 inline constexpr uint32_t kErrorInvalidLevel = 124;
@@ -30,7 +30,7 @@ inline constexpr uint32_t kErrorServerUnavailable = 1722;
 inline constexpr uint32_t kErrorInvalidPrinterName = 1801;
 inline constexpr uint32_t kErrorInvalidDatatype = 1804;
 inline constexpr uint32_t kErrorInvalidPrinterState = 1906;  // a document is already open
-inline constexpr uint32_t kErrorSplNoStartDoc = 3003;         // no document started
+inline constexpr uint32_t kErrorSplNoStartDoc = 3003;        // no document started
 
 // Document information at level 1. An empty Datatype means the printer's
 // default, which is "RAW" here: the printer gets exactly the bytes written.

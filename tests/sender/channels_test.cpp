@@ -4,14 +4,13 @@
 // only when every byte has been taken, and fails clearly when it is not.
 #include "sender/channels.h"
 
+#include <gtest/gtest.h>
 #include <termios.h>
 
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "sender/sender_errors.h"
 #include "tests/sender/device_doubles.h"

@@ -38,9 +38,9 @@ class PseudoTerminal {
 class TcpListener {
  public:
   enum class Peer {
-    ReadsAndCloses,      // reads until the sender ends, then closes
-    ReadsAndStaysOpen,   // reads until the sender ends, keeps the connection until destroyed
-    NeverReads,          // accepts and reads nothing
+    ReadsAndCloses,     // reads until the sender ends, then closes
+    ReadsAndStaysOpen,  // reads until the sender ends, keeps the connection until destroyed
+    NeverReads,         // accepts and reads nothing
   };
 
   explicit TcpListener(Peer peer);

@@ -2,10 +2,10 @@
 // defaults, and every unusable value refused with the key named.
 #include "sender/sender_config.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "sender/sender_errors.h"
 
@@ -35,12 +35,12 @@ TEST(SenderConfigTest, DefaultsAreSerial9600EightNoneOneWithoutFlowControl) {
 }
 
 TEST(SenderConfigTest, DeviceFileAndTcp) {
-  EXPECT_EQ(DescribeChannel(ParseSenderConfig("[Sender]\nChannel=file\n[File]\nPath=/dev/usb/lp0\n")
-                                .channel),
+  EXPECT_EQ(DescribeChannel(
+                ParseSenderConfig("[Sender]\nChannel=file\n[File]\nPath=/dev/usb/lp0\n").channel),
             "device file /dev/usb/lp0");
-  EXPECT_EQ(DescribeChannel(ParseSenderConfig("[Sender]\nChannel=TCP\n[TCP]\nHost=10.0.0.7\n")
-                                .channel),
-            "TCP 10.0.0.7:9100");
+  EXPECT_EQ(
+      DescribeChannel(ParseSenderConfig("[Sender]\nChannel=TCP\n[TCP]\nHost=10.0.0.7\n").channel),
+      "TCP 10.0.0.7:9100");
 }
 
 TEST(SenderConfigTest, TemplateOfTheInstallationIsUsable) {

@@ -1,12 +1,11 @@
 // Tarn.exe as the module starts it: one argument, the plot file; settings from
 // Tarn.ini and the outcome in Tarn.log, both in the run folder.
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "sender/sender_job.h"
 #include "tests/sender/device_doubles.h"

@@ -20,7 +20,15 @@ bool AllowedInFileName(char c) {
   const auto byte = static_cast<unsigned char>(c);
   if (byte < 32) return false;
   switch (c) {
-    case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+    case '/':
+    case '\\':
+    case ':':
+    case '*':
+    case '?':
+    case '"':
+    case '<':
+    case '>':
+    case '|':
       return false;
     default:
       return true;

@@ -1,17 +1,15 @@
 // The CUPS backend against a real scheduler of the test's own: a raw queue
 // whose device is a file receives exactly the bytes written, one call per
 // byte, and the printer list names the queue.
-#include "platform/backends/spooler_cups.h"
-
 #include <cups/cups.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
-#include <gtest/gtest.h>
-
+#include "platform/backends/spooler_cups.h"
 #include "platform/spooler/spooler.h"
 #include "platform/spooler/spooler_backend.h"
 #include "tests/platform/spooler/private_cups_server.h"

@@ -1,8 +1,8 @@
 #include "tests/platform/spooler/private_cups_server.h"
 
 #include <cups/cups.h>
-#include <pwd.h>
 #include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -39,7 +39,8 @@ fs::path FindProgram(const std::string& name) {
     const fs::path candidate = folder / name;
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
   }
-  throw std::runtime_error(name + " not found: install the Debian packages of scripts/packages.txt");
+  throw std::runtime_error(name +
+                           " not found: install the Debian packages of scripts/packages.txt");
 }
 
 pid_t Spawn(const std::vector<std::string>& args) {
@@ -89,7 +90,9 @@ PrivateCupsServer::PrivateCupsServer() : root_(MakeRoot()), socket_(root_ / "cup
   }
 }
 
-PrivateCupsServer::~PrivateCupsServer() { Stop(); }
+PrivateCupsServer::~PrivateCupsServer() {
+  Stop();
+}
 
 void PrivateCupsServer::Stop() {
   if (pid_ > 0) {
@@ -147,8 +150,8 @@ void PrivateCupsServer::WaitUntilAnswering() {
       pid_ = -1;
       throw std::runtime_error("cupsd stopped at once:\n" + ErrorLog());
     }
-    if (http_t* http = httpConnect2(socket_.c_str(), 0, nullptr, AF_UNSPEC,
-                                    HTTP_ENCRYPTION_NEVER, 1, 1000, nullptr)) {
+    if (http_t* http = httpConnect2(socket_.c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER,
+                                    1, 1000, nullptr)) {
       httpClose(http);
       return;
     }
@@ -172,7 +175,8 @@ bool PrivateCupsServer::WaitUntilIdle(const std::string& name, std::chrono::seco
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
     cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.c_str(), 0, CUPS_WHICHJOBS_ACTIVE);
+    const int count =
+        cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.c_str(), 0, CUPS_WHICHJOBS_ACTIVE);
     cupsFreeJobs(count, jobs);
     if (count == 0) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -3,9 +3,9 @@
 // backend.
 #include "platform/spooler/spooler.h"
 
-#include <cstdlib>
-
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "platform/backends/spooler_recording.h"
 #include "platform/base/errors.h"
@@ -17,8 +17,8 @@ namespace {
 class SpoolerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    recorder_ = static_cast<RecordingSpooler*>(
-        SetSpoolerBackend(std::make_unique<RecordingSpooler>(std::vector<std::string>{"Plotter A"})));
+    recorder_ = static_cast<RecordingSpooler*>(SetSpoolerBackend(
+        std::make_unique<RecordingSpooler>(std::vector<std::string>{"Plotter A"})));
   }
   void TearDown() override { SetSpoolerBackend(nullptr); }
 
@@ -31,7 +31,9 @@ class SpoolerTest : public ::testing::Test {
   RecordingSpooler* recorder_ = nullptr;
 };
 
-DocInfo1 RawDoc(std::string name = "NorvJob ") { return DocInfo1{std::move(name), "", "RAW"}; }
+DocInfo1 RawDoc(std::string name = "NorvJob ") {
+  return DocInfo1{std::move(name), "", "RAW"};
+}
 
 TEST_F(SpoolerTest, AWholeRawJobIsRecordedCallByCall) {
   const PrinterHandle printer = Open();
@@ -89,14 +91,14 @@ TEST_P(StartDocMisuseTest, IsRefusedWithItsErrorNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartDocMisuseTest,
-    ::testing::Values(MisuseCase{"level 2", 2, RawDoc(), kErrorInvalidLevel},
-                      MisuseCase{"EMF data", 1, DocInfo1{"x", "", "NT EMF 1.008"},
-                                 kErrorInvalidDatatype},
-                      MisuseCase{"output file", 1, DocInfo1{"x", "/tmp/out.prn", "RAW"},
-                                 kErrorNotSupported}),
+    ::testing::Values(
+        MisuseCase{"level 2", 2, RawDoc(), kErrorInvalidLevel},
+        MisuseCase{"EMF data", 1, DocInfo1{"x", "", "NT EMF 1.008"}, kErrorInvalidDatatype},
+        MisuseCase{"output file", 1, DocInfo1{"x", "/tmp/out.prn", "RAW"}, kErrorNotSupported}),
     [](const ::testing::TestParamInfo<MisuseCase>& param_info) {
       std::string name = param_info.param.what;
-      for (char& c : name) if (c == ' ') c = '_';
+      for (char& c : name)
+        if (c == ' ') c = '_';
       return name;
     });
 

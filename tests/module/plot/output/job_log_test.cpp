@@ -3,10 +3,10 @@
 // (and nothing thrown) when the log cannot or must not be written.
 #include "module/plot/output/job_log.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <filesystem>
-
-#include <gtest/gtest.h>
 
 #include "module/plot/cut_preparation.h"
 #include "module/plot/hpgl/hpgl_writer.h"
@@ -142,9 +142,9 @@ TEST_F(JobLogLengthTest, KnifeArcsCount) {
   // first side shifted 0.25 mm, swings through 30° and 60° at the corner, and
   // is dragged along the second side. Points in job units (the arc angles are
   // 90° less 30° steps in doubles, so 700 cos 60° truncates to 349):
-  const test::Path holder = {{0, 700},         {349, 606},      {606, 350},
-                             {2500, 0},        {102500, 0},     {102165, 1249},
-                             {101250, 2165},   {100000, 2500},  {100000, 102500}};
+  const test::Path holder = {{0, 700},       {349, 606},     {606, 350},
+                             {2500, 0},      {102500, 0},    {102165, 1249},
+                             {101250, 2165}, {100000, 2500}, {100000, 102500}};
   PlotState plot = test::PreparedJob({{{0, 0}, {100000, 0}, {100000, 100000}}});
   plot.Parameters.KnifeOffset = 0.25;
   EXPECT_EQ(LoggedLength(plot), format::FloatToStr(PolylineMm(holder)));
