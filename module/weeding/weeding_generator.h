@@ -15,10 +15,10 @@
 namespace norv::weeding {
 
 // Colours of the results, packed R + 256·G + 65536·B.
-inline constexpr int32_t kResultColor = 255;        // pure red, fill and outline
-inline constexpr double kResultWidth = 2.0;         // pen width of lines and boxes
-inline constexpr int32_t kSeparatorColor = 65280;   // pure green, outline only
-inline constexpr int32_t kSeparatorFill = -1;       // separators are not filled
+inline constexpr int32_t kResultColor = 255;       // pure red, fill and outline
+inline constexpr double kResultWidth = 2.0;        // pen width of lines and boxes
+inline constexpr int32_t kSeparatorColor = 65280;  // pure green, outline only
+inline constexpr int32_t kSeparatorFill = -1;      // separators are not filled
 inline constexpr double kSeparatorWidth = 2.0;
 
 // The recursion depth every approximation of the generator uses.

@@ -13,7 +13,9 @@
 namespace norv::weeding {
 namespace {
 
-double Sqr(double v) { return v * v; }
+double Sqr(double v) {
+  return v * v;
+}
 
 // Closed ranges [low1, high1] and [low2, high2] share a point.
 bool RangesMeet(double low1, double high1, double low2, double high2) {

@@ -172,8 +172,7 @@ TEST_F(WeedingLinesTest, LettersInARowAreChainedBySeparateShapes) {
   RunLines(5, 0);
   EXPECT_THAT(LinesOf(gen.LineShapes().GetShape(0)),
               ::testing::ElementsAre(IsLine(10.01, 4, 20, 4),  // stops at the next letter
-                                     IsLine(30.01, 4, 34.99, 4),
-                                     IsLine(-0.02, 4, -4.98, 4)));
+                                     IsLine(30.01, 4, 34.99, 4), IsLine(-0.02, 4, -4.98, 4)));
   // The second letter's left side was reached by the first letter's line.
   EXPECT_TRUE(gen.WorkingRecords().Shape[1].CurveNeighbor[0].Left.Exist);
 }
@@ -263,8 +262,8 @@ TEST(TrimCrossingLines, TheLongerOfTwoCrossingLinesEndsAtTheCrossing) {
   gen.LineShapes().AddShape(lines, false);
   gen.TrimCrossingLines();
   EXPECT_THAT(LinesOf(gen.LineShapes().GetShape(0)),
-              ::testing::ElementsAre(IsLine(0, 5, 7, 5), IsLine(5, 0, 5, 5),
-                                     IsLine(20, 0, 20, 4), IsLine(7, 8, 7, 2)));
+              ::testing::ElementsAre(IsLine(0, 5, 7, 5), IsLine(5, 0, 5, 5), IsLine(20, 0, 20, 4),
+                                     IsLine(7, 8, 7, 2)));
 }
 
 class WeedingBoxesTest : public ::testing::Test {
@@ -284,18 +283,18 @@ class WeedingBoxesTest : public ::testing::Test {
 
 TEST_F(WeedingBoxesTest, BestDirectionSwapsTheIncreasesForStackedContours) {
   AddRectanglesShape(source, {{0, 0, 10, 4}, {0, 10, 10, 14}});  // stacked: overlap in X
-  EXPECT_THAT(RunBoxes(1, 2, false), ::testing::ElementsAre(TRectDbl{-1, 6, 11, -2},
-                                                            TRectDbl{-1, 16, 11, 8}));
-  EXPECT_THAT(RunBoxes(1, 2, true), ::testing::ElementsAre(TRectDbl{-2, 5, 12, -1},
-                                                           TRectDbl{-2, 15, 12, 9}));
+  EXPECT_THAT(RunBoxes(1, 2, false),
+              ::testing::ElementsAre(TRectDbl{-1, 6, 11, -2}, TRectDbl{-1, 16, 11, 8}));
+  EXPECT_THAT(RunBoxes(1, 2, true),
+              ::testing::ElementsAre(TRectDbl{-2, 5, 12, -1}, TRectDbl{-2, 15, 12, 9}));
 }
 
 TEST_F(WeedingBoxesTest, BoxesThatTouchAfterGrowingAreMerged) {
   AddRectanglesShape(source, {{0, 0, 10, 10}});
   AddRectanglesShape(source, {{14, 0, 24, 10}});
   AddRectanglesShape(source, {{40, 0, 50, 10}});
-  EXPECT_THAT(RunBoxes(2, 0, false), ::testing::ElementsAre(TRectDbl{-2, 10, 26, 0},
-                                                            TRectDbl{38, 10, 52, 0}));
+  EXPECT_THAT(RunBoxes(2, 0, false),
+              ::testing::ElementsAre(TRectDbl{-2, 10, 26, 0}, TRectDbl{38, 10, 52, 0}));
   // Merging repeats until nothing changes: a chain merges into its first box.
   EXPECT_THAT(RunBoxes(8, 0, false), ::testing::ElementsAre(TRectDbl{-8, 10, 58, 0}));
 }
