@@ -32,6 +32,59 @@ void Refuse(PlotState& plot, const PlotRunHooks& hooks, const std::string& messa
 
 int64_t Extent(int32_t low, int32_t high) { return static_cast<int64_t>(high) - low; }
 
+// Steps 2 to 7: the layout values, the plot order, flattening and the extent
+// check. False when the job was refused.
+bool PrepareOrderedJob(PlotState& plot, const PlotRunInputs& in, const PlotRunHooks& hooks,
+                       const Progress& progress, int recursion_limit) {
+  TPlotLayout& layout = plot.Layout;
+  layout.ScaleW = in.SizeWScale;
+  layout.ScaleH = in.SizeHScale;
+  layout.BlockHeight = in.SortBlockHeight * 10000;
+  layout.OffsetX = format::TruncInt32(in.PositionDX * 10000);
+  layout.OffsetY = format::TruncInt32(in.PositionDY * 10000);
+  layout.PassCount = format::TruncInt32(in.PassC);
+  const TCMXRect selection = plot.SelectionRect;
+
+  BuildPlotOrder(plot);
+  const double q = plot.Parameters.CurveQualityVal;
+  const FlattenSettings settings{recursion_limit, q * q, false};
+  const int32_t count = plot.PlotOrder.Count();
+  for (int32_t i = 1; i <= count; ++i) {
+    FlattenRecords(plot.JobRecords, settings, plot.PlotOrder.Item[i]);
+    progress.Loop(0, i, count);
+  }
+  ComputePathRects(plot.JobRecords);
+  ComputeJobRect(plot, kEmptyJobRect);
+
+  const TCMXRect& jr = plot.JobRect;
+  if (Extent(jr.Left, jr.Right) - Extent(selection.Left, selection.Right) > kMaxExtentGrowth ||
+      Extent(jr.Bottom, jr.Top) - Extent(selection.Bottom, selection.Top) > kMaxExtentGrowth) {
+    Refuse(plot, hooks, Messages().Errors[22] + "\r" + Messages().Errors[23]);
+    return false;
+  }
+  return true;
+}
+
+// Steps 9 to 11: size and mirror, sorting, and the place on the media.
+void LayOutJob(PlotState& plot, const Progress& progress) {
+  progress(60);
+  ScaleAndMirrorJob(plot);
+  progress(65);
+  ComputePathRects(plot.JobRecords);
+  progress(70);
+  SortPlotOrder(plot);
+  progress(75);
+  ComputeJobRect(plot, kOriginJobRect);
+  progress(80);
+  PlaceJob(plot);
+  progress(85);
+}
+
+// A coordinate that no longer fits 32-bit job units: nothing is written.
+void RefuseOutOfRange(PlotState& plot, const PlotRunHooks& hooks, const DataError& e) {
+  Refuse(plot, hooks, Messages().Errors[23] + "\r" + e.what());
+}
+
 }  // namespace
 
 bool RunPlotJob(PlotState& plot, const PlotRunInputs& in, const PlotRunHooks& hooks,
@@ -42,59 +95,37 @@ bool RunPlotJob(PlotState& plot, const PlotRunInputs& in, const PlotRunHooks& ho
   plot.LastLoggedX = 0;
   plot.LastLoggedY = 0;
   try {
-    TPlotLayout& layout = plot.Layout;
-    layout.ScaleW = in.SizeWScale;
-    layout.ScaleH = in.SizeHScale;
-    layout.BlockHeight = in.SortBlockHeight * 10000;
-    layout.OffsetX = format::TruncInt32(in.PositionDX * 10000);
-    layout.OffsetY = format::TruncInt32(in.PositionDY * 10000);
-    layout.PassCount = format::TruncInt32(in.PassC);
-    const TCMXRect selection = plot.SelectionRect;
-
-    BuildPlotOrder(plot);
+    if (!PrepareOrderedJob(plot, in, hooks, progress, kRunRecursionLimit)) return false;
     const double q = plot.Parameters.CurveQualityVal;
-    const FlattenSettings fine{kRunRecursionLimit, q * q, false};
     const int32_t count = plot.PlotOrder.Count();
-    for (int32_t i = 1; i <= count; ++i) {
-      FlattenRecords(plot.JobRecords, fine, plot.PlotOrder.Item[i]);
-      progress.Loop(0, i, count);
-    }
-    ComputePathRects(plot.JobRecords);
-    ComputeJobRect(plot, kEmptyJobRect);
-
-    const TCMXRect& jr = plot.JobRect;
-    if (Extent(jr.Left, jr.Right) - Extent(selection.Left, selection.Right) > kMaxExtentGrowth ||
-        Extent(jr.Bottom, jr.Top) - Extent(selection.Bottom, selection.Top) > kMaxExtentGrowth) {
-      Refuse(plot, hooks, Messages().Errors[22] + "\r" + Messages().Errors[23]);
-      return false;
-    }
-
     for (int32_t i = 1; i <= count; ++i) {
       SimplifyRecord(plot.JobRecords.Sbp[plot.PlotOrder.Item[i]], q * q);
       progress.Loop(30, i, count);
     }
-    progress(60);
-    ScaleAndMirrorJob(plot);
-    progress(65);
-    ComputePathRects(plot.JobRecords);
-    progress(70);
-    SortPlotOrder(plot);
-    progress(75);
-    ComputeJobRect(plot, kOriginJobRect);
-    progress(80);
-    PlaceJob(plot);
-    progress(85);
+    LayOutJob(plot, progress);
     ChangeFirstPoints(plot);
     progress(90);
     AddOvercut(plot);
     progress(95);
   } catch (const DataError& e) {
-    // A coordinate that no longer fits 32-bit job units: nothing is written.
-    Refuse(plot, hooks, Messages().Errors[23] + "\r" + e.what());
+    RefuseOutOfRange(plot, hooks, e);
     return false;
   }
   WritePltFile(plot, plt_file);
   progress(100);
+  return true;
+}
+
+bool RunKnifeWayLayout(PlotState& plot, const PlotRunInputs& in, const PlotRunHooks& hooks) {
+  const Progress progress(hooks);
+  progress(0);
+  try {
+    if (!PrepareOrderedJob(plot, in, hooks, progress, kKnifeWayRecursionLimit)) return false;
+    LayOutJob(plot, progress);
+  } catch (const DataError& e) {
+    RefuseOutOfRange(plot, hooks, e);
+    return false;
+  }
   return true;
 }
 

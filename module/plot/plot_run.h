@@ -37,4 +37,9 @@ inline constexpr int64_t kMaxExtentGrowth = 50000;
 bool RunPlotJob(PlotState& plot, const PlotRunInputs& inputs, const PlotRunHooks& hooks,
                 const std::filesystem::path& plt_file);
 
+// The knife-way dry run: the same order, flattening (recursion limit 1),
+// extent check and layout as a run, without first points, overcut or file.
+inline constexpr int kKnifeWayRecursionLimit = 1;
+bool RunKnifeWayLayout(PlotState& plot, const PlotRunInputs& inputs, const PlotRunHooks& hooks);
+
 }  // namespace norv

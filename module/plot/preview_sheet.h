@@ -1,0 +1,43 @@
+// The plot dialog's drawing of the media: a sheet with its shadow, the
+// plotter's origin, and the job placed on it (Bézier outlines, or frames while
+// the user drags); and the knife's travel between paths after a dry run.
+#pragma once
+
+#include <cstdint>
+
+#include "module/plot/plot_state.h"
+#include "platform/graphics/canvas.h"
+
+namespace norv {
+
+// The dialog's face colour behind the sheet.
+inline constexpr graphics::ColorRef kButtonFace = graphics::Rgb(240, 240, 240);
+// Colour bytes above this are drawn at it, so white paths show on the sheet.
+inline constexpr int kBrightestPreviewByte = 208;
+
+struct PreviewSheetInputs {
+  double PositionDX = 0;  // mm
+  double PositionDY = 0;  // mm
+  double SizeWScale = 100;  // %
+  double SizeHScale = 100;  // %
+  bool Mirror = false;
+  bool Dragging = false;    // StartM: a drag is in progress
+  bool DrawBound = false;   // frames instead of curves
+  int32_t DragStartDY = 0;  // StartDXY.y, whole mm
+};
+
+struct PreviewSheetResult {
+  double Koeff = 0;          // preview pixels per millimetre
+  int32_t MediaHeight = 0;   // mm, the length the sheet was drawn with
+};
+
+// Draws the sheet on the whole canvas. `draw_rect` is the dialog's FDrawRect:
+// read while dragging, else set to the enabled colour groups' extent.
+PreviewSheetResult DrawPreviewSheet(graphics::Canvas& canvas, const PlotState& plot,
+                                    const PreviewSheetInputs& inputs, TCMXRect& draw_rect);
+
+// Lines from the origin to each ordered record's first point and on from its
+// last point, on the sheet's scale for the laid-out job (after a dry run).
+void DrawKnifeWay(graphics::Canvas& canvas, const PlotState& plot, int32_t media_height);
+
+}  // namespace norv
