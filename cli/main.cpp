@@ -2,6 +2,9 @@
 // the plotter module's tools on it from the command line.
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -9,6 +12,7 @@
 #include "cli/collect_command.h"
 #include "cli/options.h"
 #include "cli/run_folder_setup.h"
+#include "cli/weed_command.h"
 #include "module/translate/message_table.h"
 #include "platform/base/errors.h"
 #include "platform/files/run_folder.h"
@@ -18,8 +22,12 @@ namespace {
 int Run(const std::vector<std::string>& args) {
   using namespace norv;
   cli::CommandLine line;
+  cli::WeedOptions weed;
   try {
-    line = cli::ParseCommandLine(args);
+    std::vector<std::string> rest = args;
+    weed = cli::TakeWeedOptions(rest);
+    line = cli::ParseCommandLine(rest);
+    if (!line.common.help) cli::CheckWeedOptions(line, weed);
   } catch (const cli::UsageError& e) {
     std::cerr << "norv: " << e.what() << "\n";
     return 2;
@@ -39,14 +47,36 @@ int Run(const std::vector<std::string>& args) {
       }
       setenv("NORV_UI_BACKEND", "qt", 1);
     }
-    if (line.common.ui_script && !std::filesystem::is_regular_file(*line.common.ui_script)) {
-      std::cerr << "norv: cannot read the ui script " << *line.common.ui_script << "\n";
-      return 2;
+    if (line.common.screenshot) {
+      if (!line.common.gui) {
+        std::cerr << "norv: --screenshot needs --gui\n";
+        return 2;
+      }
+      setenv("NORV_UI_SCREENSHOT_DIR", line.common.screenshot->c_str(), 1);
     }
+    // The headless user agent acts from NORV_UI_SCRIPT: the script file's
+    // lines first, then those given with --ui.
+    std::string script;
+    if (line.common.ui_script) {
+      std::ifstream in(*line.common.ui_script, std::ios::binary);
+      std::ostringstream text;
+      if (in) text << in.rdbuf();
+      if (!in || !std::filesystem::is_regular_file(*line.common.ui_script)) {
+        std::cerr << "norv: cannot read the ui script " << *line.common.ui_script << "\n";
+        return 2;
+      }
+      script = text.str();
+    }
+    for (const std::string& step : line.common.ui_lines) {
+      if (!script.empty() && script.back() != '\n') script += '\n';
+      script += step;
+    }
+    if (!script.empty()) setenv("NORV_UI_SCRIPT", script.c_str(), 1);
     cli::CreateRunFolderFromTemplate(cli::InstallTemplateFolder(), files::RunFolder());
     // The texts the module shows come from the run folder's language file.
     LoadMessageTable();
-    const int status = cli::RunCollect(line, std::cout, std::cerr);
+    const int status = line.command == "weed" ? cli::RunWeed(line, weed, std::cout, std::cerr)
+                                              : cli::RunCollect(line, std::cout, std::cerr);
     FreeMessageTable();
     return status;
   } catch (const std::exception& e) {

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "cli/weed_command.h"
+
 namespace norv::cli {
 
 namespace {
@@ -81,6 +83,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (line.command.empty()) throw UsageError("no command given (try norv --help)");
   if (line.command == "collect") {
     if (line.arguments.size() != 1) throw UsageError("collect needs exactly one SVG file");
+  } else if (line.command == "weed") {
+    if (line.arguments.size() != 1) throw UsageError("weed needs exactly one SVG file");
   } else {
     throw UsageError("unknown command '" + line.command + "'");
   }
@@ -98,6 +102,7 @@ Commands:
         Opens the artwork, selects the items with the given ids (by default
         every top-level item, in document order), collects the selection as
         the Plot and Time tools do and prints what the module sees as JSON.
+)" + WeedUsageText() + R"(
 
 Options for every command:
   --home DIR          the run folder (instead of NORV_HOME); created from the

@@ -198,6 +198,8 @@ TEST_F(NorvProgramTest, BadInputIsOneLineAndANonZeroExit) {
             "norv: " + examples + "/open-lettering.svg: no item with the id 'Q'"},
            {{"collect", examples + "/open-lettering.svg", "--colour"}, "norv: unknown option --colour"},
            {{"collect"}, "norv: collect needs exactly one SVG file"},
+           {{"collect", examples + "/open-lettering.svg", "--screenshot", "shots"},
+            "norv: --screenshot needs --gui"},
            {{"collect", examples + "/open-lettering.svg", "--ui-script", data + "/none.txt"},
             "norv: cannot read the ui script " + data + "/none.txt"},
        }) {

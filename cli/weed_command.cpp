@@ -1,0 +1,201 @@
+#include "cli/weed_command.h"
+
+#include <charconv>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "hostapp/document.h"
+#include "hostapp/svg_reader.h"
+#include "hostapp/svg_writer.h"
+#include "module/host/host_automation.h"
+#include "module/shapes_host/shape_reader.h"
+#include "module/shapes_host/shape_writer.h"
+#include "module/weeding/weeding_generator.h"
+#include "platform/base/errors.h"
+
+namespace norv::cli {
+
+namespace {
+
+using weeding::SeparatorsMode;
+
+// The largest lengths the weeding dialog's fields take, mm.
+constexpr double kMaxLength = 1000;
+constexpr double kMaxShortening = 100;
+
+const std::set<std::string> kLinesOptions = {"--gap", "--shorter", "--frame", "--separators"};
+const std::set<std::string> kBoxesOptions = {"--width", "--height", "--no-best-direction"};
+// Options of every command that take a value, so that their values are not
+// mistaken for weeding options.
+const std::set<std::string> kCommonValueOptions = {"--home", "--screenshot", "--ui-script", "--ui",
+                                                   "--select"};
+
+double Length(const std::string& name, const std::string& text, double max) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end || !(value >= 0 && value <= max)) {
+    throw UsageError("option " + name + " needs a length in mm from 0 to " +
+                     std::to_string(static_cast<int>(max)) + ", not '" + text + "'");
+  }
+  return value;
+}
+
+SeparatorsMode Separators(const std::string& text) {
+  if (text == "no") return SeparatorsMode::No;
+  if (text == "horizontal") return SeparatorsMode::Horizontal;
+  if (text == "vertical") return SeparatorsMode::Vertical;
+  if (text == "both") return SeparatorsMode::Both;
+  throw UsageError("option --separators takes no, horizontal, vertical or both, not '" + text +
+                   "'");
+}
+
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(a, b, ec)) return true;
+  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+
+int CountPaths(weeding::TWeedingGenerator& gen, bool lines) {
+  TNorvShapes& shapes = lines ? gen.LineShapes() : gen.BoxShapes();
+  int count = 0;
+  for (int32_t i = 0; i < shapes.ShapeCount(); ++i) count += shapes.GetShape(i).Curve().PathCount();
+  return count;
+}
+
+}  // namespace
+
+WeedOptions TakeWeedOptions(std::vector<std::string>& args) {
+  WeedOptions weed;
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string name = arg, inline_value;
+    bool has_inline = false;
+    if (arg.rfind("--", 0) == 0) {
+      if (const size_t eq = arg.find('='); eq != std::string::npos) {
+        name = arg.substr(0, eq);
+        inline_value = arg.substr(eq + 1);
+        has_inline = true;
+      }
+    }
+    const auto value = [&]() -> std::string {
+      if (has_inline) return inline_value;
+      if (i + 1 >= args.size()) throw UsageError("option " + name + " needs a value");
+      return args[++i];
+    };
+    const auto no_value = [&] {
+      if (has_inline) throw UsageError("option " + name + " takes no value");
+    };
+    weeding::TAutoLinesParameters& lines = weed.parameters.Lines;
+    weeding::TAutoBoxesParameters& boxes = weed.parameters.Boxes;
+    if (name == "--lines") {
+      no_value();
+      weed.lines = true;
+    } else if (name == "--boxes") {
+      no_value();
+      weed.boxes = true;
+    } else if (name == "--gap") {
+      lines.OutwardIncrease = Length(name, value(), kMaxLength);
+    } else if (name == "--shorter") {
+      lines.Shortening = Length(name, value(), kMaxShortening);
+    } else if (name == "--frame") {
+      no_value();
+      lines.DrawFrame = true;
+    } else if (name == "--separators") {
+      lines.Separators = Separators(value());
+    } else if (name == "--width") {
+      boxes.WidthIncrease = Length(name, value(), kMaxLength);
+    } else if (name == "--height") {
+      boxes.HeightIncrease = Length(name, value(), kMaxLength);
+    } else if (name == "--no-best-direction") {
+      no_value();
+      boxes.SearchBestDirection = false;
+    } else if (name == "-o" || name == "--output") {
+      weed.output = value();
+      if (weed.output->empty()) throw UsageError("option -o needs a file name");
+    } else {
+      rest.push_back(arg);
+      if (!has_inline && kCommonValueOptions.contains(name) && i + 1 < args.size()) {
+        rest.push_back(args[++i]);
+      }
+      continue;
+    }
+    weed.given.push_back(name);
+  }
+  args = std::move(rest);
+  return weed;
+}
+
+void CheckWeedOptions(const CommandLine& line, const WeedOptions& weed) {
+  if (line.command != "weed") {
+    if (!weed.given.empty()) throw UsageError("option " + weed.given.front() + " belongs to weed");
+    return;
+  }
+  if (weed.lines == weed.boxes) throw UsageError("weed needs either --lines or --boxes");
+  for (const std::string& name : weed.given) {
+    if (weed.lines && kBoxesOptions.contains(name)) {
+      throw UsageError("option " + name + " belongs to weed --boxes");
+    }
+    if (weed.boxes && kLinesOptions.contains(name)) {
+      throw UsageError("option " + name + " belongs to weed --lines");
+    }
+  }
+  if (!weed.output) throw UsageError("weed needs an output file (-o OUT.svg)");
+}
+
+std::string WeedUsageText() {
+  return R"(  weed FILE.svg --lines [--gap MM] [--shorter MM] [--frame]
+                [--separators no|horizontal|vertical|both] -o OUT.svg
+  weed FILE.svg --boxes [--width MM] [--height MM] [--no-best-direction] -o OUT.svg
+        Reads every top-level item as the weeding tool does and adds weeding
+        lines (tied to a frame GAP mm outside the artwork, SHORTER mm short
+        of it at each end, with the frame and separators between rows or
+        columns if asked) or weeding boxes (every contour's box grown by
+        WIDTH and HEIGHT mm, touching boxes merged) as red paths. Writes the
+        artwork with those paths to OUT.svg.
+)";
+}
+
+int RunWeed(const CommandLine& line, const WeedOptions& weed, std::ostream& out,
+            std::ostream& err) {
+  const std::string& file = line.arguments.at(0);
+  const std::string& output = weed.output.value();
+  if (SameFile(file, output)) {
+    ThrowDataError(output + ": is the artwork itself; write the result to another file");
+  }
+  auto document = hostapp::ReadSvgFile(file);
+  document->selection = document->TopLevelItems();
+
+  auto application = std::make_shared<hostapp::Application>();
+  application->Open(document);
+  const auto registration = hostapp::RegisterApplication(application);
+  ReleaseHostApplication();
+
+  weeding::TWeedingGenerator gen;
+  gen.Parameters = weed.parameters;
+  CollectDataFromSelection(gen.SourceShapes(), true, true);
+  if (gen.SourceShapes().ShapeCount() == 0) {
+    err << "norv: nothing to weed in " << file << "\n";
+    ReleaseHostApplication();
+    return 1;
+  }
+
+  if (weed.lines) {
+    gen.MakeWeedingLines();
+  } else {
+    gen.MakeWeedingBoxes();
+  }
+  if (gen.LineShapes().ShapeCount() > 0) CreateShapeInDocument(gen.LineShapes());
+  if (gen.BoxShapes().ShapeCount() > 0) CreateShapeInDocument(gen.BoxShapes());
+  const int paths = CountPaths(gen, weed.lines);
+  ReleaseHostApplication();
+
+  hostapp::WriteSvgFile(*document, output);
+  out << paths << (weed.lines ? " weeding lines" : " weeding boxes") << " for "
+      << gen.SourceShapes().ShapeCount() << " shapes written to " << output << "\n";
+  return 0;
+}
+
+}  // namespace norv::cli

@@ -1,0 +1,40 @@
+// `norv weed`: the batch form of the weeding tool. Opens an SVG file in the
+// host application, reads every top-level item into the shape model as the
+// weeding tool does, runs the auto-lines or the auto-boxes generator, creates
+// the result as new paths in the document and saves the document as SVG.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "module/weeding/weeding_parameters.h"
+
+namespace norv::cli {
+
+struct WeedOptions {
+  bool lines = false;  // --lines
+  bool boxes = false;  // --boxes
+  weeding::TWeedingParameters parameters;
+  std::optional<std::string> output;  // -o FILE
+  std::vector<std::string> given;     // the weeding options found, for the checks
+};
+
+// Takes the options of `weed` out of `args`, wherever they stand, leaving the
+// rest for ParseCommandLine. Throws UsageError for a bad value.
+WeedOptions TakeWeedOptions(std::vector<std::string>& args);
+// After ParseCommandLine: weeding options only with `weed`, and `weed` with
+// exactly one generator, its own options and an output file. Throws UsageError.
+void CheckWeedOptions(const CommandLine& line, const WeedOptions& weed);
+
+// The usage lines of the command, for the program's help text.
+std::string WeedUsageText();
+
+// Exit status: 0 when the weeding paths were written, 1 when nothing could be
+// read from the artwork (the module's message goes to `err`). Bad input throws.
+int RunWeed(const CommandLine& line, const WeedOptions& weed, std::ostream& out,
+            std::ostream& err);
+
+}  // namespace norv::cli
