@@ -1,0 +1,64 @@
+#include "platform/backends/process_posix.h"
+
+#include <fcntl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace norv::process::backends {
+
+// The program is started by a short-lived child that forks it and exits at
+// once, so it is adopted by init and never left as a zombie of the host. A
+// pipe closed on exec tells the caller whether the exec succeeded.
+StartResult SpawnDetached(const std::vector<std::string>& argv) {
+  if (argv.empty() || argv[0].empty()) return {false, "no program given"};
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return {false, std::strerror(errno)};
+  const pid_t child = fork();
+  if (child < 0) {
+    const int err = errno;
+    close(report[0]);
+    close(report[1]);
+    return {false, std::strerror(err)};
+  }
+  if (child == 0) {
+    // Only async-signal-safe calls from here on.
+    close(report[0]);
+    if (setsid() < 0) {
+      // Keep going: a new session is only a courtesy.
+    }
+    const pid_t grandchild = fork();
+    if (grandchild < 0) {
+      const int err = errno;
+      (void)!write(report[1], &err, sizeof err);
+      _exit(1);
+    }
+    if (grandchild > 0) _exit(0);
+    execvp(args[0], args.data());
+    const int err = errno;
+    (void)!write(report[1], &err, sizeof err);
+    _exit(127);
+  }
+  close(report[1]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  int err = 0;
+  ssize_t n = 0;
+  do {
+    n = read(report[0], &err, sizeof err);
+  } while (n < 0 && errno == EINTR);
+  close(report[0]);
+  if (n == static_cast<ssize_t>(sizeof err)) return {false, argv[0] + ": " + std::strerror(err)};
+  return {true, {}};
+}
+
+}  // namespace norv::process::backends

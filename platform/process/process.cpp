@@ -1,0 +1,28 @@
+#include "platform/process/process.h"
+
+#include <system_error>
+
+#include "platform/backends/process_posix.h"
+
+namespace norv::process {
+
+StartResult StartProgram(const std::filesystem::path& program,
+                         const std::vector<std::string>& arguments) {
+  if (program.empty()) return {false, "no program given"};
+  std::vector<std::string> argv;
+  argv.reserve(arguments.size() + 1);
+  argv.push_back(program.string());
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return backends::SpawnDetached(argv);
+}
+
+bool CopyFile(const std::filesystem::path& from, const std::filesystem::path& to,
+              bool fail_if_exists) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(from, ec)) return false;
+  const auto options = fail_if_exists ? std::filesystem::copy_options::none
+                                      : std::filesystem::copy_options::overwrite_existing;
+  return std::filesystem::copy_file(from, to, options, ec) && !ec;
+}
+
+}  // namespace norv::process

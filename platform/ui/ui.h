@@ -1,0 +1,26 @@
+// The whole ui model in one include: components, controls, forms, the event
+// loop, the input layer and the user agent.
+#pragma once
+
+#include "platform/ui/application.h"
+#include "platform/ui/component.h"
+#include "platform/ui/control.h"
+#include "platform/ui/edits.h"
+#include "platform/ui/file_dialogs.h"
+#include "platform/ui/font.h"
+#include "platform/ui/form.h"
+#include "platform/ui/image.h"
+#include "platform/ui/list_controls.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/page_control.h"
+#include "platform/ui/sound.h"
+#include "platform/ui/std_controls.h"
+#include "platform/ui/strings.h"
+#include "platform/ui/text_metrics.h"
+#include "platform/ui/timer.h"
+#include "platform/ui/tool_bar.h"
+#include "platform/ui/tree_view.h"
+#include "platform/ui/ui_script.h"
+#include "platform/ui/user_agent.h"
+#include "platform/ui/user_input.h"
