@@ -3,31 +3,12 @@
 #include "cli/store_json.h"
 #include "hostapp/document.h"
 #include "hostapp/svg_reader.h"
-#include "module/host/collector.h"
+#include "module/host/collector_form.h"
 #include "module/host/host_automation.h"
 #include "module/host/shape_data.h"
 #include "platform/base/errors.h"
 
 namespace norv::cli {
-
-namespace {
-
-// Shows the collector's message on the terminal, as the headless message dialog does.
-class TerminalView : public CollectorView {
- public:
-  explicit TerminalView(std::ostream& err) : err_(err) {}
-  void ShowProgress(int32_t) override {}
-  void ShowMessage(const std::string& text) override {
-    err_ << "norv: " << text << "\n";
-    shown = true;
-  }
-  bool shown = false;
-
- private:
-  std::ostream& err_;
-};
-
-}  // namespace
 
 int RunCollect(const CommandLine& line, std::ostream& out, std::ostream& err) {
   const std::string& file = line.arguments.at(0);
@@ -48,18 +29,16 @@ int RunCollect(const CommandLine& line, std::ostream& out, std::ostream& err) {
   application->Open(document);
   const auto registration = hostapp::RegisterApplication(application);
 
-  TerminalView view(err);
-  SetCollectorView(&view);
+  // As the Plot and Time tools do: the collector's progress form, shown
+  // modally, walks the selection. Its message (nothing selected) is shown by
+  // the ui backend; headless, on standard error.
   ReleaseHostApplication();
-  CollectSelection();
-  SetCollectorView(nullptr);
+  RunCollectorForm();
 
   out << ShapeDataToJson(ShapeData);
   int status = 0;
-  if (view.shown) {
-    status = 1;
-  } else if (ShapeData.count == 0) {
-    err << "norv: the selection could not be read\n";
+  if (ShapeData.count == 0) {
+    if (!document->selection.empty()) err << "norv: the selection could not be read\n";
     status = 1;
   }
   ShapeData = TShapeData{};  // the host objects go with the document

@@ -9,8 +9,8 @@
 
 namespace norv::cli {
 
-// Exit status: 0 when something was collected, 1 when the collector found
-// nothing to collect (its message goes to `err`). Bad input throws.
+// Exit status: 0 when something was collected, 1 when nothing was (the
+// collector's own message is shown by the ui). Bad input throws.
 int RunCollect(const CommandLine& line, std::ostream& out, std::ostream& err);
 
 }  // namespace norv::cli

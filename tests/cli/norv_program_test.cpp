@@ -216,7 +216,7 @@ TEST_F(NorvProgramTest, AnEmptyPageShowsTheCollectorsMessageInTheRunFoldersLangu
   std::ofstream(run_folder_.Home() / "ini" / "LangAI.ini") << "[Errors]\n001=Objekte markieren!\n";
   const RunResult run = Norv({"collect", std::string(NORV_TEST_SVG_DIR) + "/empty-page.svg"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "norv: Objekte markieren!\n");
+  EXPECT_EQ(run.err, "Norv: Objekte markieren!\n");  // the collector form's message
   EXPECT_NE(run.out.find("\"count\": 0,"), std::string::npos);
   EXPECT_EQ(ReadFile(run_folder_.Home() / "ini" / "LangAI.ini"), "[Errors]\n001=Objekte markieren!\n");
 }

@@ -1,0 +1,80 @@
+#include "module/host/collector_form.h"
+
+#include "platform/ui/application.h"
+#include "platform/ui/ui_backend.h"
+
+namespace norv {
+
+namespace {
+// The window's extended style bit that keeps a form off the taskbar.
+constexpr uint32_t kToolWindowExStyle = 0x80;
+}  // namespace
+
+NORV_UI_DEFINE_CLASS(TCollectorFm, ui::TForm)
+
+TCollectorFm::TCollectorFm(ui::TComponent* owner) : TForm(owner) {
+  SetName("CollectorFm");
+  SetCaption("Norv");
+  SetBorderStyle(ui::TFormBorderStyle::bsSingle);
+  SetBorderIcons(ui::biSystemMenu);
+  SetFormStyle(ui::TFormStyle::fsStayOnTop);
+  SetPosition(ui::TPosition::poScreenCenter);
+  SetClientWidth(300);
+  SetClientHeight(35);
+
+  ProgressBar1 = new ui::TProgressBar(this);
+  ProgressBar1->SetName("ProgressBar1");
+  ProgressBar1->SetParent(this);
+  ProgressBar1->SetBounds(10, 10, 280, 16);
+  ProgressBar1->SetMin(0);
+  ProgressBar1->SetMax(100);
+
+  Timer1 = new ui::TTimer(this);
+  Timer1->SetName("Timer1");
+  Timer1->SetEnabled(false);
+  Timer1->SetInterval(10);
+  Timer1->SetOnTimer([this](ui::TObject* sender) { Timer1Timer(sender); });
+
+  OnCreate = [this](ui::TObject* sender) { FormCreate(sender); };
+  OnActivate = [this](ui::TObject* sender) { FormActivate(sender); };
+}
+
+TCollectorFm::~TCollectorFm() { SetCollectorView(nullptr); }
+
+void TCollectorFm::FormCreate(ui::TObject*) {
+  SetWindowExStyle(WindowExStyle() | kToolWindowExStyle);
+}
+
+void TCollectorFm::FormActivate(ui::TObject*) {
+  if (!IsModal() || collected_) return;
+  collected_ = true;
+  Timer1->SetEnabled(true);
+  SetCollectorView(this);
+  try {
+    CollectSelection();
+  } catch (...) {
+    // The store stays as the walk left it; the starters look at it.
+  }
+  SetCollectorView(nullptr);
+  Repaint();
+}
+
+void TCollectorFm::Timer1Timer(ui::TObject*) { Close(); }
+
+void TCollectorFm::ShowProgress(int32_t position) {
+  ProgressBar1->SetPosition(position);
+  ui::Application().ProcessMessages();
+}
+
+void TCollectorFm::ShowMessage(const std::string& text) {
+  // Until the module's own message dialog is available the text goes to the
+  // ui backend's message display (headless: standard error).
+  ui::Application().Backend().MessageShown(Caption(), text);
+}
+
+void RunCollectorForm() {
+  auto form = ui::CreateForm<TCollectorFm>();
+  form->ShowModal();
+}
+
+}  // namespace norv
