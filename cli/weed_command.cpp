@@ -11,6 +11,7 @@
 #include "module/host/host_automation.h"
 #include "module/shapes_host/shape_reader.h"
 #include "module/shapes_host/shape_writer.h"
+#include "module/shapes_host/shapes_class_form.h"
 #include "module/weeding/weeding_generator.h"
 #include "platform/base/errors.h"
 
@@ -175,7 +176,7 @@ int RunWeed(const CommandLine& line, const WeedOptions& weed, std::ostream& out,
 
   weeding::TWeedingGenerator gen;
   gen.Parameters = weed.parameters;
-  CollectDataFromSelection(gen.SourceShapes(), true, true);
+  CollectSelectionWithProgress(gen.SourceShapes(), true, true);
   if (gen.SourceShapes().ShapeCount() == 0) {
     err << "norv: nothing to weed in " << file << "\n";
     ReleaseHostApplication();

@@ -34,7 +34,6 @@ std::string WeedUsageText();
 
 // Exit status: 0 when the weeding paths were written, 1 when nothing could be
 // read from the artwork (the module's message goes to `err`). Bad input throws.
-int RunWeed(const CommandLine& line, const WeedOptions& weed, std::ostream& out,
-            std::ostream& err);
+int RunWeed(const CommandLine& line, const WeedOptions& weed, std::ostream& out, std::ostream& err);
 
 }  // namespace norv::cli

@@ -1,15 +1,17 @@
-// The reader's messages, until the platform's message box and the Language
-// way of translation are part of the build.
-#include <iostream>
-
+// The reader's messages go to the platform's message display: a window with
+// a real backend, standard error headless.
 #include "module/shapes_host/shape_exchange_p.h"
+#include "platform/ui/application.h"
+#include "platform/ui/ui_backend.h"
 
 namespace norv {
 
 void ShowErrorMessageBox(const std::string& text, const std::string& caption) {
-  std::cerr << caption << ": " << text << "\n";
+  ui::Application().Backend().MessageShown(caption, text);
 }
 
+// Until the Language way of translation is part of the build every text
+// stays as designed, which is what it gives for a missing file or key.
 std::string TranslateShapeText(std::string_view text) {
   return std::string(text);
 }

@@ -68,8 +68,8 @@ TEST(WeedOptions, ParametersComeFromTheOptionsWhereverTheyStand) {
   EXPECT_EQ(weed.parameters.Lines.Separators, weeding::SeparatorsMode::Both);
   EXPECT_EQ(weed.output, "out.svg");
 
-  const auto [line2, boxes] = Parse({"weed", "in.svg", "--boxes", "--width", "2", "--height",
-                                     "0.5", "--no-best-direction", "-o", "out.svg"});
+  const auto [line2, boxes] = Parse({"weed", "in.svg", "--boxes", "--width", "2", "--height", "0.5",
+                                     "--no-best-direction", "-o", "out.svg"});
   EXPECT_TRUE(boxes.boxes);
   EXPECT_EQ(boxes.parameters.Boxes.WidthIncrease, 2);
   EXPECT_EQ(boxes.parameters.Boxes.HeightIncrease, 0.5);
@@ -180,8 +180,8 @@ TEST_F(WeedProgramTest, EveryExampleGetsRedWeedingLinesAndBoxes) {
     ExpectWeedingPathsAdded(file, lines, true);
 
     const fs::path boxes = work_ / (file.stem().string() + "-boxes.svg");
-    const RunResult boxed =
-        Norv({"weed", file.string(), "--boxes", "--width", "3", "--height", "2", "-o", boxes.string()});
+    const RunResult boxed = Norv(
+        {"weed", file.string(), "--boxes", "--width", "3", "--height", "2", "-o", boxes.string()});
     ASSERT_EQ(boxed.status, 0) << file << ": " << boxed.err;
     ExpectWeedingPathsAdded(file, boxes, false);
   }
@@ -190,13 +190,13 @@ TEST_F(WeedProgramTest, EveryExampleGetsRedWeedingLinesAndBoxes) {
 
 TEST_F(WeedProgramTest, TheResultIsDrawnByARasteriser) {
   const fs::path svg = work_ / "rows-lines.svg";
-  const RunResult run = Norv({"weed", std::string(NORV_EXAMPLES_DIR) + "/weeding-rows.svg",
-                              "--lines", "--gap", "4", "--shorter", "0.5", "--frame",
-                              "--separators", "horizontal", "-o", svg.string()});
+  const RunResult run =
+      Norv({"weed", std::string(NORV_EXAMPLES_DIR) + "/weeding-rows.svg", "--lines", "--gap", "4",
+            "--shorter", "0.5", "--frame", "--separators", "horizontal", "-o", svg.string()});
   ASSERT_EQ(run.status, 0) << run.err;
   const fs::path png = work_ / "rows-lines.png";
-  const RunResult drawn =
-      Shell("rsvg-convert --width 800 -o " + Quote(png.string()) + " " + Quote(svg.string()), work_);
+  const RunResult drawn = Shell(
+      "rsvg-convert --width 800 -o " + Quote(png.string()) + " " + Quote(svg.string()), work_);
   ASSERT_EQ(drawn.status, 0) << "rsvg-convert (librsvg2-bin): " << drawn.err;
   EXPECT_EQ(drawn.err, "");
   const std::string image = ReadFile(png);
@@ -205,16 +205,17 @@ TEST_F(WeedProgramTest, TheResultIsDrawnByARasteriser) {
   const auto be32 = [&](size_t at) {
     return (static_cast<unsigned char>(image[at]) << 24) |
            (static_cast<unsigned char>(image[at + 1]) << 16) |
-           (static_cast<unsigned char>(image[at + 2]) << 8) | static_cast<unsigned char>(image[at + 3]);
+           (static_cast<unsigned char>(image[at + 2]) << 8) |
+           static_cast<unsigned char>(image[at + 3]);
   };
-  EXPECT_EQ(be32(16), 800u);  // IHDR width
+  EXPECT_EQ(be32(16), 800u);      // IHDR width
   EXPECT_NEAR(be32(20), 500, 1);  // and height: the 160 × 100 mm canvas
 }
 
 TEST_F(WeedProgramTest, NothingToWeedIsReportedAndNothingWritten) {
   const fs::path out = work_ / "empty-lines.svg";
-  const RunResult run = Norv({"weed", std::string(NORV_TEST_SVG_DIR) + "/empty-page.svg",
-                              "--lines", "-o", out.string()});
+  const RunResult run = Norv(
+      {"weed", std::string(NORV_TEST_SVG_DIR) + "/empty-page.svg", "--lines", "-o", out.string()});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("Select shapes."), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("norv: nothing to weed in "), std::string::npos) << run.err;
