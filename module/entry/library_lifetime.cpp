@@ -2,6 +2,7 @@
 // loads it, before any call of the entry, and freed when the host unloads it.
 
 #include "module/translate/message_table.h"
+#include "module/translate/translate.h"
 
 namespace norv {
 namespace {
@@ -14,8 +15,16 @@ class LibraryLifetime {
     } catch (...) {
       // Loading must not fail the host's load; the built-in texts stay.
     }
+    try {
+      LoadLanguageFile();
+    } catch (...) {
+      // Without the language file the designed English texts stay.
+    }
   }
-  ~LibraryLifetime() { FreeMessageTable(); }
+  ~LibraryLifetime() {
+    FreeLanguageFile();
+    FreeMessageTable();
+  }
   LibraryLifetime(const LibraryLifetime&) = delete;
   LibraryLifetime& operator=(const LibraryLifetime&) = delete;
 };
