@@ -39,7 +39,9 @@ ui::TButton* AddButton(TConfFm& form, const char* name, int left, int top,
 
 }  // namespace
 
-std::string_view ModuleVersion() { return NORV_MODULE_VERSION; }
+std::string_view ModuleVersion() {
+  return NORV_MODULE_VERSION;
+}
 
 bool IsWebAddress(std::string_view address) {
   std::string_view rest;

@@ -171,7 +171,7 @@ std::string FileFolder(const std::string& file_name) {
   const size_t slash = file_name.find_last_of("\\/");
   if (slash == std::string::npos) return {};
   std::string folder = file_name.substr(0, slash);
-  if (folder.empty()) return file_name.substr(0, 1);                 // "/a.plt" -> "/"
+  if (folder.empty()) return file_name.substr(0, 1);                       // "/a.plt" -> "/"
   if (folder.size() == 2 && folder[1] == ':') folder += file_name[slash];  // "C:\a.plt" -> "C:\"
   return folder;
 }

@@ -14,9 +14,9 @@
 namespace norv {
 
 // Flags of SaveLoadComponentValues, as bits.
-inline constexpr uint32_t kSaveValues = 1 << 0;          // save; otherwise load
-inline constexpr uint32_t kLoadDialogFolders = 1 << 1;   // loading restores file-dialog folders
-inline constexpr uint32_t kSkipComboBoxes = 1 << 2;      // leave TComboBox controls out
+inline constexpr uint32_t kSaveValues = 1 << 0;         // save; otherwise load
+inline constexpr uint32_t kLoadDialogFolders = 1 << 1;  // loading restores file-dialog folders
+inline constexpr uint32_t kSkipComboBoxes = 1 << 2;     // leave TComboBox controls out
 
 // An empty file name stands for C:\Norv\Norv6\ini\<form class>\config.ini, an
 // empty section for "Form". Every failure is swallowed; a save that fails

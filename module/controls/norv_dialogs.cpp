@@ -17,8 +17,12 @@ constexpr int kButtonHeight = 25;
 // The No button ends the dialog as Escape and the close box do.
 constexpr ui::TModalResult kNoResult = ui::mrCancel;
 
-const std::string& Caption(int index) { return Messages().ButtonCaptions[static_cast<size_t>(index)]; }
-const std::string& OkCaption() { return Caption(2); }
+const std::string& Caption(int index) {
+  return Messages().ButtonCaptions[static_cast<size_t>(index)];
+}
+const std::string& OkCaption() {
+  return Caption(2);
+}
 
 // The message text: 260 wide, wrapped and centred, then sized to its text
 // and centred on the 300-pixel client area.

@@ -14,7 +14,9 @@ namespace norv {
 
 namespace {
 
-std::vector<std::string> ValueTypeNames() { return {"vtInteger", "vtFloat"}; }
+std::vector<std::string> ValueTypeNames() {
+  return {"vtInteger", "vtFloat"};
+}
 std::vector<std::string> ConvertTypeNames() {
   return {"ctMM", "ctM", "ctInch", "ctYard", "ctMM2", "ctM2", "ctInch2", "ctYard2"};
 }
@@ -81,7 +83,9 @@ TNorvNumericEdit::TNorvNumericEdit(ui::TComponent* owner) : ui::TCustomEdit(owne
   });
 }
 
-char TNorvNumericEdit::Separator() const { return format::CurrentFormatSettings().decimal_separator; }
+char TNorvNumericEdit::Separator() const {
+  return format::CurrentFormatSettings().decimal_separator;
+}
 
 void TNorvNumericEdit::WriteText(const std::string& text) {
   FlagGuard stop(StopCheck);
@@ -119,7 +123,9 @@ void TNorvNumericEdit::SetValue(double value) {
   });
 }
 
-void TNorvNumericEdit::SetEnableConvert(bool value) { FEnableConvert = value; }
+void TNorvNumericEdit::SetEnableConvert(bool value) {
+  FEnableConvert = value;
+}
 
 void TNorvNumericEdit::SetMinKoef(double value) {
   Guarded("Crash TNorvNumericEdit.SetMinKoef  in  ", this, [&] { FMinKoef = value; });
@@ -240,8 +246,8 @@ void SetNumericEditsUnits(ui::TControl& control, TNorvConvertType unit, int base
   } else if (name == "TPanel" || name == "TGroupBox" || name == "TPageControl" ||
              name == "TTabSheet") {
     visit_children(control);
-  } else if (auto* edit = dynamic_cast<TNorvNumericEdit*>(&control); edit != nullptr &&
-                                                                       edit->EnableConvert()) {
+  } else if (auto* edit = dynamic_cast<TNorvNumericEdit*>(&control);
+             edit != nullptr && edit->EnableConvert()) {
     edit->SetDecimal(static_cast<uint8_t>(DecimalsFor(unit, base_decimals)));
     edit->SetConvertTo(unit);
     edit->Repaint();

@@ -20,7 +20,9 @@ namespace {
 
 namespace kb = norv::keyboard;
 
-std::vector<std::string> ValueTypeNames() { return {"vtInteger", "vtFloat"}; }
+std::vector<std::string> ValueTypeNames() {
+  return {"vtInteger", "vtFloat"};
+}
 std::vector<std::string> ConvertTypeNames() {
   return {"ctMM", "ctM", "ctInch", "ctYard", "ctMM2", "ctM2", "ctInch2", "ctYard2"};
 }
@@ -88,15 +90,13 @@ void TTimerSpeedButton::TimerExpired() {
 
 // ------------------------------------------------------------- TNorvSpinButton
 
-NORV_UI_DEFINE_CLASS(TNorvSpinButton, ui::TWinControl,
-                     ui::IntegerProperty<TNorvSpinButton>("UpNumGlyphs",
-                                                          &TNorvSpinButton::UpNumGlyphs,
-                                                          &TNorvSpinButton::SetUpNumGlyphs),
-                     ui::IntegerProperty<TNorvSpinButton>("DownNumGlyphs",
-                                                          &TNorvSpinButton::DownNumGlyphs,
-                                                          &TNorvSpinButton::SetDownNumGlyphs),
-                     ui::ObjectProperty<TNorvSpinButton>("FocusControl",
-                                                         &TNorvSpinButton::FocusControl))
+NORV_UI_DEFINE_CLASS(
+    TNorvSpinButton, ui::TWinControl,
+    ui::IntegerProperty<TNorvSpinButton>("UpNumGlyphs", &TNorvSpinButton::UpNumGlyphs,
+                                         &TNorvSpinButton::SetUpNumGlyphs),
+    ui::IntegerProperty<TNorvSpinButton>("DownNumGlyphs", &TNorvSpinButton::DownNumGlyphs,
+                                         &TNorvSpinButton::SetDownNumGlyphs),
+    ui::ObjectProperty<TNorvSpinButton>("FocusControl", &TNorvSpinButton::FocusControl))
 
 void DrawSpinGlyph(ui::TBitmap& bitmap, bool up) {
   bitmap.SetSize(9, 6);
@@ -120,9 +120,8 @@ TTimerSpeedButton* TNorvSpinButton::MakeHalf(const char* glyph) {
   half->SetVisible(true);
   half->SetEnabled(true);
   half->OnClick = [this](ui::TObject* sender) { HalfClick(sender); };
-  half->OnMouseDown = [this, half](ui::TObject*, ui::TMouseButton button, ui::TShiftState, int, int) {
-    HalfPress(half, button);
-  };
+  half->OnMouseDown = [this, half](ui::TObject*, ui::TMouseButton button, ui::TShiftState, int,
+                                   int) { HalfPress(half, button); };
   ui::TBitmap bitmap;
   DrawSpinGlyph(bitmap, std::string_view(glyph) == "SpinUp");
   half->SetGlyph(bitmap);
@@ -264,7 +263,9 @@ TNorvSpinEdit::TNorvSpinEdit(ui::TComponent* owner) : ui::TCustomEdit(owner) {
   SetEditRect();
 }
 
-char TNorvSpinEdit::Separator() const { return format::CurrentFormatSettings().decimal_separator; }
+char TNorvSpinEdit::Separator() const {
+  return format::CurrentFormatSettings().decimal_separator;
+}
 
 void TNorvSpinEdit::WriteText(const std::string& text) {
   FlagGuard stop(StopCheck);
@@ -286,7 +287,9 @@ void TNorvSpinEdit::SetValue(double value) {
   });
 }
 
-int64_t TNorvSpinEdit::ValueInteger() const { return format::Round(FValue); }
+int64_t TNorvSpinEdit::ValueInteger() const {
+  return format::Round(FValue);
+}
 
 void TNorvSpinEdit::SetKoef(double koef) {
   Silently([&] {
@@ -438,11 +441,13 @@ void SetSpinEditsUnits(ui::TControl& control, TNorvConvertType unit, int base_de
                          dynamic_cast<ui::TPageControl*>(&control) != nullptr ||
                          dynamic_cast<ui::TTabSheet*>(&control) != nullptr;
   if (container) {
-    const std::vector<ui::TControl*> children = static_cast<ui::TWinControl&>(control).ControlList();
+    const std::vector<ui::TControl*> children =
+        static_cast<ui::TWinControl&>(control).ControlList();
     for (ui::TControl* child : children) SetSpinEditsUnits(*child, unit, base_decimals);
     return;
   }
-  if (auto* edit = dynamic_cast<TNorvSpinEdit*>(&control); edit != nullptr && edit->EnableConvert()) {
+  if (auto* edit = dynamic_cast<TNorvSpinEdit*>(&control);
+      edit != nullptr && edit->EnableConvert()) {
     edit->SetDecimal(static_cast<uint8_t>(DecimalsFor(unit, base_decimals)));
     edit->SetConvertTo(unit);
     edit->Repaint();

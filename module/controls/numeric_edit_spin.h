@@ -15,7 +15,6 @@
 
 namespace norv {
 
-
 // States of a timer speed button, as bits.
 inline constexpr uint8_t tbFocusRect = 1 << 0;
 inline constexpr uint8_t tbAllowTimer = 1 << 1;

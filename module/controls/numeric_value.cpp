@@ -64,8 +64,8 @@ bool IsNumText(std::string_view text, TNorvValueType type, char decimal_separato
   return minus <= 1 && separators <= 1;
 }
 
-bool IsValidChar(ui::Char key, std::string_view text, int sel_start, int sel_length,
-                 bool read_only, TNorvValueType type, char decimal_separator) {
+bool IsValidChar(ui::Char key, std::string_view text, int sel_start, int sel_length, bool read_only,
+                 TNorvValueType type, char decimal_separator) {
   const ui::Char sep = static_cast<unsigned char>(decimal_separator);
   bool accepted = (key >= U'0' && key <= U'9') || key == U'-' || (type == vtFloat && key == sep) ||
                   (key < 32 && key != 13);

@@ -36,7 +36,7 @@ bool IsNumText(std::string_view text, TNorvValueType type, char decimal_separato
 
 // Whether a typed character may enter an edit holding `text` with the given
 // selection (counted in characters).
-bool IsValidChar(ui::Char key, std::string_view text, int sel_start, int sel_length,
-                 bool read_only, TNorvValueType type, char decimal_separator);
+bool IsValidChar(ui::Char key, std::string_view text, int sel_start, int sel_length, bool read_only,
+                 TNorvValueType type, char decimal_separator);
 
 }  // namespace norv

@@ -83,7 +83,9 @@ void LoadLanguageFile() {
   LanguageFile() = std::make_unique<ini::MemIniFile>(files::MapPath(kLanguageIni));
 }
 
-void FreeLanguageFile() { LanguageFile().reset(); }
+void FreeLanguageFile() {
+  LanguageFile().reset();
+}
 
 std::string TranslateText(std::string_view text) {
   const std::string key(TrimControls(text));
@@ -93,9 +95,13 @@ std::string TranslateText(std::string_view text) {
   return file->ReadString(kLanguageSection, key, key);
 }
 
-void TranslateProperties(ui::TPersistent& object) { Translator().Properties(object); }
+void TranslateProperties(ui::TPersistent& object) {
+  Translator().Properties(object);
+}
 
-void TranslateComponentTree(ui::TComponent& component) { Translator().Tree(component); }
+void TranslateComponentTree(ui::TComponent& component) {
+  Translator().Tree(component);
+}
 
 void TranslateFormWithTitle(ui::TCustomForm& form, const std::string& title, int /*mode*/) {
   try {

@@ -21,7 +21,9 @@ namespace {
 
 bool hint_file_exists = false;
 
-std::string ItemKey(const std::string& key, int i) { return key + "_" + std::to_string(i); }
+std::string ItemKey(const std::string& key, int i) {
+  return key + "_" + std::to_string(i);
+}
 
 // Every "#" of a hint stands for a line break.
 std::string HintText(std::string hint) {
@@ -57,7 +59,9 @@ std::string NameCode(std::string_view name) {
   return text + std::to_string(code);
 }
 
-bool HintFileExists() { return hint_file_exists; }
+bool HintFileExists() {
+  return hint_file_exists;
+}
 
 void TranslateCaptions(ui::TComponent& component, const ini::CustomIniFile& file,
                        const std::string& section) {
@@ -80,19 +84,23 @@ void TranslateCaptions(ui::TComponent& component, const ini::CustomIniFile& file
   } else if (cls == "TCheckListBox") {
     TranslateStrings(*static_cast<ui::TCheckListBox&>(component).Items(), file, section, key);
   } else if (cls == "TTreeView") {
-    const std::vector<ui::TTreeNode*> nodes = static_cast<ui::TTreeView&>(component).Items()->Flat();
+    const std::vector<ui::TTreeNode*> nodes =
+        static_cast<ui::TTreeView&>(component).Items()->Flat();
     for (size_t i = 0; i < nodes.size(); ++i) {
-      nodes[i]->SetText(file.ReadString(section, ItemKey(key, static_cast<int>(i)), nodes[i]->Text()));
+      nodes[i]->SetText(
+          file.ReadString(section, ItemKey(key, static_cast<int>(i)), nodes[i]->Text()));
     }
   } else if (cls == "TListView") {
     ui::TListColumns& columns = *static_cast<ui::TListView&>(component).Columns();
     for (int i = 0; i < columns.Count(); ++i) {
-      columns.Items(i)->SetCaption(file.ReadString(section, ItemKey(key, i), columns.Items(i)->Caption()));
+      columns.Items(i)->SetCaption(
+          file.ReadString(section, ItemKey(key, i), columns.Items(i)->Caption()));
     }
   } else if (cls == "TToolBar") {
     auto& bar = static_cast<ui::TToolBar&>(component);
     for (int i = 0; i < bar.ButtonCount(); ++i) {
-      bar.Buttons(i)->SetCaption(file.ReadString(section, ItemKey(key, i), bar.Buttons(i)->Caption()));
+      bar.Buttons(i)->SetCaption(
+          file.ReadString(section, ItemKey(key, i), bar.Buttons(i)->Caption()));
     }
   } else if (cls == "TMainMenu" || cls == "TPopupMenu") {
     ui::TMenuItem& root = *static_cast<ui::TMenu&>(component).Items();

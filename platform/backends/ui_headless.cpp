@@ -133,6 +133,8 @@ class HeadlessBackend : public UiBackend {
 
 }  // namespace
 
-std::unique_ptr<UiBackend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<UiBackend> MakeHeadlessBackend() {
+  return std::make_unique<HeadlessBackend>();
+}
 
 }  // namespace norv::ui

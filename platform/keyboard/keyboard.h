@@ -66,10 +66,10 @@ inline constexpr uint16_t VK_OEM_102 = 0xE2;     // the extra \| key of 102-key 
 
 // The four kinds of mapping.
 enum class MapType : uint32_t {
-  VkToScanCode = 0,       // virtual key -> scan code (left/right keys alike)
-  ScanCodeToVk = 1,       // scan code -> virtual key, left/right not told apart
-  VkToChar = 2,           // virtual key -> unshifted character (letters in capitals)
-  ScanCodeToVkEx = 3,     // scan code -> virtual key, left and right told apart
+  VkToScanCode = 0,    // virtual key -> scan code (left/right keys alike)
+  ScanCodeToVk = 1,    // scan code -> virtual key, left/right not told apart
+  VkToChar = 2,        // virtual key -> unshifted character (letters in capitals)
+  ScanCodeToVkEx = 3,  // scan code -> virtual key, left and right told apart
 };
 
 // The mapping of `code` (a virtual key or a scan code of set 1, by type);

@@ -72,9 +72,13 @@ void TApplication::ProcessMessages() {
 
 // ------------------------------------------------------------ clock, timers
 
-int64_t TApplication::NowMs() { return Backend().NowMs(); }
+int64_t TApplication::NowMs() {
+  return Backend().NowMs();
+}
 
-bool TApplication::ClockIsVirtual() { return Backend().ClockIsVirtual(); }
+bool TApplication::ClockIsVirtual() {
+  return Backend().ClockIsVirtual();
+}
 
 void TApplication::AdvanceClock(int64_t ms) {
   if (ms < 0) ThrowPlatformError("the clock cannot go back");
@@ -83,7 +87,8 @@ void TApplication::AdvanceClock(int64_t ms) {
 
 void TApplication::AdvanceClockTo(int64_t now_ms) {
   UiBackend& backend = Backend();
-  if (!backend.ClockIsVirtual()) ThrowPlatformError("the clock of the " + std::string(backend.Name()) + " backend is real time");
+  if (!backend.ClockIsVirtual())
+    ThrowPlatformError("the clock of the " + std::string(backend.Name()) + " backend is real time");
   if (now_ms < backend.NowMs()) ThrowPlatformError("the clock cannot go back");
   while (true) {
     const auto next = NextTimerDue();
@@ -288,9 +293,13 @@ UiBackend& TApplication::Backend() {
   return *backend_;
 }
 
-void TApplication::SetBackend(std::unique_ptr<UiBackend> backend) { backend_ = std::move(backend); }
+void TApplication::SetBackend(std::unique_ptr<UiBackend> backend) {
+  backend_ = std::move(backend);
+}
 
-void TApplication::SetUserAgent(std::shared_ptr<UserAgent> agent) { agent_ = std::move(agent); }
+void TApplication::SetUserAgent(std::shared_ptr<UserAgent> agent) {
+  agent_ = std::move(agent);
+}
 
 UserAgent* TApplication::CurrentUserAgent() {
   if (agent_) return agent_.get();

@@ -15,24 +15,22 @@ std::vector<std::string> AlignNames() {
 }
 }  // namespace
 
-NORV_UI_DEFINE_CLASS(TControl, TComponent,
-                     IntegerProperty<TControl>("Left", &TControl::Left, &TControl::SetLeft),
-                     IntegerProperty<TControl>("Top", &TControl::Top, &TControl::SetTop),
-                     IntegerProperty<TControl>("Width", &TControl::Width, &TControl::SetWidth),
-                     IntegerProperty<TControl>("Height", &TControl::Height, &TControl::SetHeight),
-                     BooleanProperty<TControl>("Visible", &TControl::Visible, &TControl::SetVisible),
-                     BooleanProperty<TControl>("Enabled", &TControl::Enabled, &TControl::SetEnabled),
-                     StringProperty<TControl>("Hint", &TControl::Hint, &TControl::SetHint),
-                     BooleanProperty<TControl>("ShowHint", &TControl::ShowHint, &TControl::SetShowHint),
-                     BooleanProperty<TControl>("ParentShowHint", &TControl::ParentShowHint,
-                                               &TControl::SetParentShowHint),
-                     BooleanProperty<TControl>("ParentFont", &TControl::ParentFont,
-                                               &TControl::SetParentFont),
-                     IntegerProperty<TControl>("Color", &TControl::Color, &TControl::SetColor),
-                     EnumProperty<TControl, TAlign>("Align", AlignNames(), &TControl::Align,
-                                                    &TControl::SetAlign),
-                     ObjectProperty<TControl>("Font", &TControl::FontObject),
-                     ObjectProperty<TControl>("PopupMenu", &TControl::PopupMenu))
+NORV_UI_DEFINE_CLASS(
+    TControl, TComponent, IntegerProperty<TControl>("Left", &TControl::Left, &TControl::SetLeft),
+    IntegerProperty<TControl>("Top", &TControl::Top, &TControl::SetTop),
+    IntegerProperty<TControl>("Width", &TControl::Width, &TControl::SetWidth),
+    IntegerProperty<TControl>("Height", &TControl::Height, &TControl::SetHeight),
+    BooleanProperty<TControl>("Visible", &TControl::Visible, &TControl::SetVisible),
+    BooleanProperty<TControl>("Enabled", &TControl::Enabled, &TControl::SetEnabled),
+    StringProperty<TControl>("Hint", &TControl::Hint, &TControl::SetHint),
+    BooleanProperty<TControl>("ShowHint", &TControl::ShowHint, &TControl::SetShowHint),
+    BooleanProperty<TControl>("ParentShowHint", &TControl::ParentShowHint,
+                              &TControl::SetParentShowHint),
+    BooleanProperty<TControl>("ParentFont", &TControl::ParentFont, &TControl::SetParentFont),
+    IntegerProperty<TControl>("Color", &TControl::Color, &TControl::SetColor),
+    EnumProperty<TControl, TAlign>("Align", AlignNames(), &TControl::Align, &TControl::SetAlign),
+    ObjectProperty<TControl>("Font", &TControl::FontObject),
+    ObjectProperty<TControl>("PopupMenu", &TControl::PopupMenu))
 
 NORV_UI_DEFINE_CLASS(TWinControl, TControl,
                      BooleanProperty<TWinControl>("TabStop", &TWinControl::TabStop,
@@ -84,8 +82,12 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   Invalidate();
 }
 
-void TControl::SetClientWidth(int width) { SetWidth(width_ - ClientWidth() + width); }
-void TControl::SetClientHeight(int height) { SetHeight(height_ - ClientHeight() + height); }
+void TControl::SetClientWidth(int width) {
+  SetWidth(width_ - ClientWidth() + width);
+}
+void TControl::SetClientHeight(int height) {
+  SetHeight(height_ - ClientHeight() + height);
+}
 
 void TControl::SetVisible(bool visible) {
   if (visible == visible_) return;
@@ -124,7 +126,9 @@ void TControl::SetText(std::string text) {
   Invalidate();
 }
 
-void TControl::SetHint(std::string hint) { hint_ = std::move(hint); }
+void TControl::SetHint(std::string hint) {
+  hint_ = std::move(hint);
+}
 
 bool TControl::ShowHint() const {
   if (parent_show_hint_ && parent_ != nullptr) return parent_->ShowHint();
@@ -165,7 +169,9 @@ void TControl::SetAlign(TAlign align) {
   if (parent_ != nullptr) parent_->Realign();
 }
 
-void TControl::SetAutoSize(bool value) { auto_size_ = value; }
+void TControl::SetAutoSize(bool value) {
+  auto_size_ = value;
+}
 
 void TControl::SetPopupMenu(TPopupMenu* menu) {
   if (popup_menu_ != nullptr) RemoveFreeNotification(popup_menu_);
@@ -178,9 +184,13 @@ void TControl::Notification(TComponent* component, TOperation operation) {
   if (operation == TOperation::opRemove && component == popup_menu_) popup_menu_ = nullptr;
 }
 
-TCustomForm* TControl::ParentForm() const { return GetParentForm(*this); }
+TCustomForm* TControl::ParentForm() const {
+  return GetParentForm(*this);
+}
 
-bool TControl::MouseCapture() const { return Application().CaptureControl() == this; }
+bool TControl::MouseCapture() const {
+  return Application().CaptureControl() == this;
+}
 
 void TControl::BringToFront() {
   if (parent_ == nullptr) return;
@@ -198,7 +208,9 @@ void TControl::SendToBack() {
   Invalidate();
 }
 
-void TControl::Invalidate() { Application().ControlChanged(this); }
+void TControl::Invalidate() {
+  Application().ControlChanged(this);
+}
 
 void TControl::Click() {
   if (OnClick) OnClick(this);
@@ -291,7 +303,9 @@ void TWinControl::RemoveControl(TControl* control) {
   if (!Destroying()) Realign();
 }
 
-void TWinControl::SetTabStop(bool value) { tab_stop_ = value; }
+void TWinControl::SetTabStop(bool value) {
+  tab_stop_ = value;
+}
 
 int TWinControl::TabOrder() const {
   if (Parent() == nullptr) return -1;

@@ -26,7 +26,9 @@ Rect TCustomEdit::ClientRect() const {
   return {0, 0, std::max(0, Width() - 4), std::max(0, Height() - 4)};
 }
 
-int TCustomEdit::Length() const { return static_cast<int>(Utf8Length(Text())); }
+int TCustomEdit::Length() const {
+  return static_cast<int>(Utf8Length(Text()));
+}
 
 void TCustomEdit::ClampSelection() {
   const int n = Length();
@@ -56,7 +58,8 @@ void TCustomEdit::SetSelText(std::string_view text) {
   std::u32string insert = Utf8ToUtf32(text);
   if (max_length_ > 0) {
     const int room = max_length_ - (static_cast<int>(t.size()) - sel_length_);
-    if (room < static_cast<int>(insert.size())) insert.resize(static_cast<size_t>(std::max(0, room)));
+    if (room < static_cast<int>(insert.size()))
+      insert.resize(static_cast<size_t>(std::max(0, room)));
   }
   t.replace(static_cast<size_t>(sel_start_), static_cast<size_t>(sel_length_), insert);
   sel_start_ += static_cast<int>(insert.size());
@@ -132,7 +135,8 @@ void TCustomEdit::DefaultKeyDown(uint16_t key, TShiftState shift) {
       move_caret(sel_length_ > 0 && !extend ? sel_start_ : sel_start_ - 1);
       break;
     case keyboard::VK_RIGHT:
-      move_caret(sel_length_ > 0 && !extend ? sel_start_ + sel_length_ : sel_start_ + sel_length_ + 1);
+      move_caret(sel_length_ > 0 && !extend ? sel_start_ + sel_length_
+                                            : sel_start_ + sel_length_ + 1);
       break;
     case keyboard::VK_HOME:
       move_caret(0);

@@ -4,15 +4,13 @@
 
 namespace norv::ui {
 
-NORV_UI_DEFINE_CLASS(TOpenDialog, TComponent,
-                     StringProperty<TOpenDialog>("FileName", &TOpenDialog::FileName,
-                                                 &TOpenDialog::SetFileName),
-                     StringProperty<TOpenDialog>("InitialDir", &TOpenDialog::InitialDir,
-                                                 &TOpenDialog::SetInitialDir),
-                     StringProperty<TOpenDialog>("Filter", &TOpenDialog::Filter,
-                                                 &TOpenDialog::SetFilter),
-                     StringProperty<TOpenDialog>("Title", &TOpenDialog::Title,
-                                                 &TOpenDialog::SetTitle))
+NORV_UI_DEFINE_CLASS(
+    TOpenDialog, TComponent,
+    StringProperty<TOpenDialog>("FileName", &TOpenDialog::FileName, &TOpenDialog::SetFileName),
+    StringProperty<TOpenDialog>("InitialDir", &TOpenDialog::InitialDir,
+                                &TOpenDialog::SetInitialDir),
+    StringProperty<TOpenDialog>("Filter", &TOpenDialog::Filter, &TOpenDialog::SetFilter),
+    StringProperty<TOpenDialog>("Title", &TOpenDialog::Title, &TOpenDialog::SetTitle))
 NORV_UI_DEFINE_CLASS(TSaveDialog, TOpenDialog)
 
 bool TOpenDialog::Execute() {

@@ -29,7 +29,8 @@ int TFont::Size() const {
 }
 
 void TFont::SetSize(int points) {
-  SetHeight(-static_cast<int>(std::lround(points * static_cast<double>(kScreenPixelsPerInch) / 72.0)));
+  SetHeight(
+      -static_cast<int>(std::lround(points * static_cast<double>(kScreenPixelsPerInch) / 72.0)));
 }
 
 void TFont::SetHeight(int pixels) {

@@ -13,9 +13,11 @@ namespace {
 std::vector<std::string> BorderStyleNames() {
   return {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"};
 }
-std::vector<std::string> FormStyleNames() { return {"fsNormal", "fsStayOnTop"}; }
+std::vector<std::string> FormStyleNames() {
+  return {"fsNormal", "fsStayOnTop"};
+}
 std::vector<std::string> PositionNames() {
-  return {"poDesigned",       "poDefault",        "poScreenCenter",
+  return {"poDesigned",      "poDefault",        "poScreenCenter",
           "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"};
 }
 
@@ -59,24 +61,24 @@ FormFrame FrameOf(TFormBorderStyle style) {
   return {};
 }
 
-ScreenInfo Screen() { return {}; }
+ScreenInfo Screen() {
+  return {};
+}
 
-NORV_UI_DEFINE_CLASS(TCustomForm, TWinControl,
-                     StringProperty<TCustomForm>("Caption", &TCustomForm::Caption,
-                                                 &TCustomForm::SetCaption),
-                     EnumProperty<TCustomForm, TFormBorderStyle>(
-                         "BorderStyle", BorderStyleNames(), &TCustomForm::BorderStyle,
-                         &TCustomForm::SetBorderStyle),
-                     EnumProperty<TCustomForm, TFormStyle>("FormStyle", FormStyleNames(),
-                                                           &TCustomForm::FormStyle,
-                                                           &TCustomForm::SetFormStyle),
-                     EnumProperty<TCustomForm, TPosition>("Position", PositionNames(),
-                                                          &TCustomForm::Position,
-                                                          &TCustomForm::SetPosition),
-                     BooleanProperty<TCustomForm>("KeyPreview", &TCustomForm::KeyPreview,
-                                                  &TCustomForm::SetKeyPreview),
-                     IntegerProperty<TCustomForm>("ModalResult", &TCustomForm::ModalResult,
-                                                  &TCustomForm::SetModalResult))
+NORV_UI_DEFINE_CLASS(
+    TCustomForm, TWinControl,
+    StringProperty<TCustomForm>("Caption", &TCustomForm::Caption, &TCustomForm::SetCaption),
+    EnumProperty<TCustomForm, TFormBorderStyle>("BorderStyle", BorderStyleNames(),
+                                                &TCustomForm::BorderStyle,
+                                                &TCustomForm::SetBorderStyle),
+    EnumProperty<TCustomForm, TFormStyle>("FormStyle", FormStyleNames(), &TCustomForm::FormStyle,
+                                          &TCustomForm::SetFormStyle),
+    EnumProperty<TCustomForm, TPosition>("Position", PositionNames(), &TCustomForm::Position,
+                                         &TCustomForm::SetPosition),
+    BooleanProperty<TCustomForm>("KeyPreview", &TCustomForm::KeyPreview,
+                                 &TCustomForm::SetKeyPreview),
+    IntegerProperty<TCustomForm>("ModalResult", &TCustomForm::ModalResult,
+                                 &TCustomForm::SetModalResult))
 NORV_UI_DEFINE_CLASS(TForm, TCustomForm)
 
 TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
@@ -101,7 +103,9 @@ void TCustomForm::AfterConstruction() {
   if (OnCreate) OnCreate(this);
 }
 
-Rect TCustomForm::ClientRect() const { return {0, 0, client_width_, client_height_}; }
+Rect TCustomForm::ClientRect() const {
+  return {0, 0, client_width_, client_height_};
+}
 
 void TCustomForm::SetBounds(int left, int top, int width, int height) {
   const FormFrame f = FrameOf(border_style_);
@@ -126,7 +130,9 @@ void TCustomForm::SetFormStyle(TFormStyle style) {
   Invalidate();
 }
 
-bool TCustomForm::Active() const { return active_; }
+bool TCustomForm::Active() const {
+  return active_;
+}
 
 void TCustomForm::SetActiveControl(TWinControl* control) {
   if (control == nullptr) {

@@ -8,8 +8,7 @@ NORV_UI_DEFINE_CLASS(TBitmap, TPersistent,
                      IntegerProperty<TBitmap>("Width", &TBitmap::Width, &TBitmap::SetWidth),
                      IntegerProperty<TBitmap>("Height", &TBitmap::Height, &TBitmap::SetHeight))
 NORV_UI_DEFINE_CLASS(TPicture, TPersistent)
-NORV_UI_DEFINE_CLASS(TImage, TGraphicControl,
-                     ObjectProperty<TImage>("Picture", &TImage::Picture),
+NORV_UI_DEFINE_CLASS(TImage, TGraphicControl, ObjectProperty<TImage>("Picture", &TImage::Picture),
                      BooleanProperty<TImage>("Stretch", &TImage::Stretch, &TImage::SetStretch),
                      BooleanProperty<TImage>("Center", &TImage::Center, &TImage::SetCenter),
                      BooleanProperty<TImage>("Proportional", &TImage::Proportional,
@@ -17,7 +16,8 @@ NORV_UI_DEFINE_CLASS(TImage, TGraphicControl,
                      BooleanProperty<TImage>("Transparent", &TImage::Transparent,
                                              &TImage::SetTransparent))
 NORV_UI_DEFINE_CLASS(TImageList, TComponent,
-                     IntegerProperty<TImageList>("Width", &TImageList::Width, &TImageList::SetWidth),
+                     IntegerProperty<TImageList>("Width", &TImageList::Width,
+                                                 &TImageList::SetWidth),
                      IntegerProperty<TImageList>("Height", &TImageList::Height,
                                                  &TImageList::SetHeight))
 

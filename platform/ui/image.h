@@ -23,7 +23,9 @@ class TBitmap : public TPersistent {
   void SetWidth(int width) { SetSize(width, Height()); }
   void SetHeight(int height) { SetSize(Width(), height); }
   // A new size starts a blank surface.
-  void SetSize(int width, int height) { canvas_.SetSize(width < 0 ? 0 : width, height < 0 ? 0 : height); }
+  void SetSize(int width, int height) {
+    canvas_.SetSize(width < 0 ? 0 : width, height < 0 ? 0 : height);
+  }
   bool Empty() const { return Width() == 0 || Height() == 0; }
   graphics::Canvas* Canvas() { return &canvas_; }
   const graphics::Canvas* Canvas() const { return &canvas_; }

@@ -48,7 +48,8 @@ NORV_UI_DEFINE_CLASS(TComboBox, TCustomComboBox,
                      IntegerProperty<TComboBox>("ItemIndex", &TComboBox::ItemIndex,
                                                 &TComboBox::SetItemIndex),
                      EnumProperty<TComboBox, TComboBoxStyle>("Style", ComboStyleNames(),
-                                                             &TComboBox::Style, &TComboBox::SetStyle),
+                                                             &TComboBox::Style,
+                                                             &TComboBox::SetStyle),
                      IntegerProperty<TComboBox>("DropDownCount", &TComboBox::DropDownCount,
                                                 &TComboBox::SetDropDownCount))
 
@@ -60,7 +61,9 @@ TCustomComboBox::TCustomComboBox(TComponent* owner)
   items_->SetObserver([this](TStrings::Change change, int index) { ItemsChanged(change, index); });
 }
 
-TCustomComboBox::~TCustomComboBox() { items_->SetObserver(nullptr); }
+TCustomComboBox::~TCustomComboBox() {
+  items_->SetObserver(nullptr);
+}
 
 void TCustomComboBox::ItemsChanged(TStrings::Change change, int index) {
   const int before = item_index_;
@@ -151,12 +154,10 @@ void TComboBoxEx::Notification(TComponent* component, TOperation operation) {
 
 // ------------------------------------------------------------------- TColorBox
 
-NORV_UI_DEFINE_CLASS(TColorBox, TCustomComboBox,
-                     ObjectProperty<TColorBox>("Items", &TColorBox::Items),
-                     IntegerProperty<TColorBox>("ItemIndex", &TColorBox::ItemIndex,
-                                                &TColorBox::SetItemIndex),
-                     IntegerProperty<TColorBox>("Selected", &TColorBox::Selected,
-                                                &TColorBox::SetSelected))
+NORV_UI_DEFINE_CLASS(
+    TColorBox, TCustomComboBox, ObjectProperty<TColorBox>("Items", &TColorBox::Items),
+    IntegerProperty<TColorBox>("ItemIndex", &TColorBox::ItemIndex, &TColorBox::SetItemIndex),
+    IntegerProperty<TColorBox>("Selected", &TColorBox::Selected, &TColorBox::SetSelected))
 
 TColorBox::TColorBox(TComponent* owner) : TCustomComboBox(owner) {
   SetStyle(TComboBoxStyle::csOwnerDrawFixed);
@@ -164,10 +165,10 @@ TColorBox::TColorBox(TComponent* owner) : TCustomComboBox(owner) {
     const char* name;
     TColor color;
   } kStandard[] = {
-      {"Black", 0x000000}, {"Maroon", 0x000080}, {"Green", 0x008000}, {"Olive", 0x008080},
-      {"Navy", 0x800000},  {"Purple", 0x800080}, {"Teal", 0x808000},  {"Gray", 0x808080},
-      {"Silver", 0xC0C0C0}, {"Red", 0x0000FF},   {"Lime", 0x00FF00},  {"Yellow", 0x00FFFF},
-      {"Blue", 0xFF0000},  {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00}, {"White", 0xFFFFFF},
+      {"Black", 0x000000},  {"Maroon", 0x000080},  {"Green", 0x008000}, {"Olive", 0x008080},
+      {"Navy", 0x800000},   {"Purple", 0x800080},  {"Teal", 0x808000},  {"Gray", 0x808080},
+      {"Silver", 0xC0C0C0}, {"Red", 0x0000FF},     {"Lime", 0x00FF00},  {"Yellow", 0x00FFFF},
+      {"Blue", 0xFF0000},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00},  {"White", 0xFFFFFF},
   };
   for (const auto& c : kStandard) AddColor(c.name, c.color);
 }
@@ -191,13 +192,14 @@ void TColorBox::SetSelected(TColor color) {
   SetItemIndex(AddColor("Custom", color));
 }
 
-int TColorBox::AddColor(std::string name, TColor color) { return Items()->Add(std::move(name), color); }
+int TColorBox::AddColor(std::string name, TColor color) {
+  return Items()->Add(std::move(name), color);
+}
 
 // -------------------------------------------------------------- TCustomListBox
 
 NORV_UI_DEFINE_CLASS(TCustomListBox, TWinControl)
-NORV_UI_DEFINE_CLASS(TListBox, TCustomListBox,
-                     ObjectProperty<TListBox>("Items", &TListBox::Items),
+NORV_UI_DEFINE_CLASS(TListBox, TCustomListBox, ObjectProperty<TListBox>("Items", &TListBox::Items),
                      IntegerProperty<TListBox>("ItemIndex", &TListBox::ItemIndex,
                                                &TListBox::SetItemIndex),
                      BooleanProperty<TListBox>("MultiSelect", &TListBox::MultiSelect,
@@ -211,7 +213,9 @@ TCustomListBox::TCustomListBox(TComponent* owner)
   items_->SetObserver([this](TStrings::Change change, int index) { ItemsChanged(change, index); });
 }
 
-TCustomListBox::~TCustomListBox() { items_->SetObserver(nullptr); }
+TCustomListBox::~TCustomListBox() {
+  items_->SetObserver(nullptr);
+}
 
 void TCustomListBox::ItemsChanged(TStrings::Change change, int index) {
   item_index_ = AdjustIndex(item_index_, change, index);

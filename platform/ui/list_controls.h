@@ -16,7 +16,13 @@ namespace norv::ui {
 
 class TImageList;
 
-enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+enum class TComboBoxStyle {
+  csDropDown,
+  csSimple,
+  csDropDownList,
+  csOwnerDrawFixed,
+  csOwnerDrawVariable
+};
 
 class TCustomComboBox : public TWinControl {
   NORV_UI_CLASS(TCustomComboBox)

@@ -12,7 +12,9 @@ namespace {
 [[noreturn]] void OutOfBounds(int index) {
   ThrowDataError("list index out of bounds (" + std::to_string(index) + ")");
 }
-std::vector<std::string> ViewStyleNames() { return {"vsIcon", "vsSmallIcon", "vsList", "vsReport"}; }
+std::vector<std::string> ViewStyleNames() {
+  return {"vsIcon", "vsSmallIcon", "vsList", "vsReport"};
+}
 }  // namespace
 
 NORV_UI_DEFINE_CLASS(TListColumn, TPersistent,
@@ -23,20 +25,16 @@ NORV_UI_DEFINE_CLASS(TListColumn, TPersistent,
 NORV_UI_DEFINE_CLASS(TListColumns, TPersistent)
 NORV_UI_DEFINE_CLASS(TListItem, TPersistent)
 NORV_UI_DEFINE_CLASS(TListItems, TPersistent)
-NORV_UI_DEFINE_CLASS(TListView, TWinControl,
-                     ObjectProperty<TListView>("Columns", &TListView::Columns),
-                     ObjectProperty<TListView>("Items", &TListView::Items),
-                     EnumProperty<TListView, TViewStyle>("ViewStyle", ViewStyleNames(),
-                                                         &TListView::ViewStyle,
-                                                         &TListView::SetViewStyle),
-                     BooleanProperty<TListView>("Checkboxes", &TListView::Checkboxes,
-                                                &TListView::SetCheckboxes),
-                     BooleanProperty<TListView>("RowSelect", &TListView::RowSelect,
-                                                &TListView::SetRowSelect),
-                     BooleanProperty<TListView>("ReadOnly", &TListView::ReadOnly,
-                                                &TListView::SetReadOnly),
-                     ObjectProperty<TListView>("SmallImages", &TListView::SmallImages),
-                     ObjectProperty<TListView>("LargeImages", &TListView::LargeImages))
+NORV_UI_DEFINE_CLASS(
+    TListView, TWinControl, ObjectProperty<TListView>("Columns", &TListView::Columns),
+    ObjectProperty<TListView>("Items", &TListView::Items),
+    EnumProperty<TListView, TViewStyle>("ViewStyle", ViewStyleNames(), &TListView::ViewStyle,
+                                        &TListView::SetViewStyle),
+    BooleanProperty<TListView>("Checkboxes", &TListView::Checkboxes, &TListView::SetCheckboxes),
+    BooleanProperty<TListView>("RowSelect", &TListView::RowSelect, &TListView::SetRowSelect),
+    BooleanProperty<TListView>("ReadOnly", &TListView::ReadOnly, &TListView::SetReadOnly),
+    ObjectProperty<TListView>("SmallImages", &TListView::SmallImages),
+    ObjectProperty<TListView>("LargeImages", &TListView::LargeImages))
 
 void TListColumn::SetCaption(std::string caption) {
   caption_ = std::move(caption);
@@ -58,7 +56,9 @@ void TListColumns::Delete(int index) {
   columns_.erase(columns_.begin() + index);
 }
 
-void TListColumns::Clear() { columns_.clear(); }
+void TListColumns::Clear() {
+  columns_.clear();
+}
 
 TListItem::TListItem(TListView* owner) : owner_(owner), sub_items_(std::make_unique<TStrings>()) {}
 
@@ -86,14 +86,18 @@ void TListItem::SetSelected(bool selected) {
   owner_->ItemChanged(this, TItemChange::ctState);
 }
 
-int TListItem::Index() const { return owner_->Items()->IndexOf(this); }
+int TListItem::Index() const {
+  return owner_->Items()->IndexOf(this);
+}
 
 TListItem* TListItems::Item(int index) const {
   if (index < 0 || index >= Count()) OutOfBounds(index);
   return items_[static_cast<size_t>(index)].get();
 }
 
-TListItem* TListItems::Add() { return Insert(Count()); }
+TListItem* TListItems::Add() {
+  return Insert(Count());
+}
 
 TListItem* TListItems::Insert(int index) {
   if (index < 0 || index > Count()) OutOfBounds(index);
@@ -191,7 +195,9 @@ void TListView::UserSelect(int index) {
   if (OnSelectItem) OnSelectItem(this, item, true);
 }
 
-void TListView::UserCheck(int index, bool checked) { items_->Item(index)->SetChecked(checked); }
+void TListView::UserCheck(int index, bool checked) {
+  items_->Item(index)->SetChecked(checked);
+}
 
 bool TListView::WantsKey(uint16_t key, TShiftState /*shift*/) const {
   return key == keyboard::VK_UP || key == keyboard::VK_DOWN || key == keyboard::VK_LEFT ||

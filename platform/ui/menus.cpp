@@ -7,18 +7,14 @@
 
 namespace norv::ui {
 
-NORV_UI_DEFINE_CLASS(TMenuItem, TComponent,
-                     StringProperty<TMenuItem>("Caption", &TMenuItem::Caption,
-                                               &TMenuItem::SetCaption),
-                     BooleanProperty<TMenuItem>("Checked", &TMenuItem::Checked,
-                                                &TMenuItem::SetChecked),
-                     BooleanProperty<TMenuItem>("Enabled", &TMenuItem::Enabled,
-                                                &TMenuItem::SetEnabled),
-                     BooleanProperty<TMenuItem>("Visible", &TMenuItem::Visible,
-                                                &TMenuItem::SetVisible),
-                     StringProperty<TMenuItem>("Hint", &TMenuItem::Hint, &TMenuItem::SetHint))
-NORV_UI_DEFINE_CLASS(TMenu, TComponent,
-                     ObjectProperty<TMenu>("Items", &TMenu::Items),
+NORV_UI_DEFINE_CLASS(
+    TMenuItem, TComponent,
+    StringProperty<TMenuItem>("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption),
+    BooleanProperty<TMenuItem>("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked),
+    BooleanProperty<TMenuItem>("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled),
+    BooleanProperty<TMenuItem>("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible),
+    StringProperty<TMenuItem>("Hint", &TMenuItem::Hint, &TMenuItem::SetHint))
+NORV_UI_DEFINE_CLASS(TMenu, TComponent, ObjectProperty<TMenu>("Items", &TMenu::Items),
                      ObjectProperty<TMenu>("Images", &TMenu::Images))
 NORV_UI_DEFINE_CLASS(TMainMenu, TMenu)
 NORV_UI_DEFINE_CLASS(TPopupMenu, TMenu)
@@ -54,7 +50,9 @@ TMenuItem* TMenuItem::Items(int index) const {
   return items_[static_cast<size_t>(index)];
 }
 
-void TMenuItem::Add(TMenuItem* item) { Insert(Count(), item); }
+void TMenuItem::Add(TMenuItem* item) {
+  Insert(Count(), item);
+}
 
 void TMenuItem::Insert(int index, TMenuItem* item) {
   if (item->parent_ != nullptr) ThrowDataError("the menu item is in a menu already");

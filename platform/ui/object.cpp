@@ -86,7 +86,8 @@ PropertyValue GetPublishedProperty(const TPersistent& object, std::string_view n
 void SetPublishedProperty(TPersistent& object, std::string_view name, const PropertyValue& value) {
   const PropertyInfo* p = FindPublishedProperty(object, name);
   const std::string where = std::string(object.ClassName()) + "." + std::string(name);
-  if (p == nullptr) ThrowDataError(std::string(object.ClassName()) + " has no property " + std::string(name));
+  if (p == nullptr)
+    ThrowDataError(std::string(object.ClassName()) + " has no property " + std::string(name));
   if (p->ReadOnly()) ThrowDataError(where + " is read only");
   const auto wrong = [&] { ThrowDataError(where + ": value of the wrong kind"); };
   switch (p->kind) {

@@ -133,7 +133,8 @@ PropertyInfo IntegerProperty(std::string name, Get get, Set set) {
   };
   if constexpr (!std::is_null_pointer_v<Set>) {
     p.set = [set](TPersistent& o, const PropertyValue& v) {
-      using Arg = decltype(detail::InvokeGet<C>(std::declval<Get>(), std::declval<const TPersistent&>()));
+      using Arg =
+          decltype(detail::InvokeGet<C>(std::declval<Get>(), std::declval<const TPersistent&>()));
       (static_cast<C&>(o).*set)(static_cast<std::decay_t<Arg>>(std::get<int64_t>(v)));
     };
   }
@@ -194,18 +195,20 @@ PropertyInfo ObjectProperty(std::string name, Get get) {
 
 }  // namespace norv::ui
 
-#define NORV_UI_CLASS(Class)                                                  \
- public:                                                                      \
-  static const ::norv::ui::ClassInfo& StaticClass();                          \
-  const ::norv::ui::ClassInfo& ClassType() const override { return StaticClass(); } \
-                                                                              \
+#define NORV_UI_CLASS(Class)                                \
+ public:                                                    \
+  static const ::norv::ui::ClassInfo& StaticClass();        \
+  const ::norv::ui::ClassInfo& ClassType() const override { \
+    return StaticClass();                                   \
+  }                                                         \
+                                                            \
  private:
 
-#define NORV_UI_DEFINE_CLASS(Class, Parent, ...)                                       \
-  const ::norv::ui::ClassInfo& Class::StaticClass() {                                  \
+#define NORV_UI_DEFINE_CLASS(Class, Parent, ...)                                           \
+  const ::norv::ui::ClassInfo& Class::StaticClass() {                                      \
     static const ::norv::ui::ClassInfo info(#Class, &Parent::StaticClass(), typeid(Class), \
-                                            {__VA_ARGS__});                            \
-    return info;                                                                       \
+                                            {__VA_ARGS__});                                \
+    return info;                                                                           \
   }
 
 namespace norv::ui {

@@ -13,10 +13,13 @@ NORV_UI_DEFINE_CLASS(TTabSheet, TWinControl,
                      BooleanProperty<TTabSheet>("TabVisible", &TTabSheet::TabVisible,
                                                 &TTabSheet::SetTabVisible))
 NORV_UI_DEFINE_CLASS(TPageControl, TWinControl,
-                     IntegerProperty<TPageControl>("ActivePageIndex", &TPageControl::ActivePageIndex,
+                     IntegerProperty<TPageControl>("ActivePageIndex",
+                                                   &TPageControl::ActivePageIndex,
                                                    &TPageControl::SetActivePageIndex))
 
-TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) { TControl::SetVisible(false); }
+TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) {
+  TControl::SetVisible(false);
+}
 
 TTabSheet::~TTabSheet() {
   if (page_control_ != nullptr) page_control_->RemovePage(this);
@@ -83,7 +86,9 @@ void TPageControl::SetActivePage(TTabSheet* page) {
   Invalidate();
 }
 
-int TPageControl::ActivePageIndex() const { return active_ == nullptr ? -1 : active_->PageIndex(); }
+int TPageControl::ActivePageIndex() const {
+  return active_ == nullptr ? -1 : active_->PageIndex();
+}
 
 void TPageControl::SetActivePageIndex(int index) {
   SetActivePage(index >= 0 && index < PageCount() ? pages_[static_cast<size_t>(index)] : nullptr);

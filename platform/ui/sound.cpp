@@ -16,7 +16,11 @@ void PlaySystemSound(SystemSound sound) {
   Application().Backend().PlaySound(sound);
 }
 
-const std::vector<SystemSound>& SoundLog() { return Log(); }
-void ClearSoundLog() { Log().clear(); }
+const std::vector<SystemSound>& SoundLog() {
+  return Log();
+}
+void ClearSoundLog() {
+  Log().clear();
+}
 
 }  // namespace norv::ui

@@ -12,7 +12,9 @@ enum class SystemSound { Beep, Default, Asterisk, Exclamation, Hand, Question };
 
 void PlaySystemSound(SystemSound sound);
 // The simple beep of a refused key.
-inline void Beep() { PlaySystemSound(SystemSound::Beep); }
+inline void Beep() {
+  PlaySystemSound(SystemSound::Beep);
+}
 
 // Every sound played since the last ClearSoundLog, in order.
 const std::vector<SystemSound>& SoundLog();

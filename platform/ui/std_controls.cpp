@@ -10,7 +10,9 @@
 namespace norv::ui {
 
 namespace {
-std::vector<std::string> AlignmentNames() { return {"taLeftJustify", "taRightJustify", "taCenter"}; }
+std::vector<std::string> AlignmentNames() {
+  return {"taLeftJustify", "taRightJustify", "taCenter"};
+}
 }  // namespace
 
 NORV_UI_DEFINE_CLASS(TLabel, TGraphicControl,
@@ -133,8 +135,8 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
     TModalResult result;
   };
   static constexpr KindInfo kInfo[] = {
-      {"", mrNone},      {"OK", mrOk},         {"Cancel", mrCancel}, {"&Help", mrNone},
-      {"&Yes", mrYes},   {"&No", mrNo},        {"&Close", mrNone},   {"Abort", mrAbort},
+      {"", mrNone},        {"OK", mrOk},          {"Cancel", mrCancel}, {"&Help", mrNone},
+      {"&Yes", mrYes},     {"&No", mrNo},         {"&Close", mrNone},   {"Abort", mrAbort},
       {"&Retry", mrRetry}, {"&Ignore", mrIgnore}, {"&All", 8},
   };
   if (kind == TBitBtnKind::bkCustom) return;
@@ -147,20 +149,18 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
 
 // --------------------------------------------------------------- TSpeedButton
 
-NORV_UI_DEFINE_CLASS(TSpeedButton, TGraphicControl,
-                     StringProperty<TSpeedButton>("Caption", &TSpeedButton::Caption,
-                                                  &TSpeedButton::SetCaption),
-                     IntegerProperty<TSpeedButton>("GroupIndex", &TSpeedButton::GroupIndex,
-                                                   &TSpeedButton::SetGroupIndex),
-                     BooleanProperty<TSpeedButton>("Down", &TSpeedButton::Down,
-                                                   &TSpeedButton::SetDown),
-                     BooleanProperty<TSpeedButton>("AllowAllUp", &TSpeedButton::AllowAllUp,
-                                                   &TSpeedButton::SetAllowAllUp),
-                     BooleanProperty<TSpeedButton>("Flat", &TSpeedButton::Flat,
-                                                   &TSpeedButton::SetFlat),
-                     ObjectProperty<TSpeedButton>("Glyph", &TSpeedButton::Glyph),
-                     IntegerProperty<TSpeedButton>("NumGlyphs", &TSpeedButton::NumGlyphs,
-                                                   &TSpeedButton::SetNumGlyphs))
+NORV_UI_DEFINE_CLASS(
+    TSpeedButton, TGraphicControl,
+    StringProperty<TSpeedButton>("Caption", &TSpeedButton::Caption, &TSpeedButton::SetCaption),
+    IntegerProperty<TSpeedButton>("GroupIndex", &TSpeedButton::GroupIndex,
+                                  &TSpeedButton::SetGroupIndex),
+    BooleanProperty<TSpeedButton>("Down", &TSpeedButton::Down, &TSpeedButton::SetDown),
+    BooleanProperty<TSpeedButton>("AllowAllUp", &TSpeedButton::AllowAllUp,
+                                  &TSpeedButton::SetAllowAllUp),
+    BooleanProperty<TSpeedButton>("Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat),
+    ObjectProperty<TSpeedButton>("Glyph", &TSpeedButton::Glyph),
+    IntegerProperty<TSpeedButton>("NumGlyphs", &TSpeedButton::NumGlyphs,
+                                  &TSpeedButton::SetNumGlyphs))
 
 TSpeedButton::TSpeedButton(TComponent* owner)
     : TGraphicControl(owner), glyph_(std::make_unique<TBitmap>()) {
@@ -174,7 +174,9 @@ void TSpeedButton::SetState(TButtonState state) {
   Invalidate();
 }
 
-void TSpeedButton::SetGlyph(const TBitmap& glyph) { glyph_->Assign(glyph); }
+void TSpeedButton::SetGlyph(const TBitmap& glyph) {
+  glyph_->Assign(glyph);
+}
 
 void TSpeedButton::SetDown(bool down) {
   if (group_index_ == 0) down = false;
@@ -185,7 +187,8 @@ void TSpeedButton::SetDown(bool down) {
     if (Parent() != nullptr) {
       for (TControl* c : Parent()->ControlList()) {
         auto* b = dynamic_cast<TSpeedButton*>(c);
-        if (b != nullptr && b != this && b->group_index_ == group_index_ && b->down_) other_down = true;
+        if (b != nullptr && b != this && b->group_index_ == group_index_ && b->down_)
+          other_down = true;
       }
     }
     if (!other_down) return;
@@ -238,13 +241,11 @@ void TSpeedButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 
 // ------------------------------------------------------------------ TCheckBox
 
-NORV_UI_DEFINE_CLASS(TCheckBox, TWinControl,
-                     StringProperty<TCheckBox>("Caption", &TCheckBox::Caption,
-                                               &TCheckBox::SetCaption),
-                     BooleanProperty<TCheckBox>("Checked", &TCheckBox::Checked,
-                                                &TCheckBox::SetChecked),
-                     BooleanProperty<TCheckBox>("AllowGrayed", &TCheckBox::AllowGrayed,
-                                                &TCheckBox::SetAllowGrayed))
+NORV_UI_DEFINE_CLASS(
+    TCheckBox, TWinControl,
+    StringProperty<TCheckBox>("Caption", &TCheckBox::Caption, &TCheckBox::SetCaption),
+    BooleanProperty<TCheckBox>("Checked", &TCheckBox::Checked, &TCheckBox::SetChecked),
+    BooleanProperty<TCheckBox>("AllowGrayed", &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed))
 
 TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
   SetTabStop(true);
@@ -300,7 +301,8 @@ void TRadioButton::SetChecked(bool checked) {
   if (checked) {
     if (Parent() != nullptr) {
       for (TControl* c : Parent()->ControlList()) {
-        if (auto* r = dynamic_cast<TRadioButton*>(c); r != nullptr && r != this) r->SetChecked(false);
+        if (auto* r = dynamic_cast<TRadioButton*>(c); r != nullptr && r != this)
+          r->SetChecked(false);
       }
     }
     Click();
@@ -317,10 +319,14 @@ NORV_UI_DEFINE_CLASS(TGroupBox, TWinControl,
                      StringProperty<TGroupBox>("Caption", &TGroupBox::Caption,
                                                &TGroupBox::SetCaption))
 
-TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 185, 105); }
+TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 185, 105);
+}
 
 namespace {
-std::vector<std::string> BevelNames() { return {"bvNone", "bvLowered", "bvRaised", "bvSpace"}; }
+std::vector<std::string> BevelNames() {
+  return {"bvNone", "bvLowered", "bvRaised", "bvSpace"};
+}
 }  // namespace
 
 NORV_UI_DEFINE_CLASS(TPanel, TWinControl,
@@ -332,7 +338,9 @@ NORV_UI_DEFINE_CLASS(TPanel, TWinControl,
                      BooleanProperty<TPanel>("ParentBackground", &TPanel::ParentBackground,
                                              &TPanel::SetParentBackground))
 
-TPanel::TPanel(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 185, 41); }
+TPanel::TPanel(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 185, 41);
+}
 
 // ------------------------------------------------------------------ TScrollBox
 
@@ -372,15 +380,16 @@ void TControlScrollBar::SetPosition(int position) {
 
 // ---------------------------------------------------------------- TProgressBar
 
-NORV_UI_DEFINE_CLASS(TProgressBar, TWinControl,
-                     IntegerProperty<TProgressBar>("Min", &TProgressBar::Min, &TProgressBar::SetMin),
-                     IntegerProperty<TProgressBar>("Max", &TProgressBar::Max, &TProgressBar::SetMax),
-                     IntegerProperty<TProgressBar>("Position", &TProgressBar::Position,
-                                                   &TProgressBar::SetPosition),
-                     IntegerProperty<TProgressBar>("Step", &TProgressBar::Step,
-                                                   &TProgressBar::SetStep))
+NORV_UI_DEFINE_CLASS(
+    TProgressBar, TWinControl,
+    IntegerProperty<TProgressBar>("Min", &TProgressBar::Min, &TProgressBar::SetMin),
+    IntegerProperty<TProgressBar>("Max", &TProgressBar::Max, &TProgressBar::SetMax),
+    IntegerProperty<TProgressBar>("Position", &TProgressBar::Position, &TProgressBar::SetPosition),
+    IntegerProperty<TProgressBar>("Step", &TProgressBar::Step, &TProgressBar::SetStep))
 
-TProgressBar::TProgressBar(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 150, 16); }
+TProgressBar::TProgressBar(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 150, 16);
+}
 
 void TProgressBar::SetMin(int value) {
   min_ = value;

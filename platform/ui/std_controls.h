@@ -76,7 +76,19 @@ class TButton : public TWinControl {
   bool cancel_ = false;
 };
 
-enum class TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
+enum class TBitBtnKind {
+  bkCustom,
+  bkOK,
+  bkCancel,
+  bkHelp,
+  bkYes,
+  bkNo,
+  bkClose,
+  bkAbort,
+  bkRetry,
+  bkIgnore,
+  bkAll
+};
 
 // A button with a glyph. A kind other than bkCustom gives the caption and
 // modal result of that kind.

@@ -84,7 +84,8 @@ int TStrings::IndexOf(std::string_view text) const {
 void TStrings::Assign(const TStrings& other) {
   if (&other == this) return;
   Clear();
-  for (int i = 0; i < other.Count(); ++i) Add(other.items_[static_cast<size_t>(i)], other.data_[static_cast<size_t>(i)]);
+  for (int i = 0; i < other.Count(); ++i)
+    Add(other.items_[static_cast<size_t>(i)], other.data_[static_cast<size_t>(i)]);
 }
 
 void TStrings::Assign(const std::vector<std::string>& texts) {

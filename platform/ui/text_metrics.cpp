@@ -16,14 +16,18 @@ int HeadlessTextMetrics::CharacterHeight(const TFont& font) {
   return h < 0 ? -h : std::max(1, h - 2);
 }
 
-int HeadlessTextMetrics::LineHeight(const TFont& font) const { return CharacterHeight(font) + 2; }
+int HeadlessTextMetrics::LineHeight(const TFont& font) const {
+  return CharacterHeight(font) + 2;
+}
 
 int HeadlessTextMetrics::TextWidth(const TFont& font, std::string_view text) const {
   const int per_char = (CharacterHeight(font) + 1) / 2;
   return per_char * static_cast<int>(Utf8Length(text));
 }
 
-const TextMetrics& Metrics() { return Application().Backend().Metrics(); }
+const TextMetrics& Metrics() {
+  return Application().Backend().Metrics();
+}
 
 std::vector<std::string> WrapText(const TextMetrics& metrics, const TFont& font,
                                   std::string_view text, int width) {

@@ -10,12 +10,13 @@ NORV_UI_DEFINE_CLASS(TToolButton, TGraphicControl,
                                                  &TToolButton::SetCaption),
                      IntegerProperty<TToolButton>("ImageIndex", &TToolButton::ImageIndex,
                                                   &TToolButton::SetImageIndex))
-NORV_UI_DEFINE_CLASS(TToolBar, TWinControl,
-                     ObjectProperty<TToolBar>("Images", &TToolBar::Images),
+NORV_UI_DEFINE_CLASS(TToolBar, TWinControl, ObjectProperty<TToolBar>("Images", &TToolBar::Images),
                      BooleanProperty<TToolBar>("ShowCaptions", &TToolBar::ShowCaptions,
                                                &TToolBar::SetShowCaptions))
 
-TToolButton::TToolButton(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 23, 22); }
+TToolButton::TToolButton(TComponent* owner) : TGraphicControl(owner) {
+  SetBounds(0, 0, 23, 22);
+}
 
 void TToolButton::Click() {
   if (style_ == TToolButtonStyle::tbsCheck) down_ = !down_;

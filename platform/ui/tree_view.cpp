@@ -10,8 +10,7 @@ namespace norv::ui {
 
 NORV_UI_DEFINE_CLASS(TTreeNode, TPersistent)
 NORV_UI_DEFINE_CLASS(TTreeNodes, TPersistent)
-NORV_UI_DEFINE_CLASS(TTreeView, TWinControl,
-                     ObjectProperty<TTreeView>("Items", &TTreeView::Items),
+NORV_UI_DEFINE_CLASS(TTreeView, TWinControl, ObjectProperty<TTreeView>("Items", &TTreeView::Items),
                      ObjectProperty<TTreeView>("Images", &TTreeView::Images))
 
 namespace {
@@ -51,7 +50,9 @@ std::vector<TTreeNode*> TTreeNodes::Flat() const {
   return out;
 }
 
-int TTreeNodes::Count() const { return static_cast<int>(Flat().size()); }
+int TTreeNodes::Count() const {
+  return static_cast<int>(Flat().size());
+}
 
 TTreeNode* TTreeNodes::Item(int index) const {
   const auto flat = Flat();
@@ -80,9 +81,10 @@ void TTreeNodes::Delete(TTreeNode* node) {
   std::vector<TTreeNode*> gone{node};
   CollectSubtree(node, gone);
   for (TTreeNode* g : gone) owner_->NodeRemoved(g);
-  list.erase(std::remove_if(list.begin(), list.end(),
-                            [node](const std::unique_ptr<TTreeNode>& p) { return p.get() == node; }),
-             list.end());
+  list.erase(
+      std::remove_if(list.begin(), list.end(),
+                     [node](const std::unique_ptr<TTreeNode>& p) { return p.get() == node; }),
+      list.end());
   owner_->Invalidate();
 }
 
@@ -123,7 +125,9 @@ void TTreeView::Notification(TComponent* component, TOperation operation) {
   if (operation == TOperation::opRemove && component == images_) images_ = nullptr;
 }
 
-void TTreeView::UserSelect(int index) { SetSelected(items_->Item(index)); }
+void TTreeView::UserSelect(int index) {
+  SetSelected(items_->Item(index));
+}
 
 bool TTreeView::WantsKey(uint16_t key, TShiftState /*shift*/) const {
   return key == keyboard::VK_UP || key == keyboard::VK_DOWN || key == keyboard::VK_LEFT ||

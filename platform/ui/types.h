@@ -33,7 +33,9 @@ struct Rect {
 // A colour: 0x00BBGGRR for RGB values; values with the top byte 0xFF name a
 // system colour (clBtnFace and friends) that ColorToRGB resolves.
 using TColor = int32_t;
-inline constexpr TColor RGB(int r, int g, int b) { return r | (g << 8) | (b << 16); }
+inline constexpr TColor RGB(int r, int g, int b) {
+  return r | (g << 8) | (b << 16);
+}
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clWhite = 0xFFFFFF;
 inline constexpr TColor clRed = 0x0000FF;

@@ -100,7 +100,8 @@ std::vector<Line> Tokenize(std::string_view text, const std::string& source) {
       word += ch;
     }
   }
-  if (in_quotes) ThrowDataError(source + " line " + std::to_string(number) + ": a quote is not closed");
+  if (in_quotes)
+    ThrowDataError(source + " line " + std::to_string(number) + ": a quote is not closed");
   end_line();
   for (Line& l : lines) {
     const size_t first = l.text.find_first_not_of(" \t");
@@ -153,8 +154,7 @@ TControl& AsControl(TComponent& target, const Context& c) {
 TWinControl& AsWinControl(TComponent& target, const Context& c) {
   auto* control = dynamic_cast<TWinControl*>(&target);
   if (control == nullptr) {
-    Fail(c, target.Name() + " is a " + std::string(target.ClassName()) +
-                ", which takes no keys");
+    Fail(c, target.Name() + " is a " + std::string(target.ClassName()) + ", which takes no keys");
   }
   return *control;
 }
@@ -220,7 +220,8 @@ void SetValue(TComponent& target, const std::string& value, const Context& c) {
       case PropertyKind::Integer: {
         char* end = nullptr;
         const double d = std::strtod(value.c_str(), &end);
-        if (value.empty() || end != value.c_str() + value.size()) Fail(c, "\"" + value + "\" is not a number");
+        if (value.empty() || end != value.c_str() + value.size())
+          Fail(c, "\"" + value + "\" is not a number");
         SetPublishedProperty(*persistent, p->name, d);
         break;
       }
@@ -266,7 +267,8 @@ std::shared_ptr<StepAgent> ParseUiScript(std::string_view text, std::string_view
       need(3, "type NAME TEXT");
       const std::string value = w[2];
       agent->Then(NamedStep(self, c, w[1], [value](TComponent& target, const Context& ctx) {
-        Require(input::TypeText(AsWinControl(target, ctx), value), ctx, target, "is hidden or disabled");
+        Require(input::TypeText(AsWinControl(target, ctx), value), ctx, target,
+                "is hidden or disabled");
       }));
     } else if (SameText(verb, "check")) {
       if (w.size() == 3) {
@@ -279,11 +281,12 @@ std::shared_ptr<StepAgent> ParseUiScript(std::string_view text, std::string_view
         const auto index = ParseInt(w[2]);
         const auto on = ParseOnOff(w[3]);
         if (!index || !on) Fail(c, "expected: check NAME INDEX on|off");
-        agent->Then(NamedStep(self, c, w[1], [index = static_cast<int>(*index), on = *on](
-                                                 TComponent& target, const Context& ctx) {
-          Require(input::CheckItem(AsControl(target, ctx), index, on), ctx, target,
-                  "has no entry " + std::to_string(index) + " to check");
-        }));
+        agent->Then(NamedStep(
+            self, c, w[1],
+            [index = static_cast<int>(*index), on = *on](TComponent& target, const Context& ctx) {
+              Require(input::CheckItem(AsControl(target, ctx), index, on), ctx, target,
+                      "has no entry " + std::to_string(index) + " to check");
+            }));
       } else {
         Fail(c, "expected: check NAME on|off, or check NAME INDEX on|off");
       }
@@ -306,7 +309,8 @@ std::shared_ptr<StepAgent> ParseUiScript(std::string_view text, std::string_view
                 "is hidden or disabled");
       }));
     } else if (SameText(verb, "mouse")) {
-      if (w.size() != 5 && w.size() != 6) Fail(c, "expected: mouse NAME down|move|up X Y [left|right|middle]");
+      if (w.size() != 5 && w.size() != 6)
+        Fail(c, "expected: mouse NAME down|move|up X Y [left|right|middle]");
       const std::string kind = w[2];
       const auto x = ParseInt(w[3]);
       const auto y = ParseInt(w[4]);
@@ -324,27 +328,30 @@ std::shared_ptr<StepAgent> ParseUiScript(std::string_view text, std::string_view
       if (!SameText(kind, "down") && !SameText(kind, "move") && !SameText(kind, "up")) {
         Fail(c, "expected down, move or up");
       }
-      agent->Then(NamedStep(self, c, w[1], [kind, x = static_cast<int>(*x), y = static_cast<int>(*y),
-                                            button](TComponent& target, const Context& ctx) {
-        TControl& control = AsControl(target, ctx);
-        bool done = false;
-        if (SameText(kind, "down")) {
-          done = input::MouseDown(control, button, x, y);
-        } else if (SameText(kind, "move")) {
-          done = input::MouseMove(control, x, y);
-        } else {
-          done = input::MouseUp(control, button, x, y);
-        }
-        Require(done, ctx, target, "is hidden or disabled");
-      }));
+      agent->Then(NamedStep(self, c, w[1],
+                            [kind, x = static_cast<int>(*x), y = static_cast<int>(*y), button](
+                                TComponent& target, const Context& ctx) {
+                              TControl& control = AsControl(target, ctx);
+                              bool done = false;
+                              if (SameText(kind, "down")) {
+                                done = input::MouseDown(control, button, x, y);
+                              } else if (SameText(kind, "move")) {
+                                done = input::MouseMove(control, x, y);
+                              } else {
+                                done = input::MouseUp(control, button, x, y);
+                              }
+                              Require(done, ctx, target, "is hidden or disabled");
+                            }));
     } else if (SameText(verb, "wheel")) {
       need(3, "wheel NAME DELTA");
       const auto delta = ParseInt(w[2]);
       if (!delta) Fail(c, "DELTA must be a whole number");
-      agent->Then(NamedStep(self, c, w[1], [delta = static_cast<int>(*delta)](TComponent& target,
-                                                                              const Context& ctx) {
-        Require(input::Wheel(AsControl(target, ctx), delta), ctx, target, "is hidden or disabled");
-      }));
+      agent->Then(
+          NamedStep(self, c, w[1],
+                    [delta = static_cast<int>(*delta)](TComponent& target, const Context& ctx) {
+                      Require(input::Wheel(AsControl(target, ctx), delta), ctx, target,
+                              "is hidden or disabled");
+                    }));
     } else if (SameText(verb, "wait")) {
       need(2, "wait MS");
       const auto ms = ParseInt(w[1]);

@@ -16,10 +16,14 @@ bool FormIsOpen(uint64_t serial) {
 
 std::string Describe(const UserAnswer& answer) {
   switch (answer.kind) {
-    case UserAnswer::Kind::Yes: return "yes";
-    case UserAnswer::Kind::No: return "no";
-    case UserAnswer::Kind::Ok: return "ok";
-    case UserAnswer::Kind::Text: return "\"" + answer.text + "\"";
+    case UserAnswer::Kind::Yes:
+      return "yes";
+    case UserAnswer::Kind::No:
+      return "no";
+    case UserAnswer::Kind::Ok:
+      return "ok";
+    case UserAnswer::Kind::Text:
+      return "\"" + answer.text + "\"";
   }
   return "?";
 }

@@ -28,8 +28,12 @@ HeadlessUi& HeadlessUi::Then(std::function<void(ui::TCustomForm& top)> action) {
   return *this;
 }
 
-int64_t HeadlessUi::Now() const { return ui::Application().NowMs(); }
+int64_t HeadlessUi::Now() const {
+  return ui::Application().NowMs();
+}
 
-void HeadlessUi::Advance(int64_t ms) { ui::Application().AdvanceClock(ms); }
+void HeadlessUi::Advance(int64_t ms) {
+  ui::Application().AdvanceClock(ms);
+}
 
 }  // namespace norv::test

@@ -3,12 +3,12 @@
 // log. Tests drive forms through the user agent and the input layer only.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "platform/ui/ui.h"
 #include "tests/support/temp_run_folder.h"

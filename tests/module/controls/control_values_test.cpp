@@ -131,9 +131,11 @@ TEST_F(UiRunFolderTest, ControlValuesInANamedFileAndSection) {
   EXPECT_EQ(run_folder_.Read("ini/AI/Plot/qPLOTPROFILESR4.ini"),
             "[Vinyl]\nEdit1=fast\nCheck1=0\nNumeric1=250\n");
   SaveLoadControlValues(*form, file, "Vinyl", true, true);
-  EXPECT_NE(run_folder_.Read("ini/AI/Plot/qPLOTPROFILESR4.ini").find("Combo1=2"), std::string::npos);
+  EXPECT_NE(run_folder_.Read("ini/AI/Plot/qPLOTPROFILESR4.ini").find("Combo1=2"),
+            std::string::npos);
 
-  run_folder_.Write("ini/AI/Plot/qPLOTPROFILESR4.ini", "[Vinyl]\nNumeric1=5000\nCombo1=1\nEdit1=slow\n");
+  run_folder_.Write("ini/AI/Plot/qPLOTPROFILESR4.ini",
+                    "[Vinyl]\nNumeric1=5000\nCombo1=1\nEdit1=slow\n");
   auto loaded = ui::CreateForm<TValuesTestFm>();
   loaded->combo->SetTag(-2147483647);
   SaveLoadControlValues(*loaded, file, "Vinyl", true, false);
@@ -147,7 +149,8 @@ TEST_F(UiRunFolderTest, ControlValuesInANamedFileAndSection) {
 
 TEST_F(UiRunFolderTest, ForceFolderCreatesEveryMissingFolder) {
   ForceFolder("C:\\Norv\\Norv6\\ini\\TWeedingLinesFm");
-  EXPECT_TRUE(std::filesystem::is_directory(run_folder_.Home() / "Norv6" / "ini" / "TWeedingLinesFm"));
+  EXPECT_TRUE(
+      std::filesystem::is_directory(run_folder_.Home() / "Norv6" / "ini" / "TWeedingLinesFm"));
   EXPECT_EQ(FileFolder("C:\\Work\\a.plt"), "C:\\Work");
   EXPECT_EQ(FileFolder("/home/sign/a.plt"), "/home/sign");
   EXPECT_EQ(FileFolder("C:\\a.plt"), "C:\\");

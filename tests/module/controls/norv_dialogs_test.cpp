@@ -86,7 +86,9 @@ TEST_F(UiTest, QuestionWithYesAndNo) {
 
 TEST_F(UiTest, CountdownShowsSixToOneThenOkAndOnlyThenCloses) {
   std::vector<std::string> captions;
-  const auto caption = [](ui::TCustomForm& top) { return Named<ui::TButton>(top, "btnOK").Caption(); };
+  const auto caption = [](ui::TCustomForm& top) {
+    return Named<ui::TButton>(top, "btnOK").Caption();
+  };
   ui_.Then([&](ui::TCustomForm& top) {
     captions.push_back(caption(top));
     for (int second = 1; second <= 5; ++second) {

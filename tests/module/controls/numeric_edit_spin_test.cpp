@@ -99,7 +99,8 @@ TEST_F(SpinEditTest, ButtonPairLayoutHideSpinAndMinimumHeight) {
   EXPECT_EQ(pair.BoundsRect(), (ui::Rect{80 - 15 - 5, 0, 80 - 5, 25}));
   EXPECT_EQ(pair.UpButton()->BoundsRect(), (ui::Rect{0, 0, 15, 12}));
   EXPECT_EQ(pair.DownButton()->BoundsRect(), (ui::Rect{0, 11, 15, 25}));
-  EXPECT_EQ(edit_.EditRect(), (ui::Rect{0, 0, edit_.ClientWidth() - 15 - 2, edit_.ClientHeight() + 1}));
+  EXPECT_EQ(edit_.EditRect(),
+            (ui::Rect{0, 0, edit_.ClientWidth() - 15 - 2, edit_.ClientHeight() + 1}));
   edit_.SetHideSpin(true);
   EXPECT_FALSE(pair.Visible());
   EXPECT_EQ(edit_.EditRect().right, edit_.ClientWidth() - 2);

@@ -50,8 +50,9 @@ TEST_F(UiRunFolderTest, AMissingOpenerIsReportedInAMessage) {
       .Then([](ui::TCustomForm& top) { ui::input::Click(Named<ui::TButton>(top, "ButtonOK")); });
   ::testing::internal::CaptureStderr();
   RunAboutBox();
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("Norv: The help page could not be opened"),
-            std::string::npos);
+  EXPECT_NE(
+      ::testing::internal::GetCapturedStderr().find("Norv: The help page could not be opened"),
+      std::string::npos);
   EXPECT_TRUE(ui_.Agent().Done());
 }
 

@@ -1,7 +1,6 @@
 // Loads the built module as the host does, calls its one export and unloads it.
 
 #include <dlfcn.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -90,10 +89,12 @@ TEST_F(NorvPlotterTest, CodesFiftyToFiftyThreeOpenTheTranslatedAboutBox) {
 
 TEST_F(NorvPlotterTest, TheEnvironmentScriptDrivesTheAboutBox) {
   ASSERT_NE(entry_, nullptr);
-  const fs::path opener = run_folder_.Write("bin/open-page", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.out\"\n");
+  const fs::path opener =
+      run_folder_.Write("bin/open-page", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.out\"\n");
   fs::permissions(opener, fs::perms::owner_all);
-  run_folder_.Write("ini/Help.ini", "[Help]\nAddress=https://example.org/norv help?a=1&b=$(x)\nOpener=" +
-                                        opener.string() + "\n");
+  run_folder_.Write(
+      "ini/Help.ini",
+      "[Help]\nAddress=https://example.org/norv help?a=1&b=$(x)\nOpener=" + opener.string() + "\n");
   // The address has a blank: not a web address, so the button is off.
   setenv("NORV_UI_SCRIPT", "click ButtonHelp", 1);
   ::testing::internal::CaptureStderr();
@@ -102,8 +103,9 @@ TEST_F(NorvPlotterTest, TheEnvironmentScriptDrivesTheAboutBox) {
             std::string::npos);
   EXPECT_TRUE(ui::Application().Forms().empty());
 
-  run_folder_.Write("ini/Help.ini", "[Help]\nAddress=https://example.org/norv-help?a=1&b=$(x)\nOpener=" +
-                                        opener.string() + "\n");
+  run_folder_.Write(
+      "ini/Help.ini",
+      "[Help]\nAddress=https://example.org/norv-help?a=1&b=$(x)\nOpener=" + opener.string() + "\n");
   setenv("NORV_UI_SCRIPT", "click ButtonHelp\nclick ButtonOK", 1);
   entry_(51);
   std::string args = "<nothing>";

@@ -86,13 +86,12 @@ TEST_F(TranslateFormTest, CaptionsAndListEntriesByNameCode) {
   TranslateFormByCode(*form_);
   EXPECT_EQ(form_->Caption(), "Plotten");
   EXPECT_EQ(button->Caption(), "Drucken");
-  EXPECT_EQ(combo->Items()->Items(),
-            (std::vector<std::string>{"no", "block", "Block optimiert"}));
+  EXPECT_EQ(combo->Items()->Items(), (std::vector<std::string>{"no", "block", "Block optimiert"}));
   EXPECT_EQ(combo->ItemIndex(), 2);
   EXPECT_EQ(combo->Text(), "Block optimiert");
   EXPECT_EQ(changes, 0);
   EXPECT_TRUE(static_cast<bool>(combo->OnChange));  // re-attached
-  EXPECT_EQ(mine->Caption(), "Designed");  // a derived class keeps its caption
+  EXPECT_EQ(mine->Caption(), "Designed");           // a derived class keeps its caption
 }
 
 TEST_F(TranslateFormTest, TreesListViewColumnsToolBarsAndMenus) {
@@ -121,7 +120,8 @@ TEST_F(TranslateFormTest, TreesListViewColumnsToolBarsAndMenus) {
   const std::string t = NameCode("T1"), v = NameCode("V1"), b = NameCode("B1"), m = NameCode("M1");
   run_folder_.Write("ini/LangAI.ini", "[TqPlotFm4]\n" + t + "_1=Kind\n" + t + "_2=Zweiter\n" + v +
                                           "_1=Breite\n" + v + "_0=Farbe\n" + b + "_0=Lupe\n" + m +
-                                          "_0=Datei\n" + m + "_0_0=Oeffnen\n" + m + "_0_0_0=Tief\n");
+                                          "_0=Datei\n" + m + "_0_0=Oeffnen\n" + m +
+                                          "_0_0_0=Tief\n");
   TranslateFormByCode(*form_);
   EXPECT_EQ(tree->Items()->Item(0)->Text(), "root");
   EXPECT_EQ(tree->Items()->Item(1)->Text(), "Kind");
@@ -145,7 +145,8 @@ struct HintForm {
     button = form.Add<ui::TButton>("Button1");
     edit = form.Add<ui::TEdit>("Edit1");
     panel = form.Add<ui::TPanel>("Panel1");
-    for (ui::TControl* c : std::initializer_list<ui::TControl*>{check, label, combo, button, edit, panel}) {
+    for (ui::TControl* c :
+         std::initializer_list<ui::TControl*>{check, label, combo, button, edit, panel}) {
       c->SetHint("designed");
     }
   }
@@ -161,7 +162,8 @@ TEST_F(TranslateFormTest, WithoutHintFileTheDesignedHintsStay) {
   HintForm h(*form_);
   TranslateFormByCode(*form_);
   EXPECT_FALSE(HintFileExists());
-  for (ui::TControl* c : std::initializer_list<ui::TControl*>{h.check, h.label, h.combo, h.button, h.edit}) {
+  for (ui::TControl* c :
+       std::initializer_list<ui::TControl*>{h.check, h.label, h.combo, h.button, h.edit}) {
     EXPECT_EQ(c->Hint(), "designed") << c->Name();
   }
 }
@@ -171,7 +173,8 @@ TEST_F(TranslateFormTest, AnEmptyHintFileClearsTheHintsOfFourClasses) {
   run_folder_.Write("ini/HintAI.ini", "");
   TranslateFormByCode(*form_);
   EXPECT_TRUE(HintFileExists());
-  for (ui::TControl* c : std::initializer_list<ui::TControl*>{h.check, h.label, h.combo, h.button}) {
+  for (ui::TControl* c :
+       std::initializer_list<ui::TControl*>{h.check, h.label, h.combo, h.button}) {
     EXPECT_EQ(c->Hint(), "") << c->Name();
     EXPECT_TRUE(c->ShowHint()) << c->Name();
   }
@@ -181,8 +184,9 @@ TEST_F(TranslateFormTest, AnEmptyHintFileClearsTheHintsOfFourClasses) {
 
 TEST_F(TranslateFormTest, HashesInHintsBreakLines) {
   HintForm h(*form_);
-  run_folder_.Write("ini/HintAI.ini", "[TqPlotFm4]\n" + NameCode("Edit1") + "=Offset of the knife#in mm\n" +
-                                          NameCode("Button1") + "=Start#the cut\n");
+  run_folder_.Write("ini/HintAI.ini", "[TqPlotFm4]\n" + NameCode("Edit1") +
+                                          "=Offset of the knife#in mm\n" + NameCode("Button1") +
+                                          "=Start#the cut\n");
   TranslateFormByCode(*form_);
   EXPECT_EQ(h.edit->Hint(), "Offset of the knife\rin mm");
   EXPECT_TRUE(h.edit->ShowHint());

@@ -20,28 +20,22 @@ TEST_P(MapVirtualKeyTest, MapsAsTheUsLayout) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, MapVirtualKeyTest,
-    ::testing::Values(MapCase{VK_ESCAPE, MapType::VkToScanCode, 0x01},
-                      MapCase{'R', MapType::VkToScanCode, 0x13},
-                      MapCase{'Z', MapType::VkToScanCode, 0x2C},
-                      MapCase{'0', MapType::VkToScanCode, 0x0B},
-                      MapCase{VK_F1, MapType::VkToScanCode, 0x3B},
-                      MapCase{VK_F1 + 11, MapType::VkToScanCode, 0x58},
-                      MapCase{VK_LEFT, MapType::VkToScanCode, 0x4B},
-                      MapCase{VK_NUMPAD0 + 4, MapType::VkToScanCode, 0x4B},
-                      MapCase{VK_RSHIFT, MapType::VkToScanCode, 0x36},
-                      MapCase{VK_RCONTROL, MapType::VkToScanCode, 0x1D},
-                      MapCase{0x13, MapType::ScanCodeToVk, 'R'},
-                      MapCase{0x4B, MapType::ScanCodeToVk, VK_LEFT},
-                      MapCase{0x2A, MapType::ScanCodeToVk, VK_SHIFT},
-                      MapCase{0x2A, MapType::ScanCodeToVkEx, VK_LSHIFT},
-                      MapCase{0x36, MapType::ScanCodeToVkEx, VK_RSHIFT},
-                      MapCase{'A', MapType::VkToChar, 'A'},
-                      MapCase{VK_OEM_COMMA, MapType::VkToChar, ','},
-                      MapCase{VK_RETURN, MapType::VkToChar, 13},
-                      MapCase{VK_NUMPAD0 + 7, MapType::VkToChar, '7'},
-                      MapCase{VK_LEFT, MapType::VkToChar, 0},
-                      MapCase{0xFF, MapType::VkToScanCode, 0},
-                      MapCase{0x7F, MapType::ScanCodeToVk, 0}));
+    ::testing::Values(
+        MapCase{VK_ESCAPE, MapType::VkToScanCode, 0x01}, MapCase{'R', MapType::VkToScanCode, 0x13},
+        MapCase{'Z', MapType::VkToScanCode, 0x2C}, MapCase{'0', MapType::VkToScanCode, 0x0B},
+        MapCase{VK_F1, MapType::VkToScanCode, 0x3B},
+        MapCase{VK_F1 + 11, MapType::VkToScanCode, 0x58},
+        MapCase{VK_LEFT, MapType::VkToScanCode, 0x4B},
+        MapCase{VK_NUMPAD0 + 4, MapType::VkToScanCode, 0x4B},
+        MapCase{VK_RSHIFT, MapType::VkToScanCode, 0x36},
+        MapCase{VK_RCONTROL, MapType::VkToScanCode, 0x1D},
+        MapCase{0x13, MapType::ScanCodeToVk, 'R'}, MapCase{0x4B, MapType::ScanCodeToVk, VK_LEFT},
+        MapCase{0x2A, MapType::ScanCodeToVk, VK_SHIFT},
+        MapCase{0x2A, MapType::ScanCodeToVkEx, VK_LSHIFT},
+        MapCase{0x36, MapType::ScanCodeToVkEx, VK_RSHIFT}, MapCase{'A', MapType::VkToChar, 'A'},
+        MapCase{VK_OEM_COMMA, MapType::VkToChar, ','}, MapCase{VK_RETURN, MapType::VkToChar, 13},
+        MapCase{VK_NUMPAD0 + 7, MapType::VkToChar, '7'}, MapCase{VK_LEFT, MapType::VkToChar, 0},
+        MapCase{0xFF, MapType::VkToScanCode, 0}, MapCase{0x7F, MapType::ScanCodeToVk, 0}));
 
 TEST(Keyboard, EveryLetterDigitAndFunctionKeyRoundTrips) {
   std::vector<uint32_t> keys;

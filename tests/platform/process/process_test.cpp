@@ -29,12 +29,14 @@ std::string WaitForFile(const fs::path& file) {
 
 TEST_F(RunFolderTest, ArgumentsReachTheProgramAsTheyAreWithoutAShell) {
   const fs::path out = run_folder_.Home() / "args.txt";
-  const fs::path script = run_folder_.Write("show_args.sh",
-                                            "#!/bin/sh\n"
-                                            "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$0.out\"\n"
-                                            "echo END >> \"$0.out\"\n");
+  const fs::path script =
+      run_folder_.Write("show_args.sh",
+                        "#!/bin/sh\n"
+                        "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$0.out\"\n"
+                        "echo END >> \"$0.out\"\n");
   fs::permissions(script, fs::perms::owner_all);
-  const StartResult r = StartProgram(script, {"c:\\Norv\\temp\\temp.plt", "two words", "$(touch x); rm -rf y", "*"});
+  const StartResult r =
+      StartProgram(script, {"c:\\Norv\\temp\\temp.plt", "two words", "$(touch x); rm -rf y", "*"});
   ASSERT_TRUE(r.started) << r.error;
   EXPECT_EQ(WaitForFile(script.string() + ".out"),
             "[c:\\Norv\\temp\\temp.plt]\n[two words]\n[$(touch x); rm -rf y]\n[*]\nEND\n");

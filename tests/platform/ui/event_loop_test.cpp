@@ -1,10 +1,9 @@
-#include "platform/ui/application.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/base/errors.h"
+#include "platform/ui/application.h"
 #include "platform/ui/ui.h"
 #include "tests/support/headless_ui.h"
 

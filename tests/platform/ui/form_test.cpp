@@ -33,7 +33,8 @@ struct LoggedDialog {
     ok->SetModalResult(mrOk);
     cancel->SetName("ButtonCancel");
     cancel->SetModalResult(mrCancel);
-    for (TControl* c : std::initializer_list<TControl*>{edit, check, ok, cancel}) c->SetParent(form.get());
+    for (TControl* c : std::initializer_list<TControl*>{edit, check, ok, cancel})
+      c->SetParent(form.get());
     form->OnShow = [this](TObject*) { log.push_back("show"); };
     form->OnActivate = [this](TObject*) { log.push_back("activate"); };
     form->OnDeactivate = [this](TObject*) { log.push_back("deactivate"); };
@@ -94,13 +95,12 @@ TEST_F(UiTest, KeyPreviewShowsKeysToTheFormFirst) {
 TEST_F(UiTest, TabMovesTheFocusAndEnterClicksTheDefaultButton) {
   LoggedDialog d;
   d.ok->SetDefault(true);
-  ui_.Then([](TCustomForm& top) { input::PressKey(top, kb::VK_TAB); })
-      .Then([&](TCustomForm& top) {
-        EXPECT_TRUE(d.check->Focused());
-        input::PressKey(top, kb::VK_SPACE);  // space toggles the focused check box
-        EXPECT_TRUE(d.check->Checked());
-        input::PressKey(top, kb::VK_RETURN);
-      });
+  ui_.Then([](TCustomForm& top) { input::PressKey(top, kb::VK_TAB); }).Then([&](TCustomForm& top) {
+    EXPECT_TRUE(d.check->Focused());
+    input::PressKey(top, kb::VK_SPACE);  // space toggles the focused check box
+    EXPECT_TRUE(d.check->Checked());
+    input::PressKey(top, kb::VK_RETURN);
+  });
   EXPECT_EQ(d.form->ShowModal(), mrOk);
   EXPECT_EQ(d.log[3], "exit Edit1");
   EXPECT_EQ(d.log[4], "enter Check1");

@@ -36,9 +36,11 @@ TEST(UiScript, MalformedLinesAreErrorsNamingTheLine) {
   EXPECT_EQ(ErrorOf("answer maybe"),
             "test.ui line 1 (answer maybe): expected yes, no, ok or a text in quotes");
   EXPECT_EQ(ErrorOf("set Edit1 \"open"), "test.ui line 1: a quote is not closed");
-  EXPECT_EQ(ErrorOf("check Box1 sideways"), "test.ui line 1 (check Box1 sideways): expected on or off");
-  EXPECT_EQ(ErrorOf("click A; click B; mouse C down 1"),
-            "test.ui line 1 (mouse C down 1): expected: mouse NAME down|move|up X Y [left|right|middle]");
+  EXPECT_EQ(ErrorOf("check Box1 sideways"),
+            "test.ui line 1 (check Box1 sideways): expected on or off");
+  EXPECT_EQ(
+      ErrorOf("click A; click B; mouse C down 1"),
+      "test.ui line 1 (mouse C down 1): expected: mouse NAME down|move|up X Y [left|right|middle]");
 }
 
 // A form with one of each control the script acts on.
@@ -69,10 +71,10 @@ struct ScriptForm {
 
 TEST_F(UiTest, AScriptDrivesTheFormOnTop) {
   ScriptForm f;
-  Application().SetUserAgent(ParseUiScript(
-      "set Edit1 \"12 mm\"\ncheck Check1 on\nselect Units \"inch\"; select Units 1\n"
-      "key Edit1 Ctrl+R\nwait 250\nclick ButtonOK",
-      "test.ui"));
+  Application().SetUserAgent(
+      ParseUiScript("set Edit1 \"12 mm\"\ncheck Check1 on\nselect Units \"inch\"; select Units 1\n"
+                    "key Edit1 Ctrl+R\nwait 250\nclick ButtonOK",
+                    "test.ui"));
   EXPECT_EQ(f.form->ShowModal(), mrOk);
   EXPECT_EQ(f.edit->Text(), "12 mm");
   EXPECT_TRUE(f.check->Checked());
@@ -89,8 +91,8 @@ TEST_F(UiTest, AnUnknownComponentIsAnErrorNamingTheLine) {
     f.form->ShowModal();
     ADD_FAILURE() << "no error";
   } catch (const DataError& e) {
-    EXPECT_NE(std::string(e.what()).find(
-                  "test.ui line 2 (click ButtonCancel): no component named ButtonCancel on the form TForm"),
+    EXPECT_NE(std::string(e.what()).find("test.ui line 2 (click ButtonCancel): no component named "
+                                         "ButtonCancel on the form TForm"),
               std::string::npos)
         << e.what();
   }
@@ -125,7 +127,7 @@ TEST_F(UiTest, TheEnvironmentScriptIsTheAgentWhenNoneIsSet) {
   EXPECT_EQ(f.form->ShowModal(), mrOk);
   EXPECT_EQ(f.edit->Text(), "first");
   setenv("NORV_UI_SCRIPT", "set Edit1 second", 1);  // a new text is a new script
-  EXPECT_EQ(f.form->ShowModal(), mrCancel);          // then closed as the close box would
+  EXPECT_EQ(f.form->ShowModal(), mrCancel);         // then closed as the close box would
   EXPECT_EQ(f.edit->Text(), "second");
   unsetenv("NORV_UI_SCRIPT");
 }
