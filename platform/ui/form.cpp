@@ -91,10 +91,20 @@ TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
 }
 
 TCustomForm::~TCustomForm() {
+  // What a derived form added is gone already: none of its handlers may run
+  // while the form is taken off the screen.
+  OnShow = nullptr;
+  OnHide = nullptr;
+  OnActivate = nullptr;
+  OnDeactivate = nullptr;
+  OnClose = nullptr;
+  OnCloseQuery = nullptr;
+  active_control_ = nullptr;
+  entered_ = nullptr;
+  focus_delivered_ = false;
   if (Visible()) {
     modal_ = false;
     TControl::SetVisible(false);
-    Application().FormHiddenNow(this);
   }
   Application().FormDestroyed(this);
 }

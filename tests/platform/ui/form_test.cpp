@@ -216,3 +216,25 @@ TEST_F(UiTest, CreateFormRunsOnCreateAfterTheConstructor) {
 
 }  // namespace
 }  // namespace norv::ui
+
+namespace norv::ui {
+namespace {
+
+using test::UiTest;
+
+TEST_F(UiTest, FreeingAShownFormRunsNoneOfItsHandlers) {
+  auto form = CreateForm<TForm>();
+  auto* edit = new TEdit(form.get());
+  edit->SetParent(form.get());
+  int calls = 0;
+  form->OnHide = [&](TObject*) { ++calls; };
+  form->OnDeactivate = [&](TObject*) { ++calls; };
+  form->Show();
+  edit->OnExit = [&](TObject*) { ++calls; };
+  form.reset();
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(Application().TopForm(), nullptr);
+}
+
+}  // namespace
+}  // namespace norv::ui
