@@ -12,6 +12,7 @@
 #include "module/shapes_host/shape_reader.h"
 #include "module/shapes_host/shape_writer.h"
 #include "module/shapes_host/shapes_class_form.h"
+#include "module/translate/translate.h"
 #include "module/weeding/weeding_generator.h"
 #include "platform/base/errors.h"
 
@@ -173,6 +174,12 @@ int RunWeed(const CommandLine& line, const WeedOptions& weed, std::ostream& out,
   application->Open(document);
   const auto registration = hostapp::RegisterApplication(application);
   ReleaseHostApplication();
+
+  // The weeding tool's texts come from the run folder's Language.ini.
+  LoadLanguageFile();
+  struct LanguageFileGuard {
+    ~LanguageFileGuard() { FreeLanguageFile(); }
+  } language_file;
 
   weeding::TWeedingGenerator gen;
   gen.Parameters = weed.parameters;

@@ -1,18 +1,15 @@
-// Helpers shared by the reader and the writer of the shape model's exchange
-// with the host document.
+// How the messages of the shape reader reach the user.
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace norv {
 
 // Shows a message of the reader: the hook set by SetShapeMessageBox, else the
 // platform's message box.
 void ShowShapeMessage(const std::string& text, const std::string& caption);
-// The platform's message box with an error icon, on top of everything.
+// The platform's message display (the headless backend prints it on
+// standard error).
 void ShowErrorMessageBox(const std::string& text, const std::string& caption);
-// The text in the user's language (the Language.ini way).
-std::string TranslateShapeText(std::string_view text);
 
 }  // namespace norv

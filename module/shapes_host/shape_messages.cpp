@@ -10,10 +10,4 @@ void ShowErrorMessageBox(const std::string& text, const std::string& caption) {
   ui::Application().Backend().MessageShown(caption, text);
 }
 
-// Until the Language way of translation is part of the build every text
-// stays as designed, which is what it gives for a missing file or key.
-std::string TranslateShapeText(std::string_view text) {
-  return std::string(text);
-}
-
 }  // namespace norv

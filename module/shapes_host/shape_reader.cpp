@@ -9,6 +9,7 @@
 #include "module/host/collector.h"
 #include "module/host/host_automation.h"
 #include "module/shapes_host/shape_exchange_p.h"
+#include "module/translate/translate.h"
 #include "platform/format/numbers.h"
 
 namespace norv {
@@ -118,7 +119,7 @@ void CollectDataFromSelection(TNorvShapes& shapes, bool /*leave_converted_to_cur
                               bool ignore_clipped) {
   Step("CollectDataFromSelection");
   if (!ProbeHost().HasSelection) {
-    ShowShapeMessage(TranslateShapeText("Select shapes."), "Norv 6");
+    ShowShapeMessage(TranslateText("Select shapes."), "Norv 6");
     return;
   }
 
@@ -150,11 +151,10 @@ void CollectDataFromSelection(TNorvShapes& shapes, bool /*leave_converted_to_cur
     Step("CollectDataFromSelectionCalculateBoundBox");
     CalculateBoundBox(shapes);
   } catch (const std::exception&) {
-    ShowShapeMessage(
-        TranslateShapeText("Bad shapes or parameters! Can not process.") + "\r" +
-            TranslateShapeText("Try to create new document and paste your shapes in it.") + "\r" +
-            "Debug: " + CurrentStepName,
-        "Norv");
+    ShowShapeMessage(TranslateText("Bad shapes or parameters! Can not process.") + "\r" +
+                         TranslateText("Try to create new document and paste your shapes in it.") +
+                         "\r" + "Debug: " + CurrentStepName,
+                     "Norv");
     ReleaseAllShapes(shapes);
   }
 }

@@ -1,6 +1,7 @@
 #include "module/shapes_host/shapes_class_form.h"
 
 #include "module/shapes_host/shape_reader.h"
+#include "module/translate/translate.h"
 
 namespace norv {
 
@@ -53,6 +54,7 @@ void TShapeClassFm::FormCreate(ui::TObject*) {
   SetWindowExStyle(WindowExStyle() | kToolWindowExStyle);
   SetClientHeight(ClientHeight() + 1);
   SetKeyPreview(true);
+  TranslateFormWithTitle(*this, "Processing", 0);
 }
 
 void TShapeClassFm::FormActivate(ui::TObject*) {

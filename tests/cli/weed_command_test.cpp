@@ -222,6 +222,14 @@ TEST_F(WeedProgramTest, NothingToWeedIsReportedAndNothingWritten) {
   EXPECT_FALSE(fs::exists(out));
 }
 
+TEST_F(WeedProgramTest, MessagesAreInTheRunFoldersLanguage) {
+  run_folder_.Write("Norv6/ini/Language.ini", "[Language]\nSelect shapes.=Formen markieren.\n");
+  const RunResult run = Norv({"weed", std::string(NORV_TEST_SVG_DIR) + "/empty-page.svg",
+                              "--boxes", "-o", (work_ / "out.svg").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("Norv 6: Formen markieren."), std::string::npos) << run.err;
+}
+
 TEST_F(WeedProgramTest, TheArtworkItselfIsNeverOverwritten) {
   const fs::path art = work_ / "art.svg";
   fs::copy_file(std::string(NORV_EXAMPLES_DIR) + "/weeding-rows.svg", art);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "module/translate/translate.h"
 #include "platform/ui/application.h"
+#include "tests/support/temp_run_folder.h"
 #include "tests/module/shapes_host/shape_exchange_test_support.h"
 
 namespace norv {
@@ -36,7 +38,7 @@ TEST_F(ShapesClassFormTest, ReadsTheSelectionWhileShownAndClosesOnTheFirstTick) 
   TNorvShapes shapes;
   CollectSelectionWithProgress(shapes, true, true);
 
-  EXPECT_EQ(seen.caption, "Norv");
+  EXPECT_EQ(seen.caption, "Norv - Processing");
   EXPECT_EQ(seen.width, 200);
   EXPECT_EQ(seen.height, 51);  // grown by one pixel when created
   EXPECT_EQ(seen.ex_style & 0x80u, 0x80u);
@@ -58,6 +60,22 @@ TEST_F(ShapesClassFormTest, EmptySelectionShowsTheMessageAndTheFormStillCloses) 
   EXPECT_EQ(messages_[0].text, "Select shapes.");
   EXPECT_EQ(shapes.ShapeCount(), 1);
   EXPECT_TRUE(ui::Application().Forms().empty());
+}
+
+TEST_F(ShapesClassFormTest, CaptionAndMessagesComeFromTheLanguageFile) {
+  test::TempRunFolder run_folder;
+  run_folder.Write("Norv6/ini/Language.ini",
+                   "[Language]\nProcessing=Verarbeitung\nSelect shapes.=Formen markieren.\n");
+  LoadLanguageFile();
+  std::string caption;
+  ui::Application().OnFormShown = [&](ui::TCustomForm& form) { caption = form.Caption(); };
+  TNorvShapes shapes;
+  CollectSelectionWithProgress(shapes, true, true);
+  FreeLanguageFile();
+  EXPECT_EQ(caption, "Norv - Verarbeitung");
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].text, "Formen markieren.");
+  EXPECT_EQ(messages_[0].caption, "Norv 6");
 }
 
 }  // namespace
