@@ -53,6 +53,7 @@ TEST(SenderConfigTest, TemplateOfTheInstallationIsUsable) {
 }
 
 struct BadCase {
+  const char* name;
   const char* ini;
   const char* named;  // what the message must name
 };
@@ -70,17 +71,23 @@ TEST_P(SenderConfigErrorTest, IsRefusedNamingTheKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SenderConfigErrorTest,
-    ::testing::Values(BadCase{"[Sender]\nChannel=parallel\n", "[Sender] Channel"},
-                      BadCase{"[Serial]\nBaudRate=9600\n", "[Serial] Port is missing"},
-                      BadCase{"[Serial]\nPort=/dev/ttyS0\nBaudRate=12345\n", "BaudRate"},
-                      BadCase{"[Serial]\nPort=/dev/ttyS0\nBaudRate=fast\n", "BaudRate"},
-                      BadCase{"[Serial]\nPort=/dev/ttyS0\nDataBits=9\n", "DataBits"},
-                      BadCase{"[Serial]\nPort=/dev/ttyS0\nParity=yes\n", "Parity"},
-                      BadCase{"[Serial]\nPort=/dev/ttyS0\nStopBits=1.5\n", "StopBits"},
-                      BadCase{"[Serial]\nPort=/dev/ttyS0\nFlowControl=DTR\n", "FlowControl"},
-                      BadCase{"[Sender]\nChannel=File\n", "[File] Path is missing"},
-                      BadCase{"[Sender]\nChannel=TCP\n[TCP]\nHost=h\nPort=70000\n", "[TCP] Port"},
-                      BadCase{"[Sender]\nTimeout=0\n[Serial]\nPort=/dev/ttyS0\n", "Timeout"}));
+    ::testing::Values(
+        BadCase{"UnknownChannel", "[Sender]\nChannel=parallel\n", "[Sender] Channel"},
+        BadCase{"SerialPortMissing", "[Serial]\nBaudRate=9600\n", "[Serial] Port is missing"},
+        BadCase{"UnsupportedBaudRate", "[Serial]\nPort=/dev/ttyS0\nBaudRate=12345\n", "BaudRate"},
+        BadCase{"BaudRateNotANumber", "[Serial]\nPort=/dev/ttyS0\nBaudRate=fast\n", "BaudRate"},
+        BadCase{"NineDataBits", "[Serial]\nPort=/dev/ttyS0\nDataBits=9\n", "DataBits"},
+        BadCase{"UnknownParity", "[Serial]\nPort=/dev/ttyS0\nParity=yes\n", "Parity"},
+        BadCase{"HalfStopBits", "[Serial]\nPort=/dev/ttyS0\nStopBits=1.5\n", "StopBits"},
+        BadCase{"UnknownFlowControl", "[Serial]\nPort=/dev/ttyS0\nFlowControl=DTR\n",
+                "FlowControl"},
+        BadCase{"FilePathMissing", "[Sender]\nChannel=File\n", "[File] Path is missing"},
+        BadCase{"TcpPortOutOfRange", "[Sender]\nChannel=TCP\n[TCP]\nHost=h\nPort=70000\n",
+                "[TCP] Port"},
+        BadCase{"ZeroTimeout", "[Sender]\nTimeout=0\n[Serial]\nPort=/dev/ttyS0\n", "Timeout"}),
+    [](const ::testing::TestParamInfo<BadCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 }  // namespace
 }  // namespace norv::sender
