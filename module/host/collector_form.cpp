@@ -1,7 +1,7 @@
 #include "module/host/collector_form.h"
 
+#include "module/controls/norv_dialogs.h"
 #include "platform/ui/application.h"
-#include "platform/ui/ui_backend.h"
 
 namespace norv {
 
@@ -66,11 +66,7 @@ void TCollectorFm::ShowProgress(int32_t position) {
   ui::Application().ProcessMessages();
 }
 
-void TCollectorFm::ShowMessage(const std::string& text) {
-  // Until the module's own message dialog is available the text goes to the
-  // ui backend's message display (headless: standard error).
-  ui::Application().Backend().MessageShown(Caption(), text);
-}
+void TCollectorFm::ShowMessage(const std::string& text) { ShowMessageDialog(text); }
 
 void RunCollectorForm() {
   auto form = ui::CreateForm<TCollectorFm>();
