@@ -1,0 +1,290 @@
+#include "module/weeding/weeding_lines_form.h"
+
+#include <string>
+
+#include "module/controls/control_values.h"
+#include "module/shapes_host/shape_writer.h"
+#include "module/shapes_host/shapes_class_form.h"
+#include "module/translate/translate.h"
+
+namespace norv {
+
+namespace {
+
+using weeding::SeparatorsMode;
+
+constexpr char kTitle[] = "Weeding lines";
+constexpr char kEscape = 27;
+// The preview keeps this much of its panel free at every edge, pixels.
+constexpr int kPreviewInset = 4;
+// Width of the two parameter group boxes, pixels.
+constexpr int kGroupWidth = 250;
+// Rows of the group boxes: a caption at the left, its field at kFieldLeft.
+constexpr int kRowTop = 20;
+constexpr int kRowStep = 28;
+constexpr int kCaptionLeft = 12;
+constexpr int kFieldLeft = 150;
+constexpr int kFieldWidth = 85;
+constexpr int kApplyTop = 140;
+// The largest lengths, mm.
+constexpr double kMaxLength = 1000;
+constexpr double kMaxShortening = 100;
+
+template <class T>
+T* Add(ui::TComponent* owner, ui::TWinControl* parent, const char* name) {
+  T* control = new T(owner);
+  control->SetName(name);
+  control->SetParent(parent);
+  return control;
+}
+
+ui::TLabel* AddCaption(ui::TComponent* owner, ui::TWinControl* parent, const char* name, int row,
+                       const char* caption) {
+  auto* label = Add<ui::TLabel>(owner, parent, name);
+  label->SetCaption(caption);
+  label->SetLeft(kCaptionLeft);
+  label->SetTop(kRowTop + row * kRowStep + 4);
+  return label;
+}
+
+// A length field: millimetres whatever unit it shows.
+TNorvSpinEdit* AddLength(ui::TComponent* owner, ui::TWinControl* parent, const char* name, int row,
+                         double max_value) {
+  auto* edit = Add<TNorvSpinEdit>(owner, parent, name);
+  edit->SetValueType(vtFloat);
+  edit->SetDecimal(static_cast<uint8_t>(kWeedingBaseDecimals));
+  edit->SetEnableConvert(true);
+  edit->SetConvertTo(ctMM);
+  edit->SetIncrement(1.0);
+  edit->SetMinValue(0);
+  edit->SetMaxValue(max_value);
+  edit->SetValue(0);
+  edit->SetBounds(kFieldLeft, kRowTop + row * kRowStep, kFieldWidth, 21);
+  return edit;
+}
+
+ui::TComboBox* AddList(ui::TComponent* owner, ui::TWinControl* parent, const char* name, int left,
+                       int row, std::initializer_list<const char*> items) {
+  auto* list = Add<ui::TComboBox>(owner, parent, name);
+  list->SetStyle(ui::TComboBoxStyle::csDropDownList);
+  for (const char* item : items) list->Items()->Add(item);
+  list->SetItemIndex(0);
+  list->SetBounds(left, kRowTop + row * kRowStep, kFieldWidth, 21);
+  return list;
+}
+
+ui::TButton* AddButton(ui::TComponent* owner, ui::TWinControl* parent, const char* name, int left,
+                       int width, const char* caption) {
+  auto* button = Add<ui::TButton>(owner, parent, name);
+  button->SetCaption(caption);
+  button->SetBounds(left, kApplyTop, width, 28);
+  return button;
+}
+
+void ShowApplied(ui::TLabel& applied, ui::TLabel& discarded) {
+  applied.Font()->SetStyle(ui::fsBold);
+  discarded.Font()->SetStyle(ui::fsStrikeOut);
+}
+
+}  // namespace
+
+NORV_UI_DEFINE_CLASS(TWeedingLinesFm, ui::TForm)
+
+TWeedingLinesFm::TWeedingLinesFm(ui::TComponent* owner, weeding::TWeedingGenerator& generator)
+    : ui::TForm(owner), generator_(generator) {
+  SetName("WeedingLinesFm");
+  SetCaption("Norv 6");
+  SetBorderStyle(ui::TFormBorderStyle::bsSingle);
+  SetBorderIcons(ui::biSystemMenu);
+  SetFormStyle(ui::TFormStyle::fsStayOnTop);
+  SetPosition(ui::TPosition::poScreenCenter);
+  SetKeyPreview(true);
+  Font()->SetName("Tahoma");
+  Font()->SetSize(8);
+  SetClientWidth(kWeedingFormWidth);
+  SetClientHeight(kWeedingFormHeight);
+
+  // Behind the preview panel: made first, so the panel covers it.
+  Dummy = Add<TNorvSpinEdit>(this, this, "Dummy");
+  Dummy->SetValueType(vtFloat);
+  Dummy->SetEnableConvert(true);
+  Dummy->SetBounds(20, 20, kFieldWidth, 21);
+  Dummy->SetTabStop(false);
+
+  ParametersPanel = Add<ui::TPanel>(this, this, "ParametersPanel");
+  ParametersPanel->SetCaption("");
+  ParametersPanel->SetHeight(kWeedingParametersHeight);
+  ParametersPanel->SetAlign(ui::TAlign::alBottom);
+
+  PreviewPanel = Add<ui::TPanel>(this, this, "PreviewPanel");
+  PreviewPanel->SetCaption("");
+  PreviewPanel->SetAlign(ui::TAlign::alClient);
+  PreviewImage = Add<TNorvPreviewImage>(this, PreviewPanel, "PreviewImage");
+  PreviewImage->OnMouseEnter = [this](ui::TObject* sender) { PreviewImageMouseEnter(sender); };
+  PreviewImage->OnMouseLeave = [this](ui::TObject* sender) { PreviewImageMouseLeave(sender); };
+  PreviewPanel->OnResize = [this](ui::TObject*) { PlacePreviewImage(); };
+  PlacePreviewImage();
+
+  FL8F_MainPosition = Add<ui::TGroupBox>(this, ParametersPanel, "FL8F_MainPosition");
+  FL8F_MainPosition->SetCaption("Auto lines");
+  FL8F_MainPosition->SetWidth(kGroupWidth);
+  FL8F_MainPosition->SetAlign(ui::TAlign::alLeft);
+  Label1 = AddCaption(this, FL8F_MainPosition, "Label1", 0, "Increase outward");
+  WLA_gap = AddLength(this, FL8F_MainPosition, "WLA_gap", 0, kMaxLength);
+  Label2 = AddCaption(this, FL8F_MainPosition, "Label2", 1, "Make shorter");
+  WLA_shorter = AddLength(this, FL8F_MainPosition, "WLA_shorter", 1, kMaxShortening);
+  Label3 = AddCaption(this, FL8F_MainPosition, "Label3", 2, "Add separators");
+  WLA_Separators = AddList(this, FL8F_MainPosition, "WLA_Separators", kFieldLeft, 2,
+                           {"No", "Horizontal", "Vertical", "Both"});
+  WLA_BB = Add<ui::TCheckBox>(this, FL8F_MainPosition, "WLA_BB");
+  WLA_BB->SetCaption("Draw bound box");
+  WLA_BB->SetBounds(kCaptionLeft, kRowTop + 3 * kRowStep + 4, 200, 17);
+  WLA_Apply = AddButton(this, FL8F_MainPosition, "WLA_Apply", kFieldLeft - 15, kFieldWidth + 15,
+                        "Apply lines");
+  WLA_Apply->OnClick = [this](ui::TObject* sender) { WLA_ApplyClick(sender); };
+
+  GroupBox2 = Add<ui::TGroupBox>(this, ParametersPanel, "GroupBox2");
+  GroupBox2->SetCaption("Auto boxes");
+  GroupBox2->SetWidth(kGroupWidth);
+  GroupBox2->SetAlign(ui::TAlign::alLeft);
+  Label4 = AddCaption(this, GroupBox2, "Label4", 0, "Increase box width");
+  WBA_width = AddLength(this, GroupBox2, "WBA_width", 0, kMaxLength);
+  Label5 = AddCaption(this, GroupBox2, "Label5", 1, "Increase box height");
+  WBA_height = AddLength(this, GroupBox2, "WBA_height", 1, kMaxLength);
+  WBA_Auto = Add<ui::TCheckBox>(this, GroupBox2, "WBA_Auto");
+  WBA_Auto->SetCaption("Search best direction");
+  WBA_Auto->SetBounds(kCaptionLeft, kRowTop + 2 * kRowStep + 4, 200, 17);
+  WBA_Auto->SetChecked(true);
+  WBA_Apply = AddButton(this, GroupBox2, "WBA_Apply", kFieldLeft - 15, kFieldWidth + 15,
+                        "Apply boxes");
+  WBA_Apply->OnClick = [this](ui::TObject* sender) { WBA_ApplyClick(sender); };
+
+  GroupBox1 = Add<ui::TGroupBox>(this, ParametersPanel, "GroupBox1");
+  GroupBox1->SetCaption("Options");
+  GroupBox1->SetAlign(ui::TAlign::alClient);
+  Label6 = AddCaption(this, GroupBox1, "Label6", 0, "Units");
+  ecUnits = AddList(this, GroupBox1, "ecUnits", 100, 0, {"mm", "M", "inch"});
+  ecUnits->OnChange = [this](ui::TObject* sender) { ecUnitsChange(sender); };
+  WLA_Label = AddCaption(this, GroupBox1, "WLA_Label", 2, "Lines was applied");
+  WLA_Label->Font()->SetStyle(ui::fsStrikeOut);
+  WBA_Label = AddCaption(this, GroupBox1, "WBA_Label", 3, "Boxes was applied");
+  WBA_Label->Font()->SetStyle(ui::fsStrikeOut);
+  Button1 = AddButton(this, GroupBox1, "Button1", kCaptionLeft, 2 * kFieldWidth + 60,
+                      "Apply result");
+  Button1->Font()->SetStyle(ui::fsBold);
+  Button1->SetModalResult(ui::mrOk);
+  Button1->OnClick = [this](ui::TObject* sender) { Button1Click(sender); };
+
+  display_ = std::make_unique<weeding::PreviewResultDisplay>(*PreviewImage);
+  generator_.Display(display_.get());
+
+  OnCreate = [this](ui::TObject* sender) { FormCreate(sender); };
+  OnKeyPress = [this](ui::TObject* sender, ui::Char& key) { FormKeyPress(sender, key); };
+  OnMouseWheel = [this](ui::TObject* sender, ui::TShiftState shift, int delta, ui::Point pos,
+                        bool& handled) { FormMouseWheel(sender, shift, delta, pos, handled); };
+}
+
+TWeedingLinesFm::~TWeedingLinesFm() { generator_.Display(nullptr); }
+
+void TWeedingLinesFm::PlacePreviewImage() {
+  PreviewImage->SetBounds(kPreviewInset, kPreviewInset,
+                          PreviewPanel->ClientWidth() - 2 * kPreviewInset,
+                          PreviewPanel->ClientHeight() - 2 * kPreviewInset);
+}
+
+void TWeedingLinesFm::FormCreate(ui::TObject*) {
+  SetWindowExStyle(WindowExStyle() | ui::kWsExToolWindow);
+  SetClientHeight(ClientHeight() + 1);
+  SetKeyPreview(true);
+}
+
+void TWeedingLinesFm::FormKeyPress(ui::TObject*, ui::Char& key) {
+  if (key == static_cast<ui::Char>(kEscape)) Close();
+}
+
+void TWeedingLinesFm::FormMouseWheel(ui::TObject*, ui::TShiftState, int wheel_delta, ui::Point,
+                                     bool&) {
+  PreviewImage->SendWheel(wheel_delta < 0);
+}
+
+void TWeedingLinesFm::PreviewImageMouseEnter(ui::TObject*) {
+  PreviewImage->prMouseIn = true;
+  if (Dummy->CanFocus()) Dummy->SetFocus();
+}
+
+void TWeedingLinesFm::PreviewImageMouseLeave(ui::TObject*) { PreviewImage->prMouseIn = false; }
+
+void TWeedingLinesFm::ecUnitsChange(ui::TObject*) {
+  const int index = ecUnits->ItemIndex();
+  if (index < 0 || index > ctInch) return;
+  SetSpinEditsUnits(*this, static_cast<TNorvConvertType>(index), kWeedingBaseDecimals);
+}
+
+void TWeedingLinesFm::ReadBoxesParameters() {
+  weeding::TAutoBoxesParameters& boxes = generator_.Parameters.Boxes;
+  boxes.WidthIncrease = WBA_width->Value();
+  boxes.HeightIncrease = WBA_height->Value();
+  boxes.SearchBestDirection = WBA_Auto->Checked();
+}
+
+void TWeedingLinesFm::WLA_ApplyClick(ui::TObject*) {
+  if (running_) return;
+  running_ = true;
+  weeding::TAutoLinesParameters& lines = generator_.Parameters.Lines;
+  lines.OutwardIncrease = WLA_gap->Value();
+  lines.Shortening = WLA_shorter->Value();
+  lines.DrawFrame = WLA_BB->Checked();
+  const int mode = WLA_Separators->ItemIndex();
+  lines.Separators = mode >= 0 && mode <= static_cast<int>(SeparatorsMode::Both)
+                         ? static_cast<SeparatorsMode>(mode)
+                         : SeparatorsMode::No;
+  ReadBoxesParameters();
+  try {
+    generator_.MakeWeedingLines();
+  } catch (...) {
+    // A failed run ends silently; what it built stays in the result.
+  }
+  running_ = false;
+  ShowApplied(*WLA_Label, *WBA_Label);
+}
+
+void TWeedingLinesFm::WBA_ApplyClick(ui::TObject*) {
+  if (running_) return;
+  running_ = true;
+  ReadBoxesParameters();
+  try {
+    generator_.MakeWeedingBoxes();
+  } catch (...) {
+    // As for the lines.
+  }
+  running_ = false;
+  ShowApplied(*WBA_Label, *WLA_Label);
+}
+
+void TWeedingLinesFm::Button1Click(ui::TObject*) {
+  // Every run empties both results, so at most one of them holds shapes.
+  if (generator_.LineShapes().ShapeCount() > 0) CreateShapeInDocument(generator_.LineShapes());
+  if (generator_.BoxShapes().ShapeCount() > 0) CreateShapeInDocument(generator_.BoxShapes());
+}
+
+void RunWeedingLines() {
+  weeding::TWeedingGenerator generator;
+  CollectSelectionWithProgress(generator.SourceShapes(), true, true);
+  if (generator.SourceShapes().ShapeCount() == 0) return;
+
+  auto form = ui::CreateForm<TWeedingLinesFm>(generator);
+  TranslateFormWithTitle(*form, kTitle, 0);
+  weeding::ShowShapesInPreview(*form->PreviewImage, generator.SourceShapes(), true);
+  SaveLoadComponentValues(*form, kLoadDialogFolders, "", "");
+  // The fields show the unit the settings brought back.
+  form->ecUnitsChange(form.get());
+
+  // However the dialog ends, even by an error, its values are kept.
+  struct SaveValues {
+    TWeedingLinesFm& form;
+    ~SaveValues() { SaveLoadComponentValues(form, kSaveValues, "", ""); }
+  } save{*form};
+  form->ShowModal();
+}
+
+}  // namespace norv
