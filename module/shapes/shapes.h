@@ -46,12 +46,15 @@ class TNorvShapes {
   // Approximates every shape; recomputes BoundBox when asked.
   void ApproximateShapes(int32_t rec_div_max_lev, bool recalculate_bound_box);
 
- private:
-  void CheckIndex(int32_t item) const;
-  void AppendShape(std::unique_ptr<TNorvOneShape> shape, bool recalculate_bound_box);
+  // Frees every shape; BoundBox and OnlyBounds stay as they are.
+  void Clear() { FShapesList.clear(); }
   // BoundBox from the start values over every shape's curve box (not the
   // shapes' own boxes); with no shapes it keeps the start values.
   void CalculateBoundBox();
+
+ private:
+  void CheckIndex(int32_t item) const;
+  void AppendShape(std::unique_ptr<TNorvOneShape> shape, bool recalculate_bound_box);
 
   std::vector<std::unique_ptr<TNorvOneShape>> FShapesList;  // its size is ShapeCount
   TRectDbl FShapesBoundBox;

@@ -49,27 +49,6 @@ TNorvOnePath& AddEmptyPath(TNorvOneCurve& curve) {
   return curve.GetPath(curve.PathCount() - 1);
 }
 
-// Every later shape replaces the shapes held before: there is no member of
-// the collection that empties it, so it is built anew in place, keeping the
-// reading switch and the last box.
-void ReleaseAllShapes(TNorvShapes& shapes) {
-  const bool only_bounds = shapes.OnlyBounds();
-  const TRectDbl box = shapes.BoundBox();
-  std::destroy_at(&shapes);
-  std::construct_at(&shapes);
-  shapes.OnlyBounds(only_bounds);
-  shapes.BoundBox(box);
-}
-
-// The union of every shape's curve box, from the accumulation start values.
-void CalculateBoundBox(TNorvShapes& shapes) {
-  TRectDbl box = kAccumulationStartBox;
-  for (int32_t i = 0; i < shapes.ShapeCount(); ++i) {
-    ExtendBoundBox(box, shapes.GetShape(i).Curve().BoundBox());
-  }
-  shapes.BoundBox(box);
-}
-
 // Red, green and blue of a host colour object, RGB or converted from CMYK.
 struct Channels {
   double Red, Green, Blue;
@@ -129,7 +108,7 @@ void CollectDataFromSelection(TNorvShapes& shapes, bool /*leave_converted_to_cur
   const std::vector<Variant> selection = SelectionItems(document.Get(host_dispid::kSelection));
 
   Step("CollectDataFromSelectionCreateShapeList");
-  ReleaseAllShapes(shapes);
+  shapes.Clear();
   const TNorvOneShape empty;
   for (size_t i = 0; i < selection.size(); ++i) shapes.AddShape(empty, false);
 
@@ -149,13 +128,13 @@ void CollectDataFromSelection(TNorvShapes& shapes, bool /*leave_converted_to_cur
       shape.ColorSet(-1, LastObjectColor, -1);
     }
     Step("CollectDataFromSelectionCalculateBoundBox");
-    CalculateBoundBox(shapes);
+    shapes.CalculateBoundBox();
   } catch (const std::exception&) {
     ShowShapeMessage(TranslateText("Bad shapes or parameters! Can not process.") + "\r" +
                          TranslateText("Try to create new document and paste your shapes in it.") +
                          "\r" + "Debug: " + CurrentStepName,
                      "Norv");
-    ReleaseAllShapes(shapes);
+    shapes.Clear();
   }
 }
 
