@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "hostapp/document.h"
+#include "hostapp/module_loader.h"
 #include "hostapp/svg_reader.h"
 #include "hostapp/svg_writer.h"
 #include "module/host/host_automation.h"
@@ -64,6 +65,26 @@ int CountPaths(weeding::TWeedingGenerator& gen, bool lines) {
   int count = 0;
   for (int32_t i = 0; i < shapes.ShapeCount(); ++i) count += shapes.GetShape(i).Curve().PathCount();
   return count;
+}
+
+// Loads the module as the host does and runs function code 6 on the open
+// document; writes the document when the dialog created paths in it.
+int RunWeedDialog(hostapp::Document& document, const std::string& output, std::ostream& out,
+                  std::ostream& err) {
+  const size_t before = document.TopLevelItems().size();
+  {
+    const hostapp::PluginModule module(NORV_PLOTTER_LIBRARY);
+    module.Call(6);
+  }
+  const size_t created = document.TopLevelItems().size() - before;
+  if (created == 0) {
+    err << "norv: the weeding dialog created no paths; " << output << " is not written\n";
+    return 1;
+  }
+  hostapp::WriteSvgFile(document, output);
+  out << created << (created == 1 ? " weeding shape" : " weeding shapes") << " written to "
+      << output << "\n";
+  return 0;
 }
 
 }  // namespace
@@ -135,12 +156,14 @@ void CheckWeedOptions(const CommandLine& line, const WeedOptions& weed) {
     if (!weed.given.empty()) throw UsageError("option " + weed.given.front() + " belongs to weed");
     return;
   }
-  if (weed.lines == weed.boxes) throw UsageError("weed needs either --lines or --boxes");
+  if (weed.lines && weed.boxes) throw UsageError("weed needs either --lines or --boxes");
+  // Without either, the weeding dialog takes the parameters itself.
+  const bool dialog = !weed.lines && !weed.boxes;
   for (const std::string& name : weed.given) {
-    if (weed.lines && kBoxesOptions.contains(name)) {
+    if ((weed.lines || dialog) && kBoxesOptions.contains(name)) {
       throw UsageError("option " + name + " belongs to weed --boxes");
     }
-    if (weed.boxes && kLinesOptions.contains(name)) {
+    if ((weed.boxes || dialog) && kLinesOptions.contains(name)) {
       throw UsageError("option " + name + " belongs to weed --lines");
     }
   }
@@ -151,12 +174,16 @@ std::string WeedUsageText() {
   return R"(  weed FILE.svg --lines [--gap MM] [--shorter MM] [--frame]
                 [--separators no|horizontal|vertical|both] -o OUT.svg
   weed FILE.svg --boxes [--width MM] [--height MM] [--no-best-direction] -o OUT.svg
+  weed FILE.svg -o OUT.svg
         Reads every top-level item as the weeding tool does and adds weeding
         lines (tied to a frame GAP mm outside the artwork, SHORTER mm short
         of it at each end, with the frame and separators between rows or
         columns if asked) or weeding boxes (every contour's box grown by
         WIDTH and HEIGHT mm, touching boxes merged) as red paths. Writes the
-        artwork with those paths to OUT.svg.
+        artwork with those paths to OUT.svg. Without --lines or --boxes the
+        module's weeding dialog opens (function code 6; driven by --ui or
+        --ui-script, or shown with --gui), and what "Apply result" creates
+        is written to OUT.svg.
 )";
 }
 
@@ -174,6 +201,7 @@ int RunWeed(const CommandLine& line, const WeedOptions& weed, std::ostream& out,
   application->Open(document);
   const auto registration = hostapp::RegisterApplication(application);
   ReleaseHostApplication();
+  if (!weed.lines && !weed.boxes) return RunWeedDialog(*document, output, out, err);
 
   // The weeding tool's texts come from the run folder's Language.ini.
   LoadLanguageFile();

@@ -2,6 +2,7 @@
 // host application, reads every top-level item into the shape model as the
 // weeding tool does, runs the auto-lines or the auto-boxes generator, creates
 // the result as new paths in the document and saves the document as SVG.
+// Without a generator it runs the weeding tool itself, dialog and all.
 #pragma once
 
 #include <optional>
@@ -25,15 +26,16 @@ struct WeedOptions {
 // Takes the options of `weed` out of `args`, wherever they stand, leaving the
 // rest for ParseCommandLine. Throws UsageError for a bad value.
 WeedOptions TakeWeedOptions(std::vector<std::string>& args);
-// After ParseCommandLine: weeding options only with `weed`, and `weed` with
-// exactly one generator, its own options and an output file. Throws UsageError.
+// After ParseCommandLine: weeding options only with `weed`, and `weed` with at
+// most one generator, its own options and an output file. Throws UsageError.
 void CheckWeedOptions(const CommandLine& line, const WeedOptions& weed);
 
 // The usage lines of the command, for the program's help text.
 std::string WeedUsageText();
 
 // Exit status: 0 when the weeding paths were written, 1 when nothing could be
-// read from the artwork (the module's message goes to `err`). Bad input throws.
+// read from the artwork or the dialog created nothing (the module's message
+// goes to `err`). Bad input throws.
 int RunWeed(const CommandLine& line, const WeedOptions& weed, std::ostream& out, std::ostream& err);
 
 }  // namespace norv::cli

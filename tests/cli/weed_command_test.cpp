@@ -87,7 +87,7 @@ TEST(WeedOptions, BadCommandLinesAreRefusedWithAReason) {
     std::string error;
   };
   for (const Case& c : std::vector<Case>{
-           {{"weed", "a.svg", "-o", "b.svg"}, "weed needs either --lines or --boxes"},
+           {{"weed", "a.svg", "--gap", "2", "-o", "b.svg"}, "option --gap belongs to weed --lines"},
            {{"weed", "a.svg", "--lines", "--boxes", "-o", "b.svg"},
             "weed needs either --lines or --boxes"},
            {{"weed", "a.svg", "--lines"}, "weed needs an output file (-o OUT.svg)"},
