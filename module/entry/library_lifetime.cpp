@@ -1,6 +1,7 @@
 // What lives exactly as long as the library is loaded: built when the host
 // loads it, before any call of the entry, and freed when the host unloads it.
 
+#include "module/time/time_form.h"
 #include "module/translate/message_table.h"
 #include "module/translate/translate.h"
 
@@ -22,6 +23,8 @@ class LibraryLifetime {
     }
   }
   ~LibraryLifetime() {
+    // A time dialog left open must go while its code is still loaded.
+    timing::FreeOpenTimeForms();
     FreeLanguageFile();
     FreeMessageTable();
   }
