@@ -12,6 +12,7 @@
 #include "cli/collect_command.h"
 #include "cli/options.h"
 #include "cli/run_folder_setup.h"
+#include "cli/time_command.h"
 #include "cli/weed_command.h"
 #include "module/translate/message_table.h"
 #include "platform/base/errors.h"
@@ -75,8 +76,9 @@ int Run(const std::vector<std::string>& args) {
     cli::CreateRunFolderFromTemplate(cli::InstallTemplateFolder(), files::RunFolder());
     // The texts the module shows come from the run folder's language file.
     LoadMessageTable();
-    const int status = line.command == "weed" ? cli::RunWeed(line, weed, std::cout, std::cerr)
-                                              : cli::RunCollect(line, std::cout, std::cerr);
+    const int status = line.command == "weed"   ? cli::RunWeed(line, weed, std::cout, std::cerr)
+                       : line.command == "time" ? cli::RunTime(line, std::cout, std::cerr)
+                                                : cli::RunCollect(line, std::cout, std::cerr);
     FreeMessageTable();
     return status;
   } catch (const std::exception& e) {

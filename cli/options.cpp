@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "cli/time_command.h"
 #include "cli/weed_command.h"
 
 namespace norv::cli {
@@ -85,11 +86,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (line.arguments.size() != 1) throw UsageError("collect needs exactly one SVG file");
   } else if (line.command == "weed") {
     if (line.arguments.size() != 1) throw UsageError("weed needs exactly one SVG file");
+  } else if (line.command == "time") {
+    if (line.arguments.size() != 1) throw UsageError("time needs exactly one SVG file");
   } else {
     throw UsageError("unknown command '" + line.command + "'");
   }
-  if (line.has_select && line.command != "collect") {
-    throw UsageError("option --select belongs to collect");
+  if (line.has_select && line.command != "collect" && line.command != "time") {
+    throw UsageError("option --select belongs to collect and time");
   }
   return line;
 }
@@ -102,7 +105,7 @@ Commands:
         Opens the artwork, selects the items with the given ids (by default
         every top-level item, in document order), collects the selection as
         the Plot and Time tools do and prints what the module sees as JSON.
-)" + WeedUsageText() + R"(
+)" + WeedUsageText() + TimeUsageText() + R"(
 
 Options for every command:
   --home DIR          the run folder (instead of NORV_HOME); created from the

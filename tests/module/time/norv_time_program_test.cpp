@@ -1,0 +1,124 @@
+// `norv time`: the program loads the module, runs function code 5 headless
+// and prints what the result dialog showed.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_run_folder.h"
+
+namespace norv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Artwork in millimetres: a tick of half a millimetre and a 20 x 30 mm box.
+constexpr const char* kArtwork = R"(<svg xmlns="http://www.w3.org/2000/svg"
+    width="100mm" height="50mm" viewBox="0 0 100 50">
+  <path id="tick" d="M10 10 H10.5" stroke="black" fill="none"/>
+  <rect id="box" x="40" y="10" width="20" height="30" fill="red"/>
+</svg>
+)";
+
+class NorvTimeProgramTest : public test::RunFolderTest {
+ protected:
+  void SetUp() override {
+    work_ = run_folder_.Home().parent_path();
+    setenv("NORV_TEMPLATE_DIR", (work_ / "no-template").c_str(), 1);
+    artwork_ = work_ / "tick.svg";
+    std::ofstream(artwork_) << kArtwork;
+  }
+  void TearDown() override { unsetenv("NORV_TEMPLATE_DIR"); }
+
+  RunResult Norv(const std::vector<std::string>& args) {
+    std::string command = Quote(NORV_PROGRAM);
+    for (const std::string& a : args) command += " " + Quote(a);
+    const fs::path out = work_ / "stdout.txt", err = work_ / "stderr.txt";
+    command += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
+  }
+
+  fs::path work_;
+  fs::path artwork_;
+};
+
+TEST_F(NorvTimeProgramTest, PrintsTheReportAndThePriceOfTheSelection) {
+  // Under a second: the split shows zeroes, the price is that of one second at
+  // the hour price of a fresh installation, and the one lift is 15 % of it.
+  const RunResult run = Norv({"time", artwork_.string(), "--select", "tick"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "\nCommon Time:  0h. 0m. 0s. \n\nPU/PD:  85 %\nCut cost: 0.05\n");
+}
+
+TEST_F(NorvTimeProgramTest, TheScriptActsOnTheResultDialogBeforeItIsClosed) {
+  const RunResult run =
+      Norv({"time", artwork_.string(), "--select", "tick", "--ui", "set etCost 3600"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\nCut cost: 1\n"), std::string::npos) << run.out;
+}
+
+TEST_F(NorvTimeProgramTest, TheWholeArtworkByDefault) {
+  const RunResult tick = Norv({"time", artwork_.string(), "--select", "tick"});
+  const RunResult all = Norv({"time", artwork_.string()});
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(all.out.rfind("\nCommon Time:  0h. 0m. ", 0), 0u) << all.out;
+  EXPECT_NE(all.out, tick.out);
+}
+
+TEST_F(NorvTimeProgramTest, EveryExampleGetsAnEstimate) {
+  for (const auto& entry : fs::directory_iterator(NORV_EXAMPLES_DIR)) {
+    if (entry.path().extension() != ".svg") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    const RunResult run = Norv({"time", entry.path().string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Common Time:  "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nCut cost: "), std::string::npos) << run.out;
+  }
+}
+
+TEST_F(NorvTimeProgramTest, NothingToEstimate) {
+  const fs::path empty = work_ / "empty.svg";
+  std::ofstream(empty) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10mm" height="10mm"/>)";
+  const RunResult run = Norv({"time", empty.string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("Select objects!"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("no estimate was made"), std::string::npos) << run.err;
+}
+
+TEST_F(NorvTimeProgramTest, BadCommandLines) {
+  const RunResult unknown = Norv({"time", artwork_.string(), "--select", "nothing"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_NE(unknown.err.find("no item with the id 'nothing'"), std::string::npos) << unknown.err;
+  const RunResult two = Norv({"time", artwork_.string(), artwork_.string()});
+  EXPECT_EQ(two.status, 2);
+  EXPECT_NE(two.err.find("time needs exactly one SVG file"), std::string::npos) << two.err;
+}
+
+}  // namespace
+}  // namespace norv
