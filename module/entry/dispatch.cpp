@@ -3,6 +3,7 @@
 #include <array>
 
 #include "module/about/conf_form.h"
+#include "module/plot/dialog/plot_tool.h"
 #include "module/time/time_run.h"
 #include "module/weeding/weeding_lines_form.h"
 
@@ -18,6 +19,7 @@ struct Binding {
 // Plot (1), Time (5) and Weeding lines (6) are bound here by the tools
 // that build their starters.
 constexpr std::array kBindings{
+    Binding{1, &RunPlotTool},
     Binding{5, &timing::RunTimeEstimation},
     Binding{6, &RunWeedingLines},
     Binding{50, &RunAboutBox},

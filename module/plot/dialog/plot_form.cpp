@@ -1,0 +1,978 @@
+#include "module/plot/dialog/plot_form.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <memory>
+
+#include "module/controls/control_values.h"
+#include "module/controls/norv_dialogs.h"
+#include "module/entry/run_folder_paths.h"
+#include "module/host/shape_data.h"
+#include "module/plot/dialog/form_builder_p.h"
+#include "module/plot/dialog/plot_adv_form.h"
+#include "module/plot/dialog/plot_preview_form.h"
+#include "module/plot/flatten.h"
+#include "module/plot/output/job_log.h"
+#include "module/plot/output/output_channels.h"
+#include "module/plot/plot_settings.h"
+#include "module/plot/plot_state.h"
+#include "module/plot/preview_sheet.h"
+#include "module/translate/message_table.h"
+#include "module/translate/translate_form.h"
+#include "platform/files/run_folder.h"
+#include "platform/format/number_text.h"
+#include "platform/format/numbers.h"
+#include "platform/ini/ini_file.h"
+#include "platform/keyboard/keyboard.h"
+#include "platform/spooler/spooler.h"
+#include "platform/ui/application.h"
+
+namespace norv {
+
+namespace {
+
+using plot_forms::AddButton;
+using plot_forms::AddCheck;
+using plot_forms::AddCombo;
+using plot_forms::AddGroup;
+using plot_forms::AddLabel;
+using plot_forms::AddNumeric;
+using plot_forms::AddTab;
+using plot_forms::NumericSpec;
+using plot_forms::Place;
+
+// Unit-level state of the dialog.
+bool run_guard = false;
+int32_t last_media_length = 1000;
+
+// The last entry of the printer list: no printer, the job goes to a file.
+constexpr const char* kFilePrinter = "FILE";
+constexpr const char* kNewProfile = "New Profile";
+constexpr const char* kCommonSection = "COMMON";
+
+// Virtual keys that, mapped to their scan code and back, run Roll down or Go
+// to origin (the letters R and Z in either case and on the Cyrillic layout).
+constexpr std::array<uint32_t, 4> kRollDownKeys{82, 114, 202, 234};
+constexpr std::array<uint32_t, 4> kGoToOriginKeys{90, 122, 223, 255};
+
+// The pen of the knife's way on the preview.
+constexpr graphics::ColorRef kKnifeWayColor = graphics::Rgb(0, 0, 255);
+
+constexpr int kPageLeft = 8;
+constexpr int kPageWidth = 330;
+constexpr int kFieldWidth = 90;
+constexpr int kFieldHeight = 21;
+
+// Detaches an event for the lifetime of the guard and puts it back after.
+template <class Event>
+class Detached {
+ public:
+  explicit Detached(Event& event) : event_(event), saved_(std::move(event)) { event_ = nullptr; }
+  ~Detached() { event_ = std::move(saved_); }
+  Detached(const Detached&) = delete;
+  Detached& operator=(const Detached&) = delete;
+
+ private:
+  Event& event_;
+  Event saved_;
+};
+
+// Settings the dialog writes besides the control values: a failed write is
+// the platform's concern and stops nothing.
+void WriteSetting(std::string_view file, const std::function<void(ini::IniFile&)>& write) {
+  try {
+    ForceFolder(FileFolder(std::string(file)));
+    ini::IniFile ini(files::MapPath(file));
+    write(ini);
+  } catch (const std::exception&) {
+  }
+}
+
+const std::string& PlotCaption(int index) {
+  return Messages().ProgressCaptions[1].at(static_cast<size_t>(index));
+}
+
+// Int(value x 100) / 100 in the general float text form.
+std::string NoteNumber(double value) { return format::FloatToStr(format::Int(value * 100) / 100); }
+
+std::string ProfileNote(const TParameters& p) {
+  std::string note;
+  const auto part = [&](const std::string& text, bool separator) {
+    note += text;
+    if (separator) note += "; ";
+  };
+  if (p.ChangeFirstPointCombo == 1) part(PlotCaption(12), true);
+  if (p.ChangeFirstPointCombo == 2) part(PlotCaption(13), true);
+  if (p.SortCombo == 1) part(PlotCaption(14) + " " + NoteNumber(p.SortBlockHeight), true);
+  if (p.SortCombo == 2) part(PlotCaption(15) + " " + NoteNumber(p.SortBlockHeight), true);
+  if (p.CheckMedia) part(PlotCaption(17), true);
+  if (p.DrawDots) part(PlotCaption(18), true);
+  if (p.RollDown) part(PlotCaption(19) + " " + NoteNumber(p.RollDownValue), true);
+  if (p.MarkPlot) part(PlotCaption(20), false);
+  if (p.CloseCurve) part(PlotCaption(21) + " " + NoteNumber(p.CloseCurveVal), false);
+  return note;
+}
+
+bool AnyColorEnabled(const TCMXColorOrder& colors) {
+  return std::any_of(colors.Item.begin(), colors.Item.end(),
+                     [](const TCMXColorOneRec& g) { return g.Enable; });
+}
+
+// The colour's swatch in the colour list: a black-bordered square.
+void DrawColorSwatch(ui::TBitmap& swatch, int32_t color) {
+  swatch.SetSize(16, 16);
+  graphics::Canvas& c = *swatch.Canvas();
+  c.pen().color = graphics::kBlack;
+  c.brush().color = color;
+  c.brush().style = graphics::BrushStyle::Solid;
+  c.Rectangle(graphics::Rect{2, 2, 14, 14});
+}
+
+}  // namespace
+
+bool PlotRunGuardSet() { return run_guard; }
+void ClearPlotRunGuard() { run_guard = false; }
+int32_t LastPreviewMediaLength() { return last_media_length; }
+
+NORV_UI_DEFINE_CLASS(TqPlotFm4, ui::TForm)
+
+TqPlotFm4::TqPlotFm4(ui::TComponent* owner) : ui::TForm(owner) {
+  SetName("qPlotFm4");
+  SetCaption("Plot");
+  SetBorderStyle(ui::TFormBorderStyle::bsSingle);
+  SetBorderIcons(ui::biSystemMenu);
+  SetFormStyle(ui::TFormStyle::fsStayOnTop);
+  SetPosition(ui::TPosition::poScreenCenter);
+  Font()->SetName("Tahoma");
+  Font()->SetHeight(-11);
+  SetClientHeight(420);
+
+  PageControl1 =
+      Place<ui::TPageControl>(*this, *this, "PageControl1", {kPageLeft, 8, kPageWidth, 330});
+  TabSheet1 = AddTab(*this, *PageControl1, "TabSheet1", "Main");
+  TabSheet2 = AddTab(*this, *PageControl1, "TabSheet2", "Layout");
+  TabSheet3 = AddTab(*this, *PageControl1, "TabSheet3", "Color");
+  TabSheet4 = AddTab(*this, *PageControl1, "TabSheet4", "Prepress");
+  TabSheet5 = AddTab(*this, *PageControl1, "TabSheet5", "Advanced");
+
+  // Main: the plotter, its profile and its direct commands.
+  GroupBox1 = AddGroup(*this, *TabSheet1, "GroupBox1", {6, 4, 310, 196}, "Plotter");
+  Label1 = AddLabel(*this, *GroupBox1, "Label1", 12, 18, "Plotter");
+  PrinterName = AddCombo(*this, *GroupBox1, "PrinterName", {12, 34, 200, kFieldHeight}, {}, -1,
+                         ui::TComboBoxStyle::csDropDown);
+  ButtonPrinterParameters =
+      AddButton(*this, *GroupBox1, "ButtonPrinterParameters", {220, 32, 80, 25}, "Options");
+  Label2 = AddLabel(*this, *GroupBox1, "Label2", 12, 64, "Profile");
+  ProfileName = AddCombo(*this, *GroupBox1, "ProfileName", {12, 80, 200, kFieldHeight}, {});
+  ButtonProfileAdd = AddButton(*this, *GroupBox1, "ButtonProfileAdd", {220, 78, 38, 25}, "+");
+  ButtonProfileDelete =
+      AddButton(*this, *GroupBox1, "ButtonProfileDelete", {262, 78, 38, 25}, "-");
+  Label3 = AddLabel(*this, *GroupBox1, "Label3", 12, 110, "Note");
+  profD = AddLabel(*this, *GroupBox1, "profD", 12, 126, "");
+  profD->SetAutoSize(false);
+  profD->SetWordWrap(true);
+  profD->SetBounds(12, 126, 288, 40);
+  SaveToFile = AddCheck(*this, *GroupBox1, "SaveToFile", {12, 170, 200, 17}, "Print to file");
+
+  GroupBox2 = AddGroup(*this, *TabSheet1, "GroupBox2", {6, 206, 310, 60}, "Comands");
+  RollDownValue = AddNumeric(*this, *GroupBox2, "RollDownValue", {12, 24, 80, kFieldHeight},
+                             NumericSpec{0, 25000, 0, 0, vtFloat, true});
+  ButtonRollDown = AddButton(*this, *GroupBox2, "ButtonRollDown", {100, 22, 95, 25}, "Roll down");
+  ButtonGoToOrigin =
+      AddButton(*this, *GroupBox2, "ButtonGoToOrigin", {205, 22, 95, 25}, "Go to origin");
+
+  // Layout: alignment, position, size and passes.
+  Label4 = AddLabel(*this, *TabSheet2, "Label4", 12, 14, "Align");
+  AlignCB = AddCombo(*this, *TabSheet2, "AlignCB", {100, 10, 200, kFieldHeight},
+                     {"Left bottom", "Right bottom", "Center", "Left top", "Right top", "no",
+                      "Center bottom"},
+                     1);
+  Label5 = AddLabel(*this, *TabSheet2, "Label5", 12, 46, "Position X");
+  PositionDX = AddNumeric(*this, *TabSheet2, "PositionDX", {100, 42, kFieldWidth, kFieldHeight},
+                          NumericSpec{0, 2000, 0, 0, vtFloat, true});
+  Label6 = AddLabel(*this, *TabSheet2, "Label6", 12, 72, "Position Y");
+  PositionDY = AddNumeric(*this, *TabSheet2, "PositionDY", {100, 68, kFieldWidth, kFieldHeight},
+                          NumericSpec{0, 20000, 0, 0, vtFloat, true});
+  Label7 = AddLabel(*this, *TabSheet2, "Label7", 12, 108, "Width");
+  SizeW = AddNumeric(*this, *TabSheet2, "SizeW", {100, 104, kFieldWidth, kFieldHeight},
+                     NumericSpec{0, 0, 0, 3, vtFloat, true});
+  Label8 = AddLabel(*this, *TabSheet2, "Label8", 12, 134, "Height");
+  SizeH = AddNumeric(*this, *TabSheet2, "SizeH", {100, 130, kFieldWidth, kFieldHeight},
+                     NumericSpec{0, 0, 0, 3, vtFloat, true});
+  SizeWScale = AddNumeric(*this, *TabSheet2, "SizeWScale", {196, 104, 60, kFieldHeight},
+                          NumericSpec{10, 200, 100, 2, vtFloat, false});
+  SizeHScale = AddNumeric(*this, *TabSheet2, "SizeHScale", {196, 130, 60, kFieldHeight},
+                          NumericSpec{10, 200, 100, 2, vtFloat, false});
+  Label9 = AddLabel(*this, *TabSheet2, "Label9", 260, 108, "%");
+  Label10 = AddLabel(*this, *TabSheet2, "Label10", 260, 134, "%");
+  SizeScaleLock = AddCheck(*this, *TabSheet2, "SizeScaleLock", {276, 120, 44, 17}, "lock");
+  Label11 = AddLabel(*this, *TabSheet2, "Label11", 12, 170, "Passes");
+  PassC = AddNumeric(*this, *TabSheet2, "PassC", {100, 166, 60, kFieldHeight},
+                     NumericSpec{1, 10, 1, 0, vtInteger, false});
+
+  // Color: which colour groups are cut.
+  ImageList1 = new ui::TImageList(this);
+  ImageList1->SetName("ImageList1");
+  ImageList1->SetWidth(16);
+  ImageList1->SetHeight(16);
+  ListColor = Place<ui::TListView>(*this, *TabSheet3, "ListColor", {4, 4, 314, 294});
+  ListColor->SetViewStyle(ui::TViewStyle::vsReport);
+  ListColor->SetCheckboxes(true);
+  ListColor->SetRowSelect(true);
+  ListColor->SetReadOnly(true);
+  ListColor->SetSmallImages(ImageList1);
+  for (const auto& [caption, width] :
+       std::array<std::pair<const char*, int>, 4>{{{"Color", 60}, {"Width", 75}, {"Height", 75},
+                                                   {"Path count", 80}}}) {
+    ui::TListColumn* column = ListColor->Columns()->Add();
+    column->SetCaption(caption);
+    column->SetWidth(width);
+  }
+
+  // Prepress: the settings a profile keeps.
+  Label12 = AddLabel(*this, *TabSheet4, "Label12", 12, 14, "Curve quality");
+  CurveQualityCombo = AddCombo(*this, *TabSheet4, "CurveQualityCombo",
+                               {130, 10, 180, kFieldHeight},
+                               {"high", "good", "normal", "bad", "draft"}, 1);
+  Label13 = AddLabel(*this, *TabSheet4, "Label13", 12, 40, "Sort");
+  SortCombo = AddCombo(*this, *TabSheet4, "SortCombo", {130, 36, 180, kFieldHeight},
+                       {"no", "block", "block with optimization"}, 0);
+  Label14 = AddLabel(*this, *TabSheet4, "Label14", 12, 66, "Block height");
+  SortBlockHeight =
+      AddNumeric(*this, *TabSheet4, "SortBlockHeight", {130, 62, kFieldWidth, kFieldHeight},
+                 NumericSpec{0, 1000, 100, 0, vtFloat, true});
+  Label15 = AddLabel(*this, *TabSheet4, "Label15", 12, 92, "First point");
+  ChangeFirstPointCombo =
+      AddCombo(*this, *TabSheet4, "ChangeFirstPointCombo", {130, 88, 180, kFieldHeight},
+               {"no changes", "by angle", "by distance"}, 0);
+  Label16 = AddLabel(*this, *TabSheet4, "Label16", 12, 118, "Angle");
+  ChangeFirstPointAngleCombo =
+      AddCombo(*this, *TabSheet4, "ChangeFirstPointAngleCombo", {130, 114, 180, kFieldHeight},
+               {"Auto", "0", "90"}, 0);
+  CloseCurve = AddCheck(*this, *TabSheet4, "CloseCurve", {12, 144, 110, 17}, "Close");
+  CloseCurveVal =
+      AddNumeric(*this, *TabSheet4, "CloseCurveVal", {130, 142, kFieldWidth, kFieldHeight},
+                 NumericSpec{0, 5, 0, 2, vtFloat, true});
+  CheckMedia = AddCheck(*this, *TabSheet4, "CheckMedia", {12, 170, 150, 17}, "Check before cut");
+  DrawDots = AddCheck(*this, *TabSheet4, "DrawDots", {170, 170, 140, 17}, "Draw dots");
+  MarkPlot = AddCheck(*this, *TabSheet4, "MarkPlot", {12, 194, 150, 17}, "Mark plotted");
+  Mirror = AddCheck(*this, *TabSheet4, "Mirror", {170, 194, 140, 17}, "Mirror");
+  RollDown = AddCheck(*this, *TabSheet4, "RollDown", {12, 220, 110, 17}, "Roll cutted");
+  RollDownVal = AddNumeric(*this, *TabSheet4, "RollDownVal", {130, 218, kFieldWidth, kFieldHeight},
+                           NumericSpec{0, 1000, 0, 0, vtFloat, true});
+  Label17 = AddLabel(*this, *TabSheet4, "Label17", 12, 250, "Crop marks");
+  CropMarkCB = AddCombo(*this, *TabSheet4, "CropMarkCB", {130, 246, 180, kFieldHeight},
+                        {"no", "Roland GX"}, 0);
+
+  // Advanced: the display unit and the job log.
+  Label18 = AddLabel(*this, *TabSheet5, "Label18", 12, 14, "Units");
+  epUnits = AddCombo(*this, *TabSheet5, "epUnits", {100, 10, 100, kFieldHeight},
+                     {"mm", "M", "inch"}, 0);
+  WriteLOGS = AddCheck(*this, *TabSheet5, "WriteLOGS", {12, 44, 290, 17},
+                       "Write log (c:\\Norv\\logs)");
+
+  // Bottom row.
+  ButtonPLOT = AddButton(*this, *this, "ButtonPLOT", {8, 346, 85, 25}, "Print/Cut", ui::mrOk);
+  ButtonClose = AddButton(*this, *this, "ButtonClose", {99, 346, 85, 25}, "Close", ui::mrCancel);
+  ButtonPrintPreview =
+      AddButton(*this, *this, "ButtonPrintPreview", {190, 346, 70, 25}, "Preview");
+  DrawHH = AddButton(*this, *this, "DrawHH", {266, 346, 72, 25}, "Knife way");
+  CloseAfterPrint =
+      AddCheck(*this, *this, "CloseAfterPrint", {8, 378, 200, 17}, "Close after cutting", true);
+  SpeedButton1 = Place<ui::TSpeedButton>(*this, *this, "SpeedButton1", {230, 376, 108, 22});
+  SpeedButton1->SetCaption("Large preview");
+  ProgressBar1 = Place<ui::TProgressBar>(*this, *this, "ProgressBar1", {8, 402, kPageWidth, 14});
+
+  // Right: the preview sheet.
+  GBPreview = Place<ui::TPanel>(*this, *this, "GBPreview", {346, 8, 300, 408});
+  GBPreview->SetBevelOuter(ui::TPanelBevel::bvLowered);
+  GBPreview->SetCaption("");
+  PreviewSheet = Place<ui::TImage>(*this, *GBPreview, "PreviewSheet", {0, 0, 300, 408});
+  PreviewSheet->Picture()->Bitmap()->SetSize(300, 408);
+
+  PageControl1->SetActivePageIndex(0);
+  SetClientWidthForPreview();
+
+  // Events.
+  printer_name_change_ = [this](ui::TObject*) { PrinterNameChange(); };
+  profile_name_change_ = [this](ui::TObject*) { ProfileNameChange(); };
+  position_change_ = [this](ui::TObject*) { PositionDXChange(); };
+  size_w_change_ = [this](ui::TObject*) { SizeWChange(); };
+  size_h_change_ = [this](ui::TObject*) { SizeHChange(); };
+  size_w_scale_change_ = [this](ui::TObject*) { SizeWScaleChange(); };
+  size_h_scale_change_ = [this](ui::TObject*) { SizeHScaleChange(); };
+  list_color_change_ = [this](ui::TObject*, ui::TListItem* item, ui::TItemChange) {
+    ListColorChange(item);
+  };
+  PrinterName->OnChange = printer_name_change_;
+  PrinterName->OnKeyPress = [this](ui::TObject*, ui::Char& key) { PrinterNameKeyPress(key); };
+  ProfileName->OnChange = profile_name_change_;
+  ButtonProfileAdd->OnClick = [this](ui::TObject*) { ButtonProfileAddClick(); };
+  ButtonProfileDelete->OnClick = [this](ui::TObject*) { ButtonProfileDeleteClick(); };
+  ButtonPrinterParameters->OnClick = [this](ui::TObject*) { ButtonPrinterParametersClick(); };
+  SaveToFile->OnClick = [this](ui::TObject*) { SaveToFileClick(); };
+  ButtonRollDown->OnClick = [this](ui::TObject*) { ButtonRollDownClick(); };
+  ButtonGoToOrigin->OnClick = [this](ui::TObject*) { ButtonGoToOriginClick(); };
+  AlignCB->OnChange = [this](ui::TObject* sender) { AlignCBChange(sender); };
+  PositionDX->OnChange = position_change_;
+  PositionDY->OnChange = position_change_;
+  SizeW->OnChange = size_w_change_;
+  SizeH->OnChange = size_h_change_;
+  SizeWScale->OnChange = size_w_scale_change_;
+  SizeHScale->OnChange = size_h_scale_change_;
+  SizeScaleLock->OnClick = [this](ui::TObject*) { SizeScaleLockClick(); };
+  Mirror->OnClick = [this](ui::TObject*) { MirrorClick(); };
+  ListColor->OnChange = list_color_change_;
+  epUnits->OnChange = [this](ui::TObject*) { epUnitsChange(); };
+  ButtonPrintPreview->OnClick = [this](ui::TObject*) { ButtonPrintPreviewClick(); };
+  PreviewSheet->OnMouseDown = [this](ui::TObject*, ui::TMouseButton, ui::TShiftState, int x,
+                                     int y) { PreviewSheetMouseDown(x, y); };
+  PreviewSheet->OnMouseMove = [this](ui::TObject*, ui::TShiftState, int x, int y) {
+    PreviewSheetMouseMove(x, y);
+  };
+  PreviewSheet->OnMouseUp = [this](ui::TObject*, ui::TMouseButton, ui::TShiftState, int, int) {
+    PreviewSheetMouseUp();
+  };
+  DrawHH->OnClick = [this](ui::TObject*) { DrawHHClick(); };
+  SpeedButton1->OnClick = [this](ui::TObject*) { Button1Click(); };
+  ButtonPLOT->OnClick = [this](ui::TObject*) { ButtonPLOTClick(); };
+
+  OnCreate = [this](ui::TObject*) { FormCreate(); };
+  OnShow = [this](ui::TObject*) { FormShow(); };
+  OnActivate = [this](ui::TObject*) { FormActivate(); };
+  OnKeyDown = [this](ui::TObject*, uint16_t& key, ui::TShiftState) { FormKeyDown(key); };
+  OnKeyPress = [this](ui::TObject*, ui::Char& key) { FormKeyPress(key); };
+  OnCloseQuery = [this](ui::TObject*, bool& can_close) { FormCloseQuery(can_close); };
+  OnClose = [this](ui::TObject*, ui::TCloseAction&) { FormClose(); };
+}
+
+// ------------------------------------------------------------------ opening
+
+void TqPlotFm4::FormCreate() { plot_forms::PrepareDialog(*this); }
+
+void TqPlotFm4::SetClientWidthForPreview() {
+  int width = 2 * PageControl1->Left() + PageControl1->Width();
+  if (GBPreview->Visible()) width += GBPreview->Width() + PageControl1->Left();
+  SetClientWidth(width);
+}
+
+void TqPlotFm4::FillProfileNames(int select) {
+  Detached<ui::TNotifyEvent> detached(ProfileName->OnChange);
+  std::vector<std::string> names = ReadProfileNames();
+  if (names.empty()) names.push_back(kNewProfile);
+  ProfileName->Items()->Assign(names);
+  ProfileName->SetItemIndex(select < 0 ? ProfileName->Items()->Count() - 1 : select);
+}
+
+void TqPlotFm4::FillDialog() {
+  FCanDraw = 0;
+  {
+    Detached<ui::TNotifyEvent> detached(PrinterName->OnChange);
+    PrinterName->Items()->Assign(spooler::PrinterNames());
+    PrinterName->Items()->Add(kFilePrinter);
+
+    const ini::IniFile printers(files::MapPath(kPlotStateIni));
+    int selected = printers.ReadInteger(kCommonSection, "Selected", 0);
+    if (selected < 0 || selected >= PrinterName->Items()->Count()) selected = 0;
+    PrinterName->SetItemIndex(selected);
+    GBPreview->SetVisible(printers.ReadBool(kCommonSection, "ShowPreview", true));
+    const std::string printer = PrinterName->Text();
+    SaveToFile->SetChecked(!printer.empty() && printers.ReadBool(printer, "SaveToFile", false));
+
+    FillProfileNames(-1);
+  }
+  PrinterNameChange();
+  AlignCBChange(this);
+
+  ListColor->Items()->Clear();
+  PageControl1->SetActivePageIndex(0);
+  for (int i = 0; i < 4; ++i) ListColor->Columns()->Items(i)->SetCaption(PlotCaption(22 + i));
+  SetClientWidthForPreview();
+}
+
+std::string TqPlotFm4::SizeText(int32_t high, int32_t low) const {
+  static constexpr std::array<double, 3> kUnitMm{1, 1000, 25.4};
+  const int unit = std::clamp(epUnits->ItemIndex(), 0, 2);
+  const double u = kUnitMm[static_cast<size_t>(unit)];
+  return format::FloatToStr(
+      format::Int((static_cast<double>(high) - static_cast<double>(low)) / 10 / u) / 1000);
+}
+
+void TqPlotFm4::FillColorList() {
+  Detached<ui::TLVChangeEvent> detached(ListColor->OnChange);
+  const PlotState& plot = Plot();
+  ListColor->Items()->Clear();
+  ImageList1->Clear();
+
+  const TCMXRect& sel = plot.SelectionRect;
+  ui::TListItem* all = ListColor->Items()->Add();
+  all->SubItems()->Add(SizeText(sel.Right, sel.Left));
+  all->SubItems()->Add(SizeText(sel.Top, sel.Bottom));
+  all->SubItems()->Add(std::to_string(plot.JobRecords.SbpCount()));
+  all->SetChecked(true);
+  row0_checked_ = true;
+
+  FDrawRect = sel;
+  const SizeFields f = InitialSizeFields(FDrawRect);
+  SetSizeFields(f.SizeW, f.SizeH, f.SizeWScale, f.SizeHScale);
+
+  for (const TCMXColorOneRec& group : plot.JobColors.Item) {
+    ui::TBitmap swatch;
+    DrawColorSwatch(swatch, group.Color);
+    const int image = ImageList1->Add(swatch);
+    ui::TListItem* row = ListColor->Items()->Add();
+    row->SetImageIndex(image);
+    row->SubItems()->Add(SizeText(group.Rect.Right, group.Rect.Left));
+    row->SubItems()->Add(SizeText(group.Rect.Top, group.Rect.Bottom));
+    row->SubItems()->Add(std::to_string(group.ShapeCount()));
+    row->SetChecked(group.Enable);
+  }
+}
+
+void TqPlotFm4::UpdateColorListTexts() {
+  const PlotState& plot = Plot();
+  if (ListColor->Items()->Count() != plot.JobColors.Count() + 1) return;
+  Detached<ui::TLVChangeEvent> detached(ListColor->OnChange);
+  const auto put = [&](int row, const TCMXRect& r) {
+    ui::TStrings* texts = ListColor->Items()->Item(row)->SubItems();
+    texts->Put(0, SizeText(r.Right, r.Left));
+    texts->Put(1, SizeText(r.Top, r.Bottom));
+  };
+  put(0, plot.SelectionRect);
+  for (int32_t i = 1; i <= plot.JobColors.Count(); ++i) put(i, plot.JobColors.Item[i].Rect);
+}
+
+void TqPlotFm4::FormShow() {
+  ProfileNameChange();
+  if (PrinterName->CanFocus()) PrinterName->SetFocus();
+}
+
+void TqPlotFm4::FormActivate() {
+  try {
+    epUnitsChange();
+  } catch (const std::exception&) {
+  }
+}
+
+// ------------------------------------------------------------ keys, closing
+
+void TqPlotFm4::FormKeyDown(uint16_t& key) {
+  const uint32_t scan = keyboard::MapVirtualKey(key, keyboard::MapType::VkToScanCode);
+  const uint32_t back = keyboard::MapVirtualKey(scan, keyboard::MapType::ScanCodeToVk);
+  if (std::find(kRollDownKeys.begin(), kRollDownKeys.end(), back) != kRollDownKeys.end()) {
+    ButtonRollDownClick();
+  } else if (std::find(kGoToOriginKeys.begin(), kGoToOriginKeys.end(), back) !=
+             kGoToOriginKeys.end()) {
+    ButtonGoToOriginClick();
+  }
+}
+
+void TqPlotFm4::FormKeyPress(ui::Char& key) {
+  if (key == 27) Close();
+}
+
+void TqPlotFm4::FormCloseQuery(bool& can_close) {
+  if (ButtonPLOT->ModalResult() == ui::mrNone) {
+    can_close = false;
+    ButtonPLOT->SetModalResult(ui::mrOk);
+  }
+}
+
+void TqPlotFm4::FormClose() {
+  const int selected = PrinterName->ItemIndex();
+  const bool preview = GBPreview->Visible();
+  WriteSetting(kPlotStateIni, [&](ini::IniFile& ini) {
+    ini.WriteInteger(kCommonSection, "Selected", selected);
+    ini.WriteBool(kCommonSection, "ShowPreview", preview);
+  });
+}
+
+void TqPlotFm4::Run(const std::string& what, const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const std::exception& e) {
+    ShowMessageDialog(what.empty() ? std::string(e.what()) : what + ": " + e.what());
+  }
+}
+
+// ------------------------------------------------------- printer and profile
+
+void TqPlotFm4::PrinterNameChange() {
+  const std::string printer = PrinterName->Text();
+  if (printer.empty()) return;
+  const bool file = PrinterName->ItemIndex() == PrinterName->Items()->Count() - 1;
+  const ini::IniFile printers(files::MapPath(kPlotStateIni));
+  SaveToFile->SetEnabled(!file);
+  SaveToFile->SetChecked(printers.ReadBool(printer, "SaveToFile", false) || file);
+  const std::string profile = printers.ReadString(printer, "ProfileName", "");
+  const int index = profile.empty() ? -1 : ProfileName->Items()->IndexOf(profile);
+  if (index >= 0) {
+    Detached<ui::TNotifyEvent> detached(ProfileName->OnChange);
+    ProfileName->SetItemIndex(index);
+  }
+  ProfileNameChange();
+}
+
+void TqPlotFm4::PrinterNameKeyPress(ui::Char& key) {
+  const bool enter = key == 13;
+  key = 0;
+  if (!enter) return;
+  ButtonPLOTClick();
+  SetModalResult(ui::mrOk);
+}
+
+void TqPlotFm4::ProfileNameChange() {
+  const std::string profile = ProfileName->Text();
+  if (profile.empty()) return;
+  SaveLoadControlValues(*TabSheet4, std::string(kPlotProfilesIni), profile, true, false);
+  TParameters& p = Plot().Parameters;
+  LoadParameters(p, PrinterName->Text(), profile);
+  AlignCBChange(this);
+  profD->SetCaption(ProfileNote(p));
+}
+
+void TqPlotFm4::ButtonProfileAddClick() {
+  const std::string name = ShowInputDialog("qPLOT", PlotCaption(8), "");
+  if (name.empty()) return;
+  StorePrepress(name);
+  // The entry of that name: the last one for a new profile, its own place for
+  // a name that existed already.
+  FillProfileNames(-1);
+  const int index = ProfileName->Items()->IndexOf(name);
+  if (index >= 0) {
+    Detached<ui::TNotifyEvent> detached(ProfileName->OnChange);
+    ProfileName->SetItemIndex(index);
+  }
+  ProfileNameChange();
+}
+
+void TqPlotFm4::ButtonProfileDeleteClick() {
+  const std::string profile = ProfileName->Text();
+  if (ProfileName->Items()->Count() <= 1 || profile.empty()) return;
+  bool erased = false;
+  WriteSetting(kPlotProfilesIni, [&](ini::IniFile& ini) {
+    if (!ini.SectionExists(profile)) return;
+    ini.EraseSection(profile);
+    erased = true;
+  });
+  if (erased) FillProfileNames(0);
+}
+
+void TqPlotFm4::StorePrepress(const std::string& profile) {
+  SaveLoadControlValues(*TabSheet4, std::string(kPlotProfilesIni), profile, true, true);
+}
+
+// ------------------------------------------------------------------ options
+
+void TqPlotFm4::ButtonPrinterParametersClick() {
+  const std::string printer = PrinterName->Text();
+  if (printer.empty()) {
+    ShowMessageDialog(Messages().Errors[19]);
+    return;
+  }
+  Run("", [&] {
+    auto options = ui::CreateForm<TPlotAdvFm>();
+    TranslateFormByCode(*options);
+    SaveLoadControlValues(*options, std::string(kPlotStateIni), printer, true, false);
+    const int unit = std::clamp(epUnits->ItemIndex(), 0, 2);
+    SetNumericEditsUnits(*options, static_cast<TNorvConvertType>(unit), 0);
+    if (options->ShowModal() != ui::mrOk) return;
+    ForceFolder(FileFolder(std::string(kPlotStateIni)));
+    SaveLoadControlValues(*options, std::string(kPlotStateIni), printer, true, true);
+    TParameters& p = Plot().Parameters;
+    LoadParameters(p, printer, ProfileName->Text());
+    {
+      Detached<ui::TNotifyEvent> detached(AlignCB->OnChange);
+      AlignCB->SetItemIndex(p.RotateAxis ? 1 : 0);
+    }
+    AlignCBChange(this);
+  });
+}
+
+void TqPlotFm4::SaveToFileClick() { Plot().Parameters.SaveToFile = SaveToFile->Checked(); }
+
+// -------------------------------------------------------- plotter commands
+
+void TqPlotFm4::ButtonRollDownClick() {
+  const std::string printer = PrinterName->Text();
+  if (printer.empty()) return;
+  Run("", [&] {
+    TParameters& p = Plot().Parameters;
+    LoadParameters(p, printer, ProfileName->Text());
+    SendMoveCommand(p, printer, format::TruncInt32(RollDownValue->Value()),
+                    SaveToFile->Checked());
+  });
+}
+
+void TqPlotFm4::ButtonGoToOriginClick() {
+  const std::string printer = PrinterName->Text();
+  if (printer.empty()) return;
+  Run("", [&] {
+    TParameters& p = Plot().Parameters;
+    LoadParameters(p, printer, ProfileName->Text());
+    SendMoveCommand(p, printer, 0, SaveToFile->Checked());
+  });
+}
+
+// ---------------------------------------------------------- layout and size
+
+void TqPlotFm4::AlignCBChange(ui::TObject* sender) {
+  if (sender == AlignCB) {
+    Detached<ui::TNotifyEvent> dx(PositionDX->OnChange);
+    Detached<ui::TNotifyEvent> dy(PositionDY->OnChange);
+    const PlotState& plot = Plot();
+    // Without an enabled colour there is nothing to align: the position stays.
+    if (AnyColorEnabled(plot.JobColors)) {
+      FDrawRect = EnabledColorsRect(plot.JobColors);
+      AlignmentInput in;
+      in.draw_rect = FDrawRect;
+      in.size_w_scale = SizeWScale->Value();
+      in.size_h_scale = SizeHScale->Value();
+      in.media_width = plot.Parameters.MediaWidth;
+      in.media_height = plot.Parameters.MediaHeight;
+      in.rotate_axis = plot.Parameters.RotateAxis;
+      in.item = AlignCB->ItemIndex();
+      in.position_dx = PositionDX->Value();
+      in.position_dy = PositionDY->Value();
+      try {
+        const AlignmentPosition pos = ApplyAlignment(in);
+        PositionDX->SetValue(pos.dx);
+        PositionDY->SetValue(pos.dy);
+      } catch (const Error&) {
+        // A position beyond 32 bits: the fields keep theirs.
+      }
+    }
+  }
+  RedrawPreview();
+}
+
+void TqPlotFm4::SetSizeFields(double w, double h, double w_scale, double h_scale) {
+  Detached<ui::TNotifyEvent> a(SizeW->OnChange);
+  Detached<ui::TNotifyEvent> b(SizeH->OnChange);
+  Detached<ui::TNotifyEvent> c(SizeWScale->OnChange);
+  Detached<ui::TNotifyEvent> d(SizeHScale->OnChange);
+  // The field the user is typing in keeps its text: only changed values are written.
+  if (SizeW->Value() != w) SizeW->SetValue(w);
+  if (SizeH->Value() != h) SizeH->SetValue(h);
+  if (SizeWScale->Value() != w_scale) SizeWScale->SetValue(w_scale);
+  if (SizeHScale->Value() != h_scale) SizeHScale->SetValue(h_scale);
+}
+
+void TqPlotFm4::SizeFieldChanged(void (*rule)(SizeFields&, const TCMXRect&, bool)) {
+  SizeFields f{SizeW->Value(), SizeH->Value(), SizeWScale->Value(), SizeHScale->Value()};
+  rule(f, FDrawRect, SizeScaleLock->Checked());
+  SetSizeFields(f.SizeW, f.SizeH, f.SizeWScale, f.SizeHScale);
+  RedrawPreview();
+}
+
+void TqPlotFm4::SizeWChange() { SizeFieldChanged(&SizeWChanged); }
+void TqPlotFm4::SizeHChange() { SizeFieldChanged(&SizeHChanged); }
+void TqPlotFm4::SizeWScaleChange() { SizeFieldChanged(&SizeWScaleChanged); }
+void TqPlotFm4::SizeHScaleChange() { SizeFieldChanged(&SizeHScaleChanged); }
+
+void TqPlotFm4::SizeScaleLockClick() {
+  if (!Visible()) return;
+  if (SizeScaleLock->Checked()) {
+    SizeFields f{SizeW->Value(), SizeH->Value(), SizeWScale->Value(), SizeHScale->Value()};
+    SizeScaleLockSwitchedOn(f, FDrawRect);
+    SetSizeFields(f.SizeW, f.SizeH, f.SizeWScale, f.SizeHScale);
+  }
+  RedrawPreview();
+}
+
+void TqPlotFm4::PositionDXChange() { RedrawPreview(); }
+void TqPlotFm4::MirrorClick() { RedrawPreview(); }
+
+// --------------------------------------------------------------- colour list
+
+void TqPlotFm4::ListColorChange(ui::TListItem* item) {
+  if (!Visible() || item == nullptr) return;
+  TCMXColorOrder& colors = Plot().JobColors;
+  ui::TListItems& rows = *ListColor->Items();
+  const int32_t n = colors.Count();
+  if (rows.Count() != n + 1) return;
+  {
+    Detached<ui::TLVChangeEvent> detached(ListColor->OnChange);
+    bool differs = false;
+    for (int32_t i = 1; i <= n; ++i) differs = differs || rows.Item(i)->Checked() != colors.Item[i].Enable;
+    // A change of the selection alone changes no check: nothing to do.
+    if (!differs && rows.Item(0)->Checked() == row0_checked_) return;
+    if (differs) {
+      for (int32_t i = 1; i <= n; ++i) colors.Item[i].Enable = rows.Item(i)->Checked();
+    }
+    if (item->Index() != 0) {
+      bool all = true;
+      for (int32_t i = 1; i <= n; ++i) all = all && rows.Item(i)->Checked();
+      rows.Item(0)->SetChecked(all);
+    } else {
+      const bool checked = rows.Item(0)->Checked();
+      for (int32_t i = 1; i <= n; ++i) {
+        rows.Item(i)->SetChecked(checked);
+        colors.Item[i].Enable = checked;
+      }
+    }
+    row0_checked_ = rows.Item(0)->Checked();
+  }
+  AlignCBChange(this);
+  // The sizes follow the enabled colours at the current scales; the extent is
+  // taken afresh, so they are right with the preview hidden too.
+  FDrawRect = AnyColorEnabled(colors) ? EnabledColorsRect(colors) : TCMXRect{0, 0, 0, 0};
+  SizeFields f{SizeW->Value(), SizeH->Value(), SizeWScale->Value(), SizeHScale->Value()};
+  SizeWScaleChanged(f, FDrawRect, false);
+  SizeHScaleChanged(f, FDrawRect, false);
+  SetSizeFields(f.SizeW, f.SizeH, f.SizeWScale, f.SizeHScale);
+}
+
+// -------------------------------------------------------------------- units
+
+void TqPlotFm4::epUnitsChange() {
+  const int index = std::clamp(epUnits->ItemIndex(), 0, 2);
+  static constexpr std::array<TNorvConvertType, 3> kUnits{ctMM, ctM, ctInch};
+  static constexpr std::array<uint8_t, 3> kDecimals{0, 3, 2};
+  static constexpr std::array<uint8_t, 3> kOvercutDecimals{2, 5, 2};
+  SetNumericEditsUnits(*this, kUnits[static_cast<size_t>(index)], 0);
+  for (TNorvNumericEdit* e : {RollDownValue, PositionDX, PositionDY, SizeW, SizeH, SortBlockHeight,
+                              RollDownVal}) {
+    e->SetDecimal(kDecimals[static_cast<size_t>(index)]);
+  }
+  CloseCurveVal->SetDecimal(kOvercutDecimals[static_cast<size_t>(index)]);
+  CloseCurveVal->SetValue(CloseCurveVal->Value());
+  UpdateColorListTexts();
+}
+
+// ------------------------------------------------------------------ preview
+
+void TqPlotFm4::ButtonPrintPreviewClick() {
+  GBPreview->SetVisible(!GBPreview->Visible());
+  SetClientWidthForPreview();
+  FCanDraw = GBPreview->Visible() ? kCanDraw : 0;
+  if (Visible() && FCanDraw == kCanDraw) RedrawPreview();
+}
+
+void TqPlotFm4::DrawSheet(graphics::Canvas& canvas, bool own_sheet) {
+  PreviewSheetInputs in;
+  in.PositionDX = PositionDX->Value();
+  in.PositionDY = PositionDY->Value();
+  in.SizeWScale = SizeWScale->Value();
+  in.SizeHScale = SizeHScale->Value();
+  in.Mirror = Mirror->Checked();
+  in.Dragging = FStartM;
+  in.DrawBound = FDrawBound;
+  in.DragStartDY = FStartDXY.y;
+  const PreviewSheetResult result = DrawPreviewSheet(canvas, Plot(), in, FDrawRect);
+  if (!own_sheet) return;
+  FKOEFF = result.Koeff;
+  if (Plot().Parameters.MediaHeightAuto) FAutoMediaHeight = result.MediaHeight;
+  last_media_length = result.MediaHeight;
+}
+
+void TqPlotFm4::RedrawPreview() {
+  if (!Visible() || FCanDraw != kCanDraw) return;
+  try {
+    DrawSheet(*PreviewSheet->Canvas(), true);
+  } catch (const Error&) {
+    // A job placed beyond 32-bit pixels is not drawn.
+  }
+  PreviewSheet->Invalidate();
+}
+
+void TqPlotFm4::PreviewSheetMouseDown(int x, int y) {
+  FStartPoint = {x, y};
+  FStartDXY = {format::RoundInt32(PositionDX->Value()), format::RoundInt32(PositionDY->Value())};
+  FDrawBound = true;
+  FStartM = true;
+}
+
+void TqPlotFm4::PreviewSheetMouseMove(int x, int y) {
+  if (!FStartM || FKOEFF <= 0) return;
+  {
+    Detached<ui::TNotifyEvent> dx(PositionDX->OnChange);
+    Detached<ui::TNotifyEvent> dy(PositionDY->OnChange);
+    const int s = Plot().Parameters.RotateAxis ? 1 : -1;
+    PositionDX->SetValue(format::Round((FStartPoint.x - x) / FKOEFF) * s + FStartDXY.x);
+    PositionDY->SetValue(format::Round((FStartPoint.y - y) / FKOEFF) + FStartDXY.y);
+    AlignCB->SetItemIndex(static_cast<int>(Alignment::None));
+  }
+  RedrawPreview();
+}
+
+void TqPlotFm4::PreviewSheetMouseUp() {
+  FStartM = false;
+  FDrawBound = false;
+  RedrawPreview();
+}
+
+void TqPlotFm4::Button1Click() {
+  Run("", [&] {
+    auto preview = ui::CreateForm<TPlotPreviewFm>();
+    preview->SizeImageFor(Plot().Parameters.MediaWidth, last_media_length);
+    graphics::Canvas& canvas = *preview->Image1->Canvas();
+    DrawSheet(canvas, false);
+    preview->Image1->Invalidate();
+    DrawKnifeWayOn(canvas);
+    preview->Image1->Invalidate();
+    preview->ShowModal();
+  });
+}
+
+// ------------------------------------------------------ the runs themselves
+
+PlotRunInputs TqPlotFm4::RunInputs() const {
+  PlotRunInputs in;
+  in.SizeWScale = SizeWScale->Value();
+  in.SizeHScale = SizeHScale->Value();
+  in.SortBlockHeight = SortBlockHeight->Value();
+  in.PositionDX = PositionDX->Value();
+  in.PositionDY = PositionDY->Value();
+  in.PassC = PassC->Value();
+  return in;
+}
+
+PlotRunHooks TqPlotFm4::RunHooks() {
+  PlotRunHooks hooks;
+  hooks.progress = [this](int percent) {
+    ProgressBar1->SetPosition(percent);
+    ui::Application().ProcessMessages();
+  };
+  hooks.show_error = [](const std::string& text) { ShowMessageDialog(text); };
+  return hooks;
+}
+
+void TqPlotFm4::WriteUnitsAndLogs() {
+  const int unit = epUnits->ItemIndex();
+  const bool logs = WriteLOGS->Checked();
+  WriteSetting(kPlotConfIni, [&](ini::IniFile& ini) {
+    ini.WriteInteger("Units", "UnitM_1", unit);
+    ini.WriteBool("Logs", "WriteLOGS", logs);
+  });
+  Plot().Parameters.WriteLOGS = logs;
+}
+
+void TqPlotFm4::StoreSettingsAndReload() {
+  const std::string printer = PrinterName->Text();
+  const std::string profile = ProfileName->Text();
+  if (!profile.empty()) StorePrepress(profile);
+  const bool to_file = SaveToFile->Checked();
+  const int selected = PrinterName->ItemIndex();
+  const bool preview = GBPreview->Visible();
+  WriteSetting(kPlotStateIni, [&](ini::IniFile& ini) {
+    if (!printer.empty()) {
+      ini.WriteString(printer, "ProfileName", profile);
+      ini.WriteBool(printer, "SaveToFile", to_file);
+    }
+    ini.WriteInteger(kCommonSection, "Selected", selected);
+    ini.WriteBool(kCommonSection, "ShowPreview", preview);
+  });
+  LoadParameters(Plot().Parameters, printer, profile);
+}
+
+void TqPlotFm4::FlattenForPreview() {
+  TCMXRecords& job = Plot().JobRecords;
+  FlattenRecords(job, FlattenSettings{kPreviewRecursionLimit, 0, false}, -1);
+  ComputePathRects(job);
+}
+
+void TqPlotFm4::ButtonPLOTClick() {
+  WriteUnitsAndLogs();
+  if (run_guard) return;
+  run_guard = true;
+  ButtonPLOT->SetModalResult(CloseAfterPrint->Checked() ? ui::mrOk : ui::mrNone);
+  const std::string printer = PrinterName->Text();
+  if (ProfileName->Text().empty()) {
+    ShowMessageDialog("Create Profile!");
+    ButtonPLOT->SetModalResult(ui::mrNone);
+    run_guard = false;
+    return;
+  }
+  if (printer.empty()) {
+    ShowMessageDialog("Select Printer!");
+    ButtonPLOT->SetModalResult(ui::mrNone);
+    run_guard = false;
+    return;
+  }
+  PlotState& plot = Plot();
+  try {
+    StoreSettingsAndReload();
+    TParameters& p = plot.Parameters;
+    bool go_on = true;
+    if (p.CheckMedia) {
+      const TCMXRect& sel = plot.SelectionRect;
+      const int64_t width = static_cast<int64_t>(sel.Right) - sel.Left +
+                            format::Trunc(PositionDX->Value() * kJobUnitsPerMm);
+      const int64_t height = static_cast<int64_t>(sel.Top) - sel.Bottom +
+                             format::Trunc(PositionDY->Value() * kJobUnitsPerMm);
+      SendOutlineCheck(p, printer, format::CheckedInt32(width, "outline width"),
+                       format::CheckedInt32(height, "outline height"), p.DrawDots,
+                       SaveToFile->Checked());
+      go_on = ShowButtonDialog(Messages().ButtonCaptions[7] + "?", "Norv", 2, 0) == ui::mrYes;
+    }
+    if (go_on) {
+      if (p.CropMark == 1) {
+        p.HPGL = THPGL{"IN;EC0;", "PU", "PD", "!PG;!PG-20;", ",", ";"};
+        p.RotateAxis = false;
+        p.OneComandPerCurve = false;
+      }
+      const PlotRunHooks hooks = RunHooks();
+      const std::filesystem::path plt = files::MapPath(kTempPlt);
+      if (RunPlotJob(plot, RunInputs(), hooks, plt)) {
+        SendPlotFile(p, printer, plt);
+        hooks.progress(0);
+        if (p.WriteLOGS) AppendJobLog(plot, ShapeData.FileName);
+      }
+    }
+  } catch (const std::exception& e) {
+    // The cut did not happen: the user sees why, the dialog stays open and
+    // Print/Cut works again.
+    ShowMessageDialog(e.what());
+    ButtonPLOT->SetModalResult(ui::mrNone);
+  }
+  try {
+    FlattenForPreview();
+  } catch (const std::exception&) {
+  }
+  run_guard = false;
+}
+
+void TqPlotFm4::DrawKnifeWayOn(graphics::Canvas& canvas) {
+  WriteUnitsAndLogs();
+  if (run_guard) return;
+  run_guard = true;
+  const std::string profile = ProfileName->Text();
+  if (profile.empty()) {
+    ShowMessageDialog("Create Profile!");
+    ButtonPLOT->SetModalResult(ui::mrNone);
+    run_guard = false;
+    return;
+  }
+  PlotState& plot = Plot();
+  const PlotRunHooks hooks = RunHooks();
+  try {
+    StorePrepress(profile);
+    LoadParameters(plot.Parameters, PrinterName->Text(), profile);
+    hooks.progress(0);
+    if (RunKnifeWayLayout(plot, RunInputs(), hooks)) {
+      const TParameters& p = plot.Parameters;
+      const int32_t media_length = p.MediaHeightAuto ? FAutoMediaHeight : p.MediaHeight;
+      canvas.pen().color = kKnifeWayColor;
+      canvas.pen().style = graphics::PenStyle::Solid;
+      canvas.pen().width = 1;
+      DrawKnifeWay(canvas, plot, media_length);
+    }
+  } catch (const std::exception& e) {
+    ShowMessageDialog(e.what());
+  }
+  try {
+    FlattenForPreview();
+  } catch (const std::exception&) {
+  }
+  hooks.progress(0);
+  run_guard = false;
+}
+
+void TqPlotFm4::DrawHHClick() {
+  DrawKnifeWayOn(*PreviewSheet->Canvas());
+  PreviewSheet->Invalidate();
+}
+
+}  // namespace norv

@@ -1,0 +1,136 @@
+#include "module/plot/dialog/plot_tool.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "module/controls/norv_dialogs.h"
+#include "module/entry/run_folder_paths.h"
+#include "module/host/collector.h"
+#include "module/host/collector_form.h"
+#include "module/host/shape_data.h"
+#include "module/plot/dialog/plot_form.h"
+#include "module/plot/dialog/plot_progress_form.h"
+#include "module/plot/flatten.h"
+#include "module/plot/plot_job.h"
+#include "module/plot/plot_state.h"
+#include "module/translate/message_table.h"
+#include "module/translate/translate_form.h"
+#include "platform/files/run_folder.h"
+#include "platform/ini/ini_file.h"
+#include "platform/ui/application.h"
+
+namespace norv {
+
+namespace {
+
+void SetProgress(TPlotProgressFm& progress, int percent) {
+  progress.ProgressBar1->SetPosition(percent);
+  ui::Application().ProcessMessages();
+}
+
+void CloseProgress(std::unique_ptr<TPlotProgressFm>& progress) {
+  progress->Close();
+  progress.reset();
+}
+
+void RunPlotToolSteps() {
+  RunCollectorForm();
+  if (ShapeData.count < 1) {
+    // With nothing selected the collector has said so; a store emptied by an
+    // error during the walk is reported here.
+    if (ProbeHost().SelectionCount >= 1) ShowMessageDialog(Messages().Errors[1]);
+    return;
+  }
+
+  auto dialog = ui::CreateForm<TqPlotFm4>();
+  dialog->FillDialog();
+  TranslateFormByCode(*dialog);
+  dialog->SetCanDraw(kCanDraw);
+
+  auto progress = ui::CreateForm<TPlotProgressFm>();
+  progress->Show();
+  ui::Application().ProcessMessages();
+  progress->ProgressBar1->SetPosition(0);
+
+  {
+    const ini::IniFile conf(files::MapPath(kPlotConfIni));
+    const int last = dialog->epUnits->Items()->Count() - 1;
+    const int unit = std::clamp(conf.ReadInteger("Units", "UnitM_1", 0), 0, last);
+    dialog->epUnits->SetItemIndex(unit);
+    dialog->WriteLOGS->SetChecked(conf.ReadBool("Logs", "WriteLOGS", false));
+  }
+
+  PlotState& plot = Plot();
+  plot.JobFailed = false;
+  ClearPlotRunGuard();
+  SetProgress(*progress, 25);
+  try {
+    if (!ComputeSelectionRect(ShapeData, plot.LostObjectCount, plot.SelectionRect)) {
+      plot.JobFailed = true;
+    }
+  } catch (const std::exception&) {
+    plot.JobFailed = true;
+  }
+  SetProgress(*progress, 50);
+  SetProgress(*progress, 75);
+  if (plot.JobFailed) {
+    SetProgress(*progress, 100);
+    CloseProgress(progress);
+    dialog->Close();
+    return;
+  }
+
+  try {
+    ResetJob(plot.JobRecords);
+    if (!ConvertStoreToJob(ShapeData, plot.JobRecords)) plot.JobFailed = true;
+    FlattenRecords(plot.JobRecords, FlattenSettings{kPreviewRecursionLimit, 0, false}, -1);
+    ComputePathRects(plot.JobRecords);
+    GroupJobByColor(plot.JobRecords, plot.JobColors);
+  } catch (const std::exception&) {
+    plot.JobFailed = true;
+  }
+  if (plot.JobFailed) {
+    // A job that could not be built is not offered for cutting.
+    ResetJob(plot.JobRecords);
+    plot.JobColors.Item.Clear();
+    CloseProgress(progress);
+    return;
+  }
+  dialog->FillColorList();
+  SetProgress(*progress, 100);
+  CloseProgress(progress);
+
+  if (plot.LostObjectCount > 0) {
+    ShowMessageDialog(Messages().Errors[29] + ": " + std::to_string(plot.LostObjectCount));
+  }
+  const TCMXRect& sel = plot.SelectionRect;
+  dialog->RollDownValue->SetValue((static_cast<double>(sel.Top) - sel.Bottom) / kJobUnitsPerMm);
+  dialog->SetCanDraw(dialog->GBPreview->Visible() ? kCanDraw : 0);
+
+  if (plot.JobRecords.SbpCount() > 0) {
+    try {
+      dialog->epUnitsChange();
+    } catch (const std::exception&) {
+    }
+    dialog->ShowModal();
+  }
+}
+
+}  // namespace
+
+void RunPlotTool() {
+  try {
+    RunPlotToolSteps();
+  } catch (const std::exception& e) {
+    // Whatever the dialog's own handlers did not catch ends the tool with
+    // the reason shown, not with a silent return to the host.
+    try {
+      ShowMessageDialog(e.what());
+    } catch (...) {
+    }
+  }
+}
+
+}  // namespace norv

@@ -1,0 +1,367 @@
+// The plot dialog and its starter from inside the module: the dialog's own
+// state (the preview scale, the auto media length, the re-entry guard) next
+// to what the user sees, the spooler receives and the files hold.
+
+#include "module/plot/dialog/plot_form.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "module/host/host_automation.h"
+#include "module/host/shape_data.h"
+#include "module/plot/dialog/plot_adv_form.h"
+#include "module/plot/dialog/plot_preview_form.h"
+#include "module/plot/dialog/plot_tool.h"
+#include "module/plot/plot_state.h"
+#include "module/plot/preview_sheet.h"
+#include "platform/keyboard/keyboard.h"
+#include "tests/module/plot/dialog/plot_dialog_support.h"
+
+namespace norv {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+constexpr const char* kPlot = "TqPlotFm4";
+constexpr const char* kCommaPrinter = "[Plotter A]\nHPGLDEV=,\nRotateAxis=0\n";
+
+class PlotFormTest : public test::PlotToolFixture {
+ protected:
+  PlotFormTest() { Reset(); }
+  ~PlotFormTest() override { Reset(); }
+  static void Reset() {
+    ReleaseHostApplication();
+    ShapeData = TShapeData{};
+    Plot() = PlotState{};
+    ClearPlotRunGuard();
+  }
+  static TqPlotFm4& Dialog(ui::TCustomForm& form) { return dynamic_cast<TqPlotFm4&>(form); }
+  // Runs the tool with `action` done on its dialog.
+  void WithDialog(std::function<void(TqPlotFm4&)> action) {
+    user_->On(kPlot, [action = std::move(action)](ui::TCustomForm& f) { action(Dialog(f)); });
+    RunPlotTool();
+    EXPECT_TRUE(user_->Done());
+  }
+};
+
+TEST_F(PlotFormTest, DialogDesign) {
+  auto form = ui::CreateForm<TqPlotFm4>();
+  EXPECT_EQ(form->ClassParent()->Name(), "TForm");
+  EXPECT_EQ(form->WindowExStyle() & ui::kWsExToolWindow, ui::kWsExToolWindow);
+  EXPECT_TRUE(form->KeyPreview());
+  EXPECT_EQ(form->FormStyle(), ui::TFormStyle::fsStayOnTop);
+  EXPECT_EQ(form->ClientHeight(), 421);
+  EXPECT_EQ(form->ClientWidth(), 2 * 8 + 330 + 300 + 8);
+  EXPECT_EQ(form->ButtonPLOT->ModalResult(), ui::mrOk);
+  EXPECT_EQ(form->ButtonClose->ModalResult(), ui::mrCancel);
+  EXPECT_TRUE(form->CloseAfterPrint->Checked());
+  EXPECT_EQ(form->AlignCB->Text(), "Right bottom");
+  EXPECT_EQ(form->AlignCB->Items()->Count(), 7);
+  EXPECT_EQ(form->PassC->Value(), 1);
+  EXPECT_EQ(form->PassC->ValueType(), vtInteger);
+  EXPECT_EQ(form->CurveQualityCombo->Items()->Items(),
+            (std::vector<std::string>{"high", "good", "normal", "bad", "draft"}));
+  EXPECT_EQ(form->CropMarkCB->Items()->Items(), (std::vector<std::string>{"no", "Roland GX"}));
+  // The profile's settings are the Prepress tab's controls.
+  for (const char* name : {"CurveQualityCombo", "SortCombo", "SortBlockHeight", "CloseCurveVal",
+                           "CheckMedia", "RollDownVal", "CropMarkCB", "Mirror"}) {
+    EXPECT_EQ(dynamic_cast<ui::TControl&>(test::Named<ui::TComponent>(*form, name)).Parent(),
+              form->TabSheet4)
+        << name;
+  }
+  EXPECT_EQ(form->PreviewSheet->Parent(), form->GBPreview);
+}
+
+TEST_F(PlotFormTest, OpeningReadsThePrinterAndPreviewState) {
+  WritePrinters("[COMMON]\nSelected=1\nShowPreview=0\n[FILE]\nProfileName=Coarse\n");
+  run_folder_.Write("ini/AI/Plot/qPLOTPROFILESR4.ini", "[Coarse]\nCurveQualityCombo=0\n[Fine]\n");
+  auto form = ui::CreateForm<TqPlotFm4>();
+  form->FillDialog();
+  EXPECT_EQ(form->PrinterName->Text(), "FILE");
+  EXPECT_TRUE(form->SaveToFile->Checked());
+  EXPECT_FALSE(form->SaveToFile->Enabled());
+  EXPECT_FALSE(form->GBPreview->Visible());
+  EXPECT_EQ(form->ClientWidth(), 2 * 8 + 330);
+  EXPECT_EQ(form->ProfileName->Text(), "Coarse");  // the printer's last profile
+  EXPECT_EQ(form->CurveQualityCombo->ItemIndex(), 0);
+  EXPECT_EQ(form->CanDraw(), 0);
+  EXPECT_EQ(form->ListColor->Columns()->Items(3)->Caption(), "Subpath count");
+
+  WritePrinters("[COMMON]\nSelected=5\n");
+  auto second = ui::CreateForm<TqPlotFm4>();
+  second->FillDialog();
+  EXPECT_EQ(second->PrinterName->ItemIndex(), 0);  // out of range: the first printer
+  EXPECT_EQ(second->ProfileName->Text(), "Fine");  // no profile of its own: the last one
+  EXPECT_EQ(second->CurveQualityCombo->ItemIndex(), 1);
+}
+
+TEST_F(PlotFormTest, MediaLengthFollowsTheJob) {
+  WritePrinters("[Plotter A]\nMediaHeightAuto=1\nRotateAxis=0\n");
+  AddSquare(0, 0, 300);
+  WithDialog([](TqPlotFm4& f) {
+    test::ShowPage(f, "Layout");
+    test::Type(f, "PositionDY", "20");
+    EXPECT_EQ(f.AutoMediaHeight(), 370);
+    EXPECT_EQ(LastPreviewMediaLength(), 370);
+  });
+}
+
+TEST_F(PlotFormTest, DraggingDrawsFramesAndUsesThePreviewScale) {
+  WritePrinters("[Plotter A]\nMediaWidth=550\nMediaHeight=700\nRotateAxis=0\n");
+  AddSquare(0, 0, 10);
+  WithDialog([](TqPlotFm4& f) {
+    EXPECT_DOUBLE_EQ(f.KOEFF(), 0.5);
+    test::ShowPage(f, "Layout");
+    test::Type(f, "PositionDX", "200");
+    ui::input::MouseDown(*f.PreviewSheet, ui::TMouseButton::mbLeft, 40, 40);
+    ui::input::MouseMove(*f.PreviewSheet, 90, 40, ui::ssLeft);
+    EXPECT_TRUE(f.StartM());
+    EXPECT_EQ(f.PositionDX->Value(), 300);
+    const auto& ops = f.PreviewSheet->Picture()->Bitmap()->Canvas()->Operations();
+    EXPECT_EQ(ops.back().kind, graphics::OpKind::Rectangle);  // the path's frame
+    ui::input::MouseUp(*f.PreviewSheet, ui::TMouseButton::mbLeft, 90, 40);
+    EXPECT_FALSE(f.DrawBound());
+    EXPECT_EQ(f.PreviewSheet->Picture()->Bitmap()->Canvas()->Operations().back().kind,
+              graphics::OpKind::PolyBezier);
+  });
+}
+
+TEST_F(PlotFormTest, ProfileNoteListsTheProfilesSettings) {
+  run_folder_.Write("ini/AI/Plot/qPLOTPROFILESR4.ini",
+                    "[Shop]\nChangeFirstPointCombo=2\nSortCombo=1\nSortBlockHeight=250\n"
+                    "CheckMedia=1\nRollDown=1\nRollDownVal=30\nMarkPlot=1\nCloseCurve=1\n"
+                    "CloseCurveVal=1.255\n");
+  AddSquare(0, 0, 10);
+  WithDialog([](TqPlotFm4& f) {
+    EXPECT_EQ(f.profD->Caption(),
+              "First Point by Distance; Sort 250; Roll before start; Poll down 30;  Mark "
+              "plottedClose 1.25");
+  });
+}
+
+TEST_F(PlotFormTest, AddedProfileIsStoredAndSelected) {
+  AddSquare(0, 0, 10);
+  user_->On(kPlot, [](ui::TCustomForm& f) {
+    test::ShowPage(f, "Prepress");
+    ui::input::Select(*Dialog(f).SortCombo, 2);
+    test::ShowPage(f, "Main");
+    ui::input::Click(*Dialog(f).ButtonProfileAdd);
+  });
+  user_->On("TDialogFm", [](ui::TCustomForm& f) { f.ApplyAnswer({ui::UserAnswer::Kind::Text, "Sand"}); });
+  std::vector<std::string> profiles;
+  user_->On(kPlot, [&](ui::TCustomForm& f) {
+    profiles = Dialog(f).ProfileName->Items()->Items();
+    EXPECT_EQ(Dialog(f).ProfileName->Text(), "Sand");
+  });
+  RunPlotTool();
+  EXPECT_TRUE(user_->Done());
+  EXPECT_THAT(user_->Messages(), ElementsAre("Enter profile name"));
+  EXPECT_THAT(profiles, ElementsAre("Sand"));
+  EXPECT_THAT(run_folder_.Read("ini/AI/Plot/qPLOTPROFILESR4.ini"), HasSubstr("SortCombo=2"));
+}
+
+TEST_F(PlotFormTest, UnitsChangeTheShownDecimals) {
+  AddSquare(0, 0, 10);
+  WithDialog([](TqPlotFm4& f) {
+    EXPECT_EQ(f.SizeW->Text(), "10");
+    EXPECT_EQ(f.CloseCurveVal->Decimal(), 2);
+    test::ShowPage(f, "Advanced");
+    ui::input::SelectText(*f.epUnits, "inch");
+    EXPECT_EQ(f.SizeW->Text(), "0.39");
+    EXPECT_EQ(f.SizeWScale->Text(), "100.00");  // a percentage has no unit
+    EXPECT_EQ(f.CloseCurveVal->Decimal(), 2);
+    ui::input::SelectText(*f.epUnits, "M");
+    EXPECT_EQ(f.SizeW->Text(), "0.010");
+    EXPECT_EQ(f.CloseCurveVal->Decimal(), 5);
+    EXPECT_EQ(f.ListColor->Items()->Item(0)->SubItems()->Strings(0), "0.01");
+  });
+}
+
+TEST_F(PlotFormTest, PreviewButtonTogglesThePanelAndTheWidth) {
+  AddSquare(0, 0, 10);
+  WithDialog([](TqPlotFm4& f) {
+    ui::input::Click(*f.ButtonPrintPreview);
+    EXPECT_FALSE(f.GBPreview->Visible());
+    EXPECT_EQ(f.ClientWidth(), 346);
+    EXPECT_EQ(f.CanDraw(), 0);
+    ui::input::Click(*f.ButtonPrintPreview);
+    EXPECT_EQ(f.ClientWidth(), 654);
+    EXPECT_EQ(f.CanDraw(), kCanDraw);
+  });
+  EXPECT_THAT(run_folder_.Read("ini/AI/Plot/qPLOTR4.ini"), HasSubstr("ShowPreview=1"));
+}
+
+TEST_F(PlotFormTest, ShortcutKeysRollDownAndGoToOrigin) {
+  WritePrinters(kCommaPrinter);
+  AddSquare(0, 0, 10);
+  WithDialog([](TqPlotFm4& f) {
+    ui::input::PressKey(f, 'R');
+    ui::input::PressKey(f, 'Z');
+    ui::input::PressKey(f, 'Q');
+  });
+  // The roll distance starts as the selection's height.
+  EXPECT_THAT(JobBytes(), ElementsAre("IN;;PU0,400;", "IN;;PU0,0;"));
+}
+
+TEST_F(PlotFormTest, CheckBeforeCutTracesTheOutlineAndAsks) {
+  WritePrinters(kCommaPrinter);
+  run_folder_.Write("ini/AI/Plot/qPLOTPROFILESR4.ini", "[New Profile]\nCheckMedia=1\n");
+  AddSquare(0, 0, 10);
+  for (const bool yes : {false, true}) {
+    spooler_->Clear();
+    user_ = std::make_shared<test::ScriptedUser>();
+    ui::Application().SetUserAgent(user_);
+    user_->On(kPlot, [](ui::TCustomForm& f) { ui::input::Click(*Dialog(f).ButtonPLOT); });
+    user_->On("TDialogFm", [yes](ui::TCustomForm& f) {
+      f.ApplyAnswer({yes ? ui::UserAnswer::Kind::Yes : ui::UserAnswer::Kind::No, ""});
+    });
+    RunPlotTool();
+    EXPECT_TRUE(user_->Done());
+    EXPECT_THAT(user_->Messages(), ElementsAre("Continue?"));
+    std::vector<std::string> expected{"IN;;PU0,0;PU400,0;PU400,400;PU0,400;PU0,0;"};
+    if (yes) expected.push_back("IN;;\r\nPU4,4;\r\nPD404,4;\r\nPD404,404;\r\nPD4,404;\r\nPD4,4;\r\nPU0,0;\r\nPU;\r\n");
+    EXPECT_EQ(JobBytes(), expected) << "yes " << yes;
+    EXPECT_FALSE(PlotRunGuardSet());
+  }
+}
+
+TEST_F(PlotFormTest, CropMarkJobOverridesTheDialect) {
+  WritePrinters("[Plotter A]\nHPGLDEV=|\nRotateAxis=1\nHPGLIN=XX;\n");
+  run_folder_.Write("ini/AI/Plot/qPLOTPROFILESR4.ini", "[New Profile]\nCropMarkCB=1\n");
+  AddSquare(0, 0, 40);  // its centre lies outside the corners' marks
+  WithDialog([](TqPlotFm4& f) { ui::input::Click(*f.ButtonPLOT); });
+  ASSERT_EQ(JobBytes().size(), 1u);
+  EXPECT_THAT(JobBytes()[0], StartsWith("\x1b" "E\x1b%-12345X@PJL RESET\n@PJL DO CROPMARK "));
+  EXPECT_THAT(JobBytes()[0], HasSubstr("IN;EC0;;\r\n"));
+  EXPECT_THAT(JobBytes()[0], HasSubstr("PD1604,4;"));
+  // Only for that run: the next load reads the printer's own dialect again.
+  EXPECT_EQ(Plot().Parameters.HPGL.DEV, ",");
+}
+
+TEST_F(PlotFormTest, ALogLineIsWrittenOnlyWhenAsked) {
+  WritePrinters(kCommaPrinter);
+  run_folder_.Write("ini/AI/Plot/confR4.ini", "[Logs]\nWriteLOGS=1\n");
+  AddSquare(0, 0, 10);
+  WithDialog([](TqPlotFm4& f) {
+    EXPECT_TRUE(f.WriteLOGS->Checked());
+    ui::input::Click(*f.ButtonPLOT);
+  });
+  const std::string log = run_folder_.Read("logs/2026_12_[Plotter A].csv");
+  EXPECT_THAT(log, StartsWith("Date and Time; File name; Length (mm);Area(m2);\r\n"));
+  EXPECT_THAT(log, HasSubstr(";sign.svg;40;0.0001;\r\n"));
+}
+
+TEST_F(PlotFormTest, KnifeWayDrawsTheTravelOnThePreviewAndTheLargePreview) {
+  WritePrinters(kCommaPrinter);
+  AddSquare(0, 0, 10);
+  AddSquare(20, 20, 10);
+  std::vector<graphics::DrawOp> lines;
+  bool scrolled_to_bottom = false;
+  int image_height = 0;
+  user_->On(kPlot, [&](ui::TCustomForm& f) {
+    ui::input::Click(*Dialog(f).DrawHH);
+    for (const graphics::DrawOp& op :
+         Dialog(f).PreviewSheet->Picture()->Bitmap()->Canvas()->Operations()) {
+      if (op.kind == graphics::OpKind::Line) lines.push_back(op);
+    }
+    EXPECT_FALSE(PlotRunGuardSet());
+    ui::input::Click(*Dialog(f).SpeedButton1);
+  });
+  std::vector<graphics::DrawOp> large_lines;
+  user_->On("TPlotPreviewFm", [&](ui::TCustomForm& f) {
+    auto& preview = dynamic_cast<TPlotPreviewFm&>(f);
+    image_height = preview.Image1->Height();
+    auto& bar = preview.ScrollBox1->VertScrollBar();
+    scrolled_to_bottom = bar.Position() > 0 && bar.Position() == bar.Range() - preview.ScrollBox1->ClientHeight();
+    for (const graphics::DrawOp& op : preview.Image1->Picture()->Bitmap()->Canvas()->Operations()) {
+      if (op.kind == graphics::OpKind::Line) large_lines.push_back(op);
+    }
+    ui::input::Click(*preview.ButtonOK);
+  });
+  RunPlotTool();
+  EXPECT_TRUE(user_->Done());
+  ASSERT_EQ(lines.size(), 2u);  // from the origin to each path
+  EXPECT_EQ(lines[0].pen.color, graphics::Rgb(0, 0, 255));
+  EXPECT_EQ(large_lines.size(), 2u);
+  EXPECT_EQ(image_height, 980);  // 980 pixels wide and long for 1000 x 1000 mm
+  EXPECT_TRUE(scrolled_to_bottom);
+}
+
+TEST_F(PlotFormTest, ErrorInsideTheRunLeavesTheGuardClear) {
+  WritePrinters(kCommaPrinter);
+  AddSquare(0, 0, 10);
+  fs::remove_all(run_folder_.Home() / "temp");
+  WithDialog([](TqPlotFm4& f) {
+    ui::input::Check(*f.CloseAfterPrint, false);
+    ui::input::Click(*f.ButtonPLOT);
+    EXPECT_FALSE(PlotRunGuardSet());
+    EXPECT_TRUE(f.Visible());
+  });
+  ASSERT_EQ(user_->Messages().size(), 1u);
+  EXPECT_THAT(user_->Messages()[0], HasSubstr("cannot create the PLT file"));
+}
+
+TEST_F(PlotFormTest, ARefusedJobIsNotSentAndTheDialogStillCloses) {
+  WritePrinters(kCommaPrinter);
+  AddSquare(0, 0, 10);
+  WithDialog([](TqPlotFm4& f) {
+    Plot().SelectionRect.Right -= 50001;  // the job now exceeds the selection by that much
+    ui::input::Click(*f.ButtonPLOT);
+  });
+  EXPECT_THAT(user_->Messages(), ElementsAre("Objects shifted!\rUnable to output"));
+  EXPECT_THAT(JobBytes(), IsEmpty());
+  EXPECT_TRUE(Plot().JobFailed);
+}
+
+TEST_F(PlotFormTest, OptionsWithAPresetWithoutDividerStoreItEmpty) {
+  run_folder_.Write("ini/AI/Plot/qPLOT_manuf.ini", "[Bare]\nIN=IN;\nROTATE_AXIS=0\n");
+  AddSquare(0, 0, 10);
+  user_->On(kPlot, [](ui::TCustomForm& f) {
+    test::ShowPage(f, "Layout");
+    ui::input::SelectText(*Dialog(f).AlignCB, "Center");
+    test::ShowPage(f, "Main");
+    ui::input::Click(*Dialog(f).ButtonPrinterParameters);
+  });
+  user_->On("TPlotAdvFm", [](ui::TCustomForm& f) {
+    auto& options = dynamic_cast<TPlotAdvFm&>(f);
+    test::ShowPage(f, "Manufacturers");
+    ui::input::Select(*options.HPGLMANUFLIST, 0);
+    EXPECT_EQ(options.HPGLDEV->Text(), "");
+    ui::input::Click(*options.ButtonOK);
+  });
+  user_->On(kPlot, [](ui::TCustomForm& f) {
+    EXPECT_EQ(Dialog(f).AlignCB->Text(), "Left bottom");  // after OK, without rotation
+    EXPECT_EQ(Plot().Parameters.HPGL.DEV, " ");
+    EXPECT_FALSE(Plot().Parameters.RotateAxis);
+  });
+  RunPlotTool();
+  EXPECT_TRUE(user_->Done());
+  EXPECT_THAT(run_folder_.Read("ini/AI/Plot/qPLOTR4.ini"), HasSubstr("HPGLDEV=\n"));
+}
+
+TEST_F(PlotFormTest, SelectedItemsThatFailWhileCollectedSaySelectObjects) {
+  AddSquare(0, 0, 10);
+  doc_->active_artboard = 5;  // the page cannot be read: the collector empties the store
+  RunPlotTool();
+  EXPECT_THAT(user_->Messages(), ElementsAre("Select objects!"));
+  EXPECT_THAT(user_->FormsSeen(), ::testing::Not(::testing::Contains(kPlot)));
+}
+
+TEST_F(PlotFormTest, ASecondCallStartsAfresh) {
+  AddSquare(0, 0, 10);
+  WithDialog([](TqPlotFm4& f) { EXPECT_EQ(f.ListColor->Items()->Count(), 2); });
+  doc_->selection.clear();
+  AddSquare(0, 0, 10, 255, 0, 0);
+  AddSquare(20, 0, 10, 0, 255, 0);
+  WithDialog([](TqPlotFm4& f) { EXPECT_EQ(f.ListColor->Items()->Count(), 3); });
+  EXPECT_EQ(Plot().JobRecords.SbpCount(), 2);
+}
+
+}  // namespace
+}  // namespace norv
