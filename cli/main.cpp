@@ -11,6 +11,7 @@
 
 #include "cli/collect_command.h"
 #include "cli/options.h"
+#include "cli/plot_command.h"
 #include "cli/run_folder_setup.h"
 #include "cli/time_command.h"
 #include "cli/weed_command.h"
@@ -24,11 +25,14 @@ int Run(const std::vector<std::string>& args) {
   using namespace norv;
   cli::CommandLine line;
   cli::WeedOptions weed;
+  cli::PlotOptions plot;
   try {
     std::vector<std::string> rest = args;
     weed = cli::TakeWeedOptions(rest);
+    plot = cli::TakePlotOptions(rest);
     line = cli::ParseCommandLine(rest);
     if (!line.common.help) cli::CheckWeedOptions(line, weed);
+    if (!line.common.help) cli::CheckPlotOptions(line, plot);
   } catch (const cli::UsageError& e) {
     std::cerr << "norv: " << e.what() << "\n";
     return 2;
@@ -78,6 +82,7 @@ int Run(const std::vector<std::string>& args) {
     LoadMessageTable();
     const int status = line.command == "weed"   ? cli::RunWeed(line, weed, std::cout, std::cerr)
                        : line.command == "time" ? cli::RunTime(line, std::cout, std::cerr)
+                       : line.command == "plot" ? cli::RunPlot(line, plot, std::cout, std::cerr)
                                                 : cli::RunCollect(line, std::cout, std::cerr);
     FreeMessageTable();
     return status;

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "cli/plot_command.h"
 #include "cli/time_command.h"
 #include "cli/weed_command.h"
 
@@ -88,11 +89,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (line.arguments.size() != 1) throw UsageError("weed needs exactly one SVG file");
   } else if (line.command == "time") {
     if (line.arguments.size() != 1) throw UsageError("time needs exactly one SVG file");
+  } else if (line.command == "plot") {
+    if (line.arguments.size() != 1) throw UsageError("plot needs exactly one SVG file");
   } else {
     throw UsageError("unknown command '" + line.command + "'");
   }
-  if (line.has_select && line.command != "collect" && line.command != "time") {
-    throw UsageError("option --select belongs to collect and time");
+  if (line.has_select && line.command != "collect" && line.command != "time" &&
+      line.command != "plot") {
+    throw UsageError("option --select belongs to collect, time and plot");
   }
   return line;
 }
@@ -105,7 +109,7 @@ Commands:
         Opens the artwork, selects the items with the given ids (by default
         every top-level item, in document order), collects the selection as
         the Plot and Time tools do and prints what the module sees as JSON.
-)" + WeedUsageText() + TimeUsageText() + R"(
+)" + PlotUsageText() + WeedUsageText() + TimeUsageText() + R"(
 
 Options for every command:
   --home DIR          the run folder (instead of NORV_HOME); created from the

@@ -1,0 +1,237 @@
+#include "cli/plot_command.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <system_error>
+
+#include "hostapp/document.h"
+#include "hostapp/module_loader.h"
+#include "hostapp/svg_reader.h"
+#include "module/entry/run_folder_paths.h"
+#include "platform/base/errors.h"
+#include "platform/files/run_folder.h"
+#include "platform/graphics/raster.h"
+#include "platform/ui/application.h"
+#include "platform/ui/image.h"
+#include "platform/ui/std_controls.h"
+#include "platform/ui/ui_script.h"
+#include "platform/ui/user_input.h"
+
+namespace norv::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The plot tool's function code and the names its dialog is known by (the
+// module's classes are its own).
+constexpr int32_t kPlotCode = 1;
+constexpr const char* kPlotDialog = "TqPlotFm4";
+
+// Options of every command that take a value, so that their values are not
+// mistaken for plot options.
+const std::set<std::string> kCommonValueOptions = {"--home", "--screenshot", "--ui-script", "--ui",
+                                                   "--select"};
+
+struct FileStamp {
+  bool exists = false;
+  fs::file_time_type time{};
+  std::uintmax_t size = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const fs::path& file) {
+  std::error_code ec;
+  FileStamp stamp;
+  stamp.exists = fs::is_regular_file(file, ec);
+  if (!stamp.exists) return stamp;
+  stamp.time = fs::last_write_time(file, ec);
+  stamp.size = fs::file_size(file, ec);
+  return stamp;
+}
+
+bool IsPlotDialog(const ui::TCustomForm& form) { return form.ClassName() == kPlotDialog; }
+
+// Saves the dialog's preview sheet whenever it changed since the last save.
+class PreviewSaver {
+ public:
+  explicit PreviewSaver(std::optional<std::string> file) : file_(std::move(file)) {}
+
+  void Save(ui::TCustomForm& form) {
+    if (!file_ || !IsPlotDialog(form)) return;
+    auto* sheet = ui::FindNamed<ui::TImage>(form, "PreviewSheet");
+    if (sheet == nullptr) return;
+    const graphics::Canvas& canvas = *sheet->Picture()->Bitmap()->Canvas();
+    if (saved_ && canvas.Revision() == revision_) return;
+    if (!graphics::SavePng(graphics::RenderCanvas(canvas), *file_)) {
+      ThrowPlatformError("cannot write the preview " + *file_);
+    }
+    saved_ = true;
+    revision_ = canvas.Revision();
+  }
+  bool Saved() const { return saved_; }
+
+ private:
+  std::optional<std::string> file_;
+  bool saved_ = false;
+  uint64_t revision_ = 0;
+};
+
+// The user without a script: Print/Cut once on the plot dialog with the
+// settings it opened with; every other form is closed as Escape would.
+class PrintCutOnce : public ui::UserAgent {
+ public:
+  ui::AgentStep Act(ui::TCustomForm& top) override {
+    if (done_ || !IsPlotDialog(top)) return ui::AgentStep::Finished;
+    done_ = true;
+    auto* button = ui::FindNamed<ui::TButton>(top, "ButtonPLOT");
+    if (button == nullptr || !ui::input::Click(*button)) return ui::AgentStep::Finished;
+    return ui::AgentStep::Acted;
+  }
+
+ private:
+  bool done_ = false;
+};
+
+// Keeps the preview saved while the script (or the default user) works.
+class SavingUser : public ui::UserAgent {
+ public:
+  SavingUser(std::shared_ptr<ui::UserAgent> inner, PreviewSaver& saver)
+      : inner_(std::move(inner)), saver_(saver) {}
+  ui::AgentStep Act(ui::TCustomForm& top) override {
+    saver_.Save(top);
+    return inner_->Act(top);
+  }
+  std::string WaitingFor() const override { return inner_->WaitingFor(); }
+  std::optional<ui::UserAnswer> TakeAnswer() override { return inner_->TakeAnswer(); }
+
+ private:
+  std::shared_ptr<ui::UserAgent> inner_;
+  PreviewSaver& saver_;
+};
+
+}  // namespace
+
+PlotOptions TakePlotOptions(std::vector<std::string>& args) {
+  PlotOptions plot;
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string name = arg, inline_value;
+    bool has_inline = false;
+    if (arg.rfind("--", 0) == 0) {
+      if (const size_t eq = arg.find('='); eq != std::string::npos) {
+        name = arg.substr(0, eq);
+        inline_value = arg.substr(eq + 1);
+        has_inline = true;
+      }
+    }
+    if (name == "--preview") {
+      if (!has_inline && i + 1 >= args.size()) throw UsageError("option --preview needs a file");
+      plot.preview = has_inline ? inline_value : args[++i];
+      if (plot.preview->empty()) throw UsageError("option --preview needs a file");
+      plot.given.push_back(name);
+      continue;
+    }
+    rest.push_back(arg);
+    if (!has_inline && kCommonValueOptions.contains(name) && i + 1 < args.size()) {
+      rest.push_back(args[++i]);
+    }
+  }
+  args = std::move(rest);
+  return plot;
+}
+
+void CheckPlotOptions(const CommandLine& line, const PlotOptions& plot) {
+  if (line.command != "plot" && !plot.given.empty()) {
+    throw UsageError("option " + plot.given.front() + " belongs to plot");
+  }
+}
+
+std::string PlotUsageText() {
+  return R"(  plot FILE.svg [--select ID,...] [--preview SHEET.png]
+        Opens the artwork, selects the items with the given ids (by default
+        every top-level item) and runs the plot tool on them. Without a ui
+        script the dialog cuts with the stored settings (Print/Cut) and the
+        program prints where the PLT file is; with --preview it also saves
+        the dialog's preview of the media sheet as a PNG picture.
+)";
+}
+
+int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
+            std::ostream& err) {
+  const std::string& file = line.arguments.at(0);
+  auto document = hostapp::ReadSvgFile(file);
+  if (line.has_select) {
+    document->selection.clear();
+    for (const std::string& id : line.select) {
+      hostapp::PageItemRef item = document->FindByName(id);
+      if (!item) ThrowDataError(file + ": no item with the id '" + id + "'");
+      document->selection.push_back(item);
+    }
+  } else {
+    document->selection = document->TopLevelItems();
+  }
+
+  auto application = std::make_shared<hostapp::Application>();
+  application->Open(document);
+  const auto registration = hostapp::RegisterApplication(application);
+
+  // The installation's folder for the PLT file, as an installer makes it.
+  const fs::path plt = files::MapPath(kTempPlt);
+  std::error_code ec;
+  fs::create_directories(plt.parent_path(), ec);
+  const FileStamp before = StampOf(plt);
+
+  PreviewSaver saver(plot.preview);
+  ui::TApplication& app = ui::Application();
+  // Real windows are worked by the user; headless, by the script or by the
+  // default Print/Cut.
+  if (app.Backend().Name() == "headless") {
+    std::shared_ptr<ui::UserAgent> user;
+    if (const char* script = std::getenv("NORV_UI_SCRIPT"); script != nullptr && *script != 0) {
+      user = ui::ParseUiScript(script, "the ui script");
+    } else {
+      user = std::make_shared<PrintCutOnce>();
+    }
+    app.SetUserAgent(std::make_shared<SavingUser>(user, saver));
+  }
+  auto shown_before = app.OnFormShown;
+  app.OnFormShown = [&](ui::TCustomForm& form) {
+    if (shown_before) shown_before(form);
+    saver.Save(form);
+  };
+  struct Restore {
+    ui::TApplication& app;
+    std::function<void(ui::TCustomForm&)> shown;
+    ~Restore() {
+      app.OnFormShown = shown;
+      app.SetUserAgent(nullptr);
+    }
+  } restore{app, shown_before};
+
+  {
+    const hostapp::PluginModule module(NORV_PLOTTER_LIBRARY);
+    module.Call(kPlotCode);
+  }
+
+  if (plot.preview) {
+    if (saver.Saved()) {
+      out << "preview sheet saved to " << *plot.preview << "\n";
+    } else {
+      err << "norv: no preview sheet was shown, " << *plot.preview << " is not written\n";
+    }
+  }
+  const FileStamp after = StampOf(plt);
+  if (!after.exists || after == before) {
+    err << "norv: nothing was cut from " << file << "\n";
+    return 1;
+  }
+  out << "PLT file written to " << plt.string() << "\n";
+  return 0;
+}
+
+}  // namespace norv::cli

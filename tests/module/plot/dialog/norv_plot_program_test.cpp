@@ -1,0 +1,154 @@
+// `norv plot`: the program opens the artwork, loads the module, runs function
+// code 1 headless (Print/Cut by default, or the ui script) and says where the
+// PLT file is.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/raster.h"
+#include "tests/support/temp_run_folder.h"
+
+namespace norv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// A 10 mm square and a 20 mm circle, in millimetres.
+constexpr const char* kArtwork = R"(<svg xmlns="http://www.w3.org/2000/svg"
+    width="100mm" height="50mm" viewBox="0 0 100 50">
+  <rect id="square" x="10" y="10" width="10" height="10" fill="red"/>
+  <circle id="dot" cx="60" cy="25" r="10" fill="blue"/>
+</svg>
+)";
+
+class NorvPlotProgramTest : public test::RunFolderTest {
+ protected:
+  void SetUp() override {
+    work_ = run_folder_.Home().parent_path();
+    artwork_ = work_ / "sign.svg";
+    std::ofstream(artwork_) << kArtwork;
+    setenv("NORV_SPOOLER", "recording", 1);
+    setenv("NORV_RECORDING_PRINTERS", "Plotter A", 1);
+    run_folder_.Write("ini/AI/Plot/qPLOTR4.ini", "[Plotter A]\nHPGLDEV=,\nRotateAxis=0\n");
+  }
+  void TearDown() override {
+    unsetenv("NORV_SPOOLER");
+    unsetenv("NORV_RECORDING_PRINTERS");
+  }
+
+  RunResult Norv(const std::vector<std::string>& args) {
+    std::string command = Quote(NORV_PROGRAM);
+    for (const std::string& a : args) command += " " + Quote(a);
+    const fs::path out = work_ / "stdout.txt", err = work_ / "stderr.txt";
+    command += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
+  }
+  std::string Plt() const { return run_folder_.Read("temp/temp.plt"); }
+
+  fs::path work_;
+  fs::path artwork_;
+};
+
+TEST_F(NorvPlotProgramTest, CutsWithTheStoredSettingsAndSaysWhere) {
+  const RunResult run = Norv({"plot", artwork_.string(), "--select", "square"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "PLT file written to " + (run_folder_.Home() / "temp/temp.plt").string() + "\n");
+  // The square, from its top-left corner as drawn, at the plotter's origin.
+  EXPECT_EQ(Plt(),
+            "IN;;\r\nPU4,404;\r\nPD404,404;\r\nPD404,4;\r\nPD4,4;\r\nPD4,404;\r\nPU0,0;\r\nPU;\r\n");
+  // The dialog's settings are stored as Print/Cut stores them.
+  EXPECT_NE(run_folder_.Read("ini/AI/Plot/qPLOTR4.ini").find("ProfileName=New Profile"),
+            std::string::npos);
+}
+
+TEST_F(NorvPlotProgramTest, SavesThePreviewSheet) {
+  const fs::path png = work_ / "sheet.png";
+  const RunResult run = Norv({"plot", artwork_.string(), "--preview", png.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("preview sheet saved to " + png.string() + "\n", 0), 0u) << run.out;
+  const auto image = graphics::LoadImageFile(png);
+  ASSERT_TRUE(image.has_value());
+  EXPECT_EQ(image->width, 300);
+  EXPECT_EQ(image->PixelColor(150, 150), graphics::kWhite);
+  EXPECT_NE(Plt().find("PD"), std::string::npos);
+}
+
+TEST_F(NorvPlotProgramTest, TheScriptPrintsToAFile) {
+  const fs::path copy = work_ / "sign.plt";
+  const RunResult run = Norv({"plot", artwork_.string(), "--ui",
+                              "select PrinterName \"FILE\"; answer \"" + copy.string() +
+                                  "\"; click ButtonPLOT"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(Plt().empty());
+  EXPECT_EQ(ReadFile(copy), Plt());
+  EXPECT_NE(run.err.find("path"), std::string::npos) << run.err;  // the file name was asked for
+}
+
+TEST_F(NorvPlotProgramTest, EveryExampleIsCut) {
+  for (const auto& entry : fs::directory_iterator(NORV_EXAMPLES_DIR)) {
+    if (entry.path().extension() != ".svg") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    fs::remove(run_folder_.Home() / "temp/temp.plt");
+    const RunResult run = Norv({"plot", entry.path().string()});
+    if (entry.path().filename() == "mountain-logo.svg") {
+      // Its badge is clipped: the paths reach beyond the group's visible
+      // bounds, and the run refuses a job larger than the selection.
+      EXPECT_EQ(run.status, 1);
+      EXPECT_NE(run.err.find("Objects shifted!\rUnable to output"), std::string::npos) << run.err;
+      continue;
+    }
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Plt().rfind("IN;;\r\nPU", 0), 0u);
+  }
+}
+
+TEST_F(NorvPlotProgramTest, NothingToCut) {
+  const fs::path empty = work_ / "empty.svg";
+  std::ofstream(empty) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10mm" height="10mm"/>)";
+  const RunResult run = Norv({"plot", empty.string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("Select objects!"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("nothing was cut from"), std::string::npos) << run.err;
+}
+
+TEST_F(NorvPlotProgramTest, BadCommandLines) {
+  const RunResult unknown = Norv({"plot", artwork_.string(), "--select", "nothing"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_NE(unknown.err.find("no item with the id 'nothing'"), std::string::npos) << unknown.err;
+  const RunResult two = Norv({"plot", artwork_.string(), artwork_.string()});
+  EXPECT_EQ(two.status, 2);
+  EXPECT_NE(two.err.find("plot needs exactly one SVG file"), std::string::npos) << two.err;
+  const RunResult preview = Norv({"collect", artwork_.string(), "--preview", "x.png"});
+  EXPECT_EQ(preview.status, 2);
+  EXPECT_NE(preview.err.find("option --preview belongs to plot"), std::string::npos) << preview.err;
+}
+
+}  // namespace
+}  // namespace norv
