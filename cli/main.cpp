@@ -57,7 +57,7 @@ int Run(const std::vector<std::string>& args) {
         std::cerr << "norv: --screenshot needs --gui\n";
         return 2;
       }
-      setenv("NORV_UI_SCREENSHOT_DIR", line.common.screenshot->c_str(), 1);
+      setenv("NORV_SCREENSHOT_DIR", line.common.screenshot->c_str(), 1);
     }
     // The headless user agent acts from NORV_UI_SCRIPT: the script file's
     // lines first, then those given with --ui.
