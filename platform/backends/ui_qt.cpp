@@ -13,7 +13,6 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QStyleFactory>
 
 #include <climits>
@@ -505,17 +504,14 @@ void QtBackend::RunNativeDialog(QWidget& dialog) {
 }
 
 void QtBackend::MessageShown(std::string_view caption, std::string_view text) {
-  if (offscreen_) {
-    // Nobody could read it on the offscreen platform.
-    if (caption.empty()) {
-      std::cerr << text << std::endl;
-    } else {
-      std::cerr << caption << ": " << text << std::endl;
-    }
-    return;
+  // The module's message dialogs are forms of their own, which this backend
+  // shows as windows; the text also goes to standard error, as headless,
+  // for whoever started the program from a terminal.
+  if (caption.empty()) {
+    std::cerr << text << std::endl;
+  } else {
+    std::cerr << caption << ": " << text << std::endl;
   }
-  QMessageBox box(QMessageBox::Information, ToQString(caption), ToQString(text), QMessageBox::Ok);
-  RunNativeDialog(box);
 }
 
 std::optional<std::string> QtBackend::RunFileDialog(const FileDialogRequest& request) {
