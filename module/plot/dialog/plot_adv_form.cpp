@@ -82,9 +82,11 @@ TPlotAdvFm::TPlotAdvFm(ui::TComponent* owner) : ui::TForm(owner) {
   Label7 = AddLabel(*this, *GroupBox2, "Label7", 130, 102, "DY");
   ScaleFactorY = AddNumeric(*this, *GroupBox2, "ScaleFactorY", {150, 98, kEditWidth, kEditHeight},
                             NumericSpec{10, 1000, 100, 2, vtFloat, false});
-  ScaleFactorLock = AddCheck(*this, *GroupBox2, "ScaleFactorLock", {250, 86, 110, 17}, "Lock");
+  // Ticked as a printer that was never configured reads them.
+  ScaleFactorLock =
+      AddCheck(*this, *GroupBox2, "ScaleFactorLock", {250, 86, 110, 17}, "Lock", true);
   RotateAxis = AddCheck(*this, *GroupBox2, "RotateAxis", {12, 130, 360, 17},
-                        "Rotate axis (origin on the right)");
+                        "Rotate axis (origin on the right)", true);
   UseTARN = AddCheck(*this, *GroupBox2, "UseTARN", {12, 156, 360, 17},
                      "Use TARN for output (set \"print to file\" first)");
 

@@ -158,7 +158,7 @@ TqPlotFm4::TqPlotFm4(ui::TComponent* owner) : ui::TForm(owner) {
 
   // Main: the plotter, its profile and its direct commands.
   GroupBox1 = AddGroup(*this, *TabSheet1, "GroupBox1", {6, 4, 310, 196}, "Plotter");
-  Label1 = AddLabel(*this, *GroupBox1, "Label1", 12, 18, "Plotter");
+  Label1 = AddLabel(*this, *GroupBox1, "Label1", 12, 18, "Printer");
   PrinterName = AddCombo(*this, *GroupBox1, "PrinterName", {12, 34, 200, kFieldHeight}, {}, -1,
                          ui::TComboBoxStyle::csDropDown);
   ButtonPrinterParameters =
@@ -223,8 +223,8 @@ TqPlotFm4::TqPlotFm4(ui::TComponent* owner) : ui::TForm(owner) {
   ListColor->SetReadOnly(true);
   ListColor->SetSmallImages(ImageList1);
   for (const auto& [caption, width] :
-       std::array<std::pair<const char*, int>, 4>{{{"Color", 60}, {"Width", 75}, {"Height", 75},
-                                                   {"Path count", 80}}}) {
+       std::array<std::pair<const char*, int>, 4>{{{"Color", 50}, {"Width", 70}, {"Height", 70},
+                                                   {"Path count", 110}}}) {
     ui::TListColumn* column = ListColor->Columns()->Add();
     column->SetCaption(caption);
     column->SetWidth(width);

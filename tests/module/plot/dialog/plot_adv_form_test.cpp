@@ -43,6 +43,8 @@ TEST_F(PlotAdvFormTest, DesignedDefaults) {
   EXPECT_EQ(form->HPGLDEV->Text(), ",");
   EXPECT_EQ(form->HPGLTERM->Text(), ";");
   EXPECT_TRUE(form->OneComandPerCurve->Checked());
+  EXPECT_TRUE(form->RotateAxis->Checked());
+  EXPECT_TRUE(form->ScaleFactorLock->Checked());
   EXPECT_EQ(form->MediaWidth->Value(), 1000);
   EXPECT_EQ(form->MediaWidth->MaxValue(), 3000);
   EXPECT_EQ(form->MediaHeight->MaxValue(), 25000);
