@@ -44,9 +44,12 @@ int Run(const std::vector<std::string>& args) {
   try {
     if (line.common.home) setenv("NORV_HOME", line.common.home->c_str(), 1);
     if (line.common.gui) {
-      const char* x = std::getenv("DISPLAY");
-      const char* wayland = std::getenv("WAYLAND_DISPLAY");
-      if ((!x || !*x) && (!wayland || !*wayland)) {
+      const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+      };
+      // Qt's offscreen platform draws windows without a display (screenshots).
+      if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM")) {
         std::cerr << "norv: --gui needs a display (DISPLAY or WAYLAND_DISPLAY is not set)\n";
         return 2;
       }
