@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# A dialog of the Qt backend as a real window on a real X display (Xvfb),
+# driven from outside the process with xdotool: typing, a key that moves the
+# focus, a key that ticks a check box, and a mouse click on OK. The probe
+# prints what the model saw, which must be what the user did.
+#
+#   xvfb_drive_test.sh PROBE window     the window on Xvfb
+#   xvfb_drive_test.sh PROBE headless   no display: the headless backend runs
+set -euo pipefail
+
+probe="$1"
+mode="${2:-window}"
+work="$(mktemp -d)"
+xvfb_pid=""
+probe_pid=""
+cleanup() {
+  [[ -n "$probe_pid" ]] && kill "$probe_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  for f in out err xvfb.log; do
+    [[ -s "$work/$f" ]] && { echo "--- $f" >&2; cat "$work/$f" >&2; }
+  done
+  exit 1
+}
+
+if [[ "$mode" == "headless" ]]; then
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM NORV_UI_BACKEND=qt \
+    "$probe" --timeout 20000 >"$work/out" 2>"$work/err" || fail "the probe failed"
+  grep -q "running headless" "$work/err" || fail "no warning that the qt backend fell back"
+  printf '%s\n' "backend headless" "ready" "result 2" "text " "checked 0" >"$work/expected"
+  diff -u "$work/expected" "$work/out" >&2 || fail "the model did not see a headless run"
+  exit 0
+fi
+
+command -v Xvfb >/dev/null || fail "Xvfb is not installed (scripts/setup installs it)"
+command -v xdotool >/dev/null || fail "xdotool is not installed (scripts/setup installs it)"
+
+# A display of our own: Xvfb picks a free number and tells it on fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [[ -s "$work/display" ]] && break
+  sleep 0.1
+done
+[[ -s "$work/display" ]] || fail "Xvfb did not start"
+export DISPLAY=":$(tr -d '\n' <"$work/display")"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+NORV_UI_BACKEND=qt "$probe" --timeout 20000 >"$work/out" 2>"$work/err" &
+probe_pid=$!
+
+window="$(timeout 15 xdotool search --sync --onlyvisible --name '^Norv probe$' | head -n 1)" ||
+  fail "the probe's window did not appear"
+for _ in $(seq 100); do
+  grep -q '^ready$' "$work/out" && break
+  sleep 0.1
+done
+grep -q '^ready$' "$work/out" || fail "the form was not activated"
+xdotool windowfocus --sync "$window"
+sleep 0.3
+
+# What the user does, from outside the process.
+xdotool type --delay 40 "12.5"
+xdotool key Tab
+xdotool key space
+xdotool mousemove --window "$window" 110 64 click 1
+
+wait "$probe_pid" || fail "the probe failed"
+probe_pid=""
+printf '%s\n' "backend qt" "ready" "Edit.Change 1" "Edit.Change 12" "Edit.Change 12." \
+  "Edit.Change 12.5" "Check.Click 1" "Ok.Click" "result 1" "text 12.5" "checked 1" >"$work/expected"
+diff -u "$work/expected" "$work/out" >&2 || fail "the model did not see what was done"
