@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <system_error>
 
 #include "hostapp/document.h"
@@ -188,9 +189,11 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
 
   PreviewSaver saver(plot.preview);
   ui::TApplication& app = ui::Application();
-  // Real windows are worked by the user; headless, by the script or by the
-  // default Print/Cut.
-  if (app.Backend().Name() == "headless") {
+  // Windows on a display are worked by the user; without one (headless, or
+  // Qt's offscreen platform), by the script or by the default Print/Cut.
+  const char* qpa = std::getenv("QT_QPA_PLATFORM");
+  const bool offscreen = qpa != nullptr && std::string_view(qpa).starts_with("offscreen");
+  if (app.Backend().Name() == "headless" || offscreen) {
     std::shared_ptr<ui::UserAgent> user;
     if (const char* script = std::getenv("NORV_UI_SCRIPT"); script != nullptr && *script != 0) {
       user = ui::ParseUiScript(script, "the ui script");
