@@ -54,7 +54,9 @@ FileStamp StampOf(const fs::path& file) {
   return stamp;
 }
 
-bool IsPlotDialog(const ui::TCustomForm& form) { return form.ClassName() == kPlotDialog; }
+bool IsPlotDialog(const ui::TCustomForm& form) {
+  return form.ClassName() == kPlotDialog;
+}
 
 // Saves the dialog's preview sheet whenever it changed since the last save.
 class PreviewSaver {

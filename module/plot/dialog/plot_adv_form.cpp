@@ -113,8 +113,8 @@ TPlotAdvFm::TPlotAdvFm(ui::TComponent* owner) : ui::TForm(owner) {
   HPGLMANUFLIST->SetTabStop(true);
 
   ButtonOK = AddButton(*this, *this, "ButtonOK", {256, 296, 75, 25}, "OK", ui::mrOk);
-  ButtonCancel = AddButton(*this, *this, "ButtonCancel", {337, 296, 75, 25}, "Cancel",
-                           ui::mrCancel);
+  ButtonCancel =
+      AddButton(*this, *this, "ButtonCancel", {337, 296, 75, 25}, "Cancel", ui::mrCancel);
   PageControl1->SetActivePageIndex(0);
 
   HPGLMANUFLIST->OnClick = [this](ui::TObject*) { HPGLMANUFLISTClick(); };

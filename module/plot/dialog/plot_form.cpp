@@ -94,7 +94,9 @@ const std::string& PlotCaption(int index) {
 }
 
 // Int(value x 100) / 100 in the general float text form.
-std::string NoteNumber(double value) { return format::FloatToStr(format::Int(value * 100) / 100); }
+std::string NoteNumber(double value) {
+  return format::FloatToStr(format::Int(value * 100) / 100);
+}
 
 std::string ProfileNote(const TParameters& p) {
   std::string note;
@@ -131,9 +133,15 @@ void DrawColorSwatch(ui::TBitmap& swatch, int32_t color) {
 
 }  // namespace
 
-bool PlotRunGuardSet() { return run_guard; }
-void ClearPlotRunGuard() { run_guard = false; }
-int32_t LastPreviewMediaLength() { return last_media_length; }
+bool PlotRunGuardSet() {
+  return run_guard;
+}
+void ClearPlotRunGuard() {
+  run_guard = false;
+}
+int32_t LastPreviewMediaLength() {
+  return last_media_length;
+}
 
 NORV_UI_DEFINE_CLASS(TqPlotFm4, ui::TForm)
 
@@ -166,8 +174,7 @@ TqPlotFm4::TqPlotFm4(ui::TComponent* owner) : ui::TForm(owner) {
   Label2 = AddLabel(*this, *GroupBox1, "Label2", 12, 64, "Profile");
   ProfileName = AddCombo(*this, *GroupBox1, "ProfileName", {12, 80, 200, kFieldHeight}, {});
   ButtonProfileAdd = AddButton(*this, *GroupBox1, "ButtonProfileAdd", {220, 78, 38, 25}, "+");
-  ButtonProfileDelete =
-      AddButton(*this, *GroupBox1, "ButtonProfileDelete", {262, 78, 38, 25}, "-");
+  ButtonProfileDelete = AddButton(*this, *GroupBox1, "ButtonProfileDelete", {262, 78, 38, 25}, "-");
   Label3 = AddLabel(*this, *GroupBox1, "Label3", 12, 110, "Note");
   profD = AddLabel(*this, *GroupBox1, "profD", 12, 126, "");
   profD->SetAutoSize(false);
@@ -184,10 +191,9 @@ TqPlotFm4::TqPlotFm4(ui::TComponent* owner) : ui::TForm(owner) {
 
   // Layout: alignment, position, size and passes.
   Label4 = AddLabel(*this, *TabSheet2, "Label4", 12, 14, "Align");
-  AlignCB = AddCombo(*this, *TabSheet2, "AlignCB", {100, 10, 200, kFieldHeight},
-                     {"Left bottom", "Right bottom", "Center", "Left top", "Right top", "no",
-                      "Center bottom"},
-                     1);
+  AlignCB = AddCombo(
+      *this, *TabSheet2, "AlignCB", {100, 10, 200, kFieldHeight},
+      {"Left bottom", "Right bottom", "Center", "Left top", "Right top", "no", "Center bottom"}, 1);
   Label5 = AddLabel(*this, *TabSheet2, "Label5", 12, 46, "Position X");
   PositionDX = AddNumeric(*this, *TabSheet2, "PositionDX", {100, 42, kFieldWidth, kFieldHeight},
                           NumericSpec{0, 2000, 0, 0, vtFloat, true});
@@ -222,9 +228,8 @@ TqPlotFm4::TqPlotFm4(ui::TComponent* owner) : ui::TForm(owner) {
   ListColor->SetRowSelect(true);
   ListColor->SetReadOnly(true);
   ListColor->SetSmallImages(ImageList1);
-  for (const auto& [caption, width] :
-       std::array<std::pair<const char*, int>, 4>{{{"Color", 50}, {"Width", 70}, {"Height", 70},
-                                                   {"Path count", 110}}}) {
+  for (const auto& [caption, width] : std::array<std::pair<const char*, int>, 4>{
+           {{"Color", 50}, {"Width", 70}, {"Height", 70}, {"Path count", 110}}}) {
     ui::TListColumn* column = ListColor->Columns()->Add();
     column->SetCaption(caption);
     column->SetWidth(width);
@@ -232,8 +237,7 @@ TqPlotFm4::TqPlotFm4(ui::TComponent* owner) : ui::TForm(owner) {
 
   // Prepress: the settings a profile keeps.
   Label12 = AddLabel(*this, *TabSheet4, "Label12", 12, 14, "Curve quality");
-  CurveQualityCombo = AddCombo(*this, *TabSheet4, "CurveQualityCombo",
-                               {130, 10, 180, kFieldHeight},
+  CurveQualityCombo = AddCombo(*this, *TabSheet4, "CurveQualityCombo", {130, 10, 180, kFieldHeight},
                                {"high", "good", "normal", "bad", "draft"}, 1);
   Label13 = AddLabel(*this, *TabSheet4, "Label13", 12, 40, "Sort");
   SortCombo = AddCombo(*this, *TabSheet4, "SortCombo", {130, 36, 180, kFieldHeight},
@@ -247,9 +251,8 @@ TqPlotFm4::TqPlotFm4(ui::TComponent* owner) : ui::TForm(owner) {
       AddCombo(*this, *TabSheet4, "ChangeFirstPointCombo", {130, 88, 180, kFieldHeight},
                {"no changes", "by angle", "by distance"}, 0);
   Label16 = AddLabel(*this, *TabSheet4, "Label16", 12, 118, "Angle");
-  ChangeFirstPointAngleCombo =
-      AddCombo(*this, *TabSheet4, "ChangeFirstPointAngleCombo", {130, 114, 180, kFieldHeight},
-               {"Auto", "0", "90"}, 0);
+  ChangeFirstPointAngleCombo = AddCombo(*this, *TabSheet4, "ChangeFirstPointAngleCombo",
+                                        {130, 114, 180, kFieldHeight}, {"Auto", "0", "90"}, 0);
   CloseCurve = AddCheck(*this, *TabSheet4, "CloseCurve", {12, 144, 110, 17}, "Close");
   CloseCurveVal =
       AddNumeric(*this, *TabSheet4, "CloseCurveVal", {130, 142, kFieldWidth, kFieldHeight},
@@ -267,16 +270,15 @@ TqPlotFm4::TqPlotFm4(ui::TComponent* owner) : ui::TForm(owner) {
 
   // Advanced: the display unit and the job log.
   Label18 = AddLabel(*this, *TabSheet5, "Label18", 12, 14, "Units");
-  epUnits = AddCombo(*this, *TabSheet5, "epUnits", {100, 10, 100, kFieldHeight},
-                     {"mm", "M", "inch"}, 0);
-  WriteLOGS = AddCheck(*this, *TabSheet5, "WriteLOGS", {12, 44, 290, 17},
-                       "Write log (c:\\Norv\\logs)");
+  epUnits =
+      AddCombo(*this, *TabSheet5, "epUnits", {100, 10, 100, kFieldHeight}, {"mm", "M", "inch"}, 0);
+  WriteLOGS =
+      AddCheck(*this, *TabSheet5, "WriteLOGS", {12, 44, 290, 17}, "Write log (c:\\Norv\\logs)");
 
   // Bottom row.
   ButtonPLOT = AddButton(*this, *this, "ButtonPLOT", {8, 346, 85, 25}, "Print/Cut", ui::mrOk);
   ButtonClose = AddButton(*this, *this, "ButtonClose", {99, 346, 85, 25}, "Close", ui::mrCancel);
-  ButtonPrintPreview =
-      AddButton(*this, *this, "ButtonPrintPreview", {190, 346, 70, 25}, "Preview");
+  ButtonPrintPreview = AddButton(*this, *this, "ButtonPrintPreview", {190, 346, 70, 25}, "Preview");
   DrawHH = AddButton(*this, *this, "DrawHH", {266, 346, 72, 25}, "Knife way");
   CloseAfterPrint =
       AddCheck(*this, *this, "CloseAfterPrint", {8, 378, 200, 17}, "Close after cutting", true);
@@ -349,7 +351,9 @@ TqPlotFm4::TqPlotFm4(ui::TComponent* owner) : ui::TForm(owner) {
 
 // ------------------------------------------------------------------ opening
 
-void TqPlotFm4::FormCreate() { plot_forms::PrepareDialog(*this); }
+void TqPlotFm4::FormCreate() {
+  plot_forms::PrepareDialog(*this);
+}
 
 void TqPlotFm4::SetClientWidthForPreview() {
   int width = 2 * PageControl1->Left() + PageControl1->Width();
@@ -590,7 +594,9 @@ void TqPlotFm4::ButtonPrinterParametersClick() {
   });
 }
 
-void TqPlotFm4::SaveToFileClick() { Plot().Parameters.SaveToFile = SaveToFile->Checked(); }
+void TqPlotFm4::SaveToFileClick() {
+  Plot().Parameters.SaveToFile = SaveToFile->Checked();
+}
 
 // -------------------------------------------------------- plotter commands
 
@@ -600,8 +606,7 @@ void TqPlotFm4::ButtonRollDownClick() {
   Run("", [&] {
     TParameters& p = Plot().Parameters;
     LoadParameters(p, printer, ProfileName->Text());
-    SendMoveCommand(p, printer, format::TruncInt32(RollDownValue->Value()),
-                    SaveToFile->Checked());
+    SendMoveCommand(p, printer, format::TruncInt32(RollDownValue->Value()), SaveToFile->Checked());
   });
 }
 
@@ -666,10 +671,18 @@ void TqPlotFm4::SizeFieldChanged(void (*rule)(SizeFields&, const TCMXRect&, bool
   RedrawPreview();
 }
 
-void TqPlotFm4::SizeWChange() { SizeFieldChanged(&SizeWChanged); }
-void TqPlotFm4::SizeHChange() { SizeFieldChanged(&SizeHChanged); }
-void TqPlotFm4::SizeWScaleChange() { SizeFieldChanged(&SizeWScaleChanged); }
-void TqPlotFm4::SizeHScaleChange() { SizeFieldChanged(&SizeHScaleChanged); }
+void TqPlotFm4::SizeWChange() {
+  SizeFieldChanged(&SizeWChanged);
+}
+void TqPlotFm4::SizeHChange() {
+  SizeFieldChanged(&SizeHChanged);
+}
+void TqPlotFm4::SizeWScaleChange() {
+  SizeFieldChanged(&SizeWScaleChanged);
+}
+void TqPlotFm4::SizeHScaleChange() {
+  SizeFieldChanged(&SizeHScaleChanged);
+}
 
 void TqPlotFm4::SizeScaleLockClick() {
   if (!Visible()) return;
@@ -681,8 +694,12 @@ void TqPlotFm4::SizeScaleLockClick() {
   RedrawPreview();
 }
 
-void TqPlotFm4::PositionDXChange() { RedrawPreview(); }
-void TqPlotFm4::MirrorClick() { RedrawPreview(); }
+void TqPlotFm4::PositionDXChange() {
+  RedrawPreview();
+}
+void TqPlotFm4::MirrorClick() {
+  RedrawPreview();
+}
 
 // --------------------------------------------------------------- colour list
 
@@ -695,7 +712,8 @@ void TqPlotFm4::ListColorChange(ui::TListItem* item) {
   {
     Detached<ui::TLVChangeEvent> detached(ListColor->OnChange);
     bool differs = false;
-    for (int32_t i = 1; i <= n; ++i) differs = differs || rows.Item(i)->Checked() != colors.Item[i].Enable;
+    for (int32_t i = 1; i <= n; ++i)
+      differs = differs || rows.Item(i)->Checked() != colors.Item[i].Enable;
     // A change of the selection alone changes no check: nothing to do.
     if (!differs && rows.Item(0)->Checked() == row0_checked_) return;
     if (differs) {
@@ -732,8 +750,8 @@ void TqPlotFm4::epUnitsChange() {
   static constexpr std::array<uint8_t, 3> kDecimals{0, 3, 2};
   static constexpr std::array<uint8_t, 3> kOvercutDecimals{2, 5, 2};
   SetNumericEditsUnits(*this, kUnits[static_cast<size_t>(index)], 0);
-  for (TNorvNumericEdit* e : {RollDownValue, PositionDX, PositionDY, SizeW, SizeH, SortBlockHeight,
-                              RollDownVal}) {
+  for (TNorvNumericEdit* e :
+       {RollDownValue, PositionDX, PositionDY, SizeW, SizeH, SortBlockHeight, RollDownVal}) {
     e->SetDecimal(kDecimals[static_cast<size_t>(index)]);
   }
   CloseCurveVal->SetDecimal(kOvercutDecimals[static_cast<size_t>(index)]);

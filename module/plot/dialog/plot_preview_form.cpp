@@ -29,8 +29,9 @@ TPlotPreviewFm::TPlotPreviewFm(ui::TComponent* owner) : ui::TForm(owner) {
 
   ScrollBox1 = plot_forms::Place<ui::TScrollBox>(
       *this, *this, "ScrollBox1", {0, 0, kClientWidth, kClientHeight - kButtonBarHeight});
-  Image1 = plot_forms::Place<ui::TImage>(*this, *ScrollBox1, "Image1",
-                                         {0, 0, kClientWidth - 20, kClientHeight - kButtonBarHeight - 5});
+  Image1 = plot_forms::Place<ui::TImage>(
+      *this, *ScrollBox1, "Image1",
+      {0, 0, kClientWidth - 20, kClientHeight - kButtonBarHeight - 5});
   ButtonOK = plot_forms::AddButton(*this, *this, "ButtonOK",
                                    {kClientWidth - 85, kClientHeight - 33, 75, 25}, "OK", ui::mrOk);
   ButtonOK->SetDefault(true);
@@ -42,14 +43,15 @@ TPlotPreviewFm::TPlotPreviewFm(ui::TComponent* owner) : ui::TForm(owner) {
   };
 }
 
-void TPlotPreviewFm::FormCreate() { plot_forms::PrepareDialog(*this); }
+void TPlotPreviewFm::FormCreate() {
+  plot_forms::PrepareDialog(*this);
+}
 
 void TPlotPreviewFm::SizeImageFor(int media_width, int media_length) {
   const int width = ScrollBox1->Width() - 20;
   const double along = static_cast<double>(width) / std::max(media_width, 1) * media_length;
-  const int height =
-      std::max(along < kMaxImageHeight ? format::RoundInt32(along) : kMaxImageHeight,
-               ScrollBox1->Height() - 5);
+  const int height = std::max(along < kMaxImageHeight ? format::RoundInt32(along) : kMaxImageHeight,
+                              ScrollBox1->Height() - 5);
   Image1->SetBounds(0, 0, width, height);
   Image1->Picture()->Bitmap()->SetSize(width, height);
   ScrollBox1->VertScrollBar().SetPosition(0);

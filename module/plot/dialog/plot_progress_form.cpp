@@ -15,7 +15,8 @@ TPlotProgressFm::TPlotProgressFm(ui::TComponent* owner) : ui::TForm(owner) {
   SetPosition(ui::TPosition::poScreenCenter);
   SetClientWidth(300);
   SetClientHeight(35);
-  ProgressBar1 = plot_forms::Place<ui::TProgressBar>(*this, *this, "ProgressBar1", {10, 10, 280, 16});
+  ProgressBar1 =
+      plot_forms::Place<ui::TProgressBar>(*this, *this, "ProgressBar1", {10, 10, 280, 16});
   ProgressBar1->SetMin(0);
   ProgressBar1->SetMax(100);
   OnCreate = [this](ui::TObject*) { FormCreate(); };

@@ -78,10 +78,12 @@ class NorvPlotProgramTest : public test::RunFolderTest {
 TEST_F(NorvPlotProgramTest, CutsWithTheStoredSettingsAndSaysWhere) {
   const RunResult run = Norv({"plot", artwork_.string(), "--select", "square"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "PLT file written to " + (run_folder_.Home() / "temp/temp.plt").string() + "\n");
+  EXPECT_EQ(run.out,
+            "PLT file written to " + (run_folder_.Home() / "temp/temp.plt").string() + "\n");
   // The square, from its top-left corner as drawn, at the plotter's origin.
-  EXPECT_EQ(Plt(),
-            "IN;;\r\nPU4,404;\r\nPD404,404;\r\nPD404,4;\r\nPD4,4;\r\nPD4,404;\r\nPU0,0;\r\nPU;\r\n");
+  EXPECT_EQ(
+      Plt(),
+      "IN;;\r\nPU4,404;\r\nPD404,404;\r\nPD404,4;\r\nPD4,4;\r\nPD4,404;\r\nPU0,0;\r\nPU;\r\n");
   // The dialog's settings are stored as Print/Cut stores them.
   EXPECT_NE(run_folder_.Read("ini/AI/Plot/qPLOTR4.ini").find("ProfileName=New Profile"),
             std::string::npos);
@@ -101,9 +103,9 @@ TEST_F(NorvPlotProgramTest, SavesThePreviewSheet) {
 
 TEST_F(NorvPlotProgramTest, TheScriptPrintsToAFile) {
   const fs::path copy = work_ / "sign.plt";
-  const RunResult run = Norv({"plot", artwork_.string(), "--ui",
-                              "select PrinterName \"FILE\"; answer \"" + copy.string() +
-                                  "\"; click ButtonPLOT"});
+  const RunResult run =
+      Norv({"plot", artwork_.string(), "--ui",
+            "select PrinterName \"FILE\"; answer \"" + copy.string() + "\"; click ButtonPLOT"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(Plt().empty());
   EXPECT_EQ(ReadFile(copy), Plt());

@@ -114,9 +114,10 @@ TEST_F(PlotAdvFormTest, WithTheLockTheScaleFieldsFollowEachOther) {
 }
 
 TEST_F(PlotAdvFormTest, TheInstallationShipsGenericDialects) {
-  std::filesystem::copy_file(std::filesystem::path(NORV_INSTALL_DIR) / "ini/AI/Plot/qPLOT_manuf.ini",
-                             run_folder_.Write("ini/AI/Plot/qPLOT_manuf.ini", ""),
-                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(
+      std::filesystem::path(NORV_INSTALL_DIR) / "ini/AI/Plot/qPLOT_manuf.ini",
+      run_folder_.Write("ini/AI/Plot/qPLOT_manuf.ini", ""),
+      std::filesystem::copy_options::overwrite_existing);
   auto form = Open();
   EXPECT_THAT(form->HPGLMANUFLIST->Items()->Items(),
               ElementsAre("HPGL, origin on the left", "HPGL, origin on the right",

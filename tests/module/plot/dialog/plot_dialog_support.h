@@ -149,9 +149,9 @@ class PlotToolFixture : public UiRunFolderTest {
   }
   // A text frame: not a path, the tools see only its box.
   void AddTextFrame(double x, double y) {
-    auto text = std::make_shared<hostapp::OtherItem>(
-        static_cast<int32_t>(hostapp::PageItemKind::TextFrame),
-        hostapp::HostRect{x, y + 20, x + 60, y, false});
+    auto text =
+        std::make_shared<hostapp::OtherItem>(static_cast<int32_t>(hostapp::PageItemKind::TextFrame),
+                                             hostapp::HostRect{x, y + 20, x + 60, y, false});
     text->contents = "OPEN";
     doc_->CurrentLayer()->items.push_back(text);
     doc_->selection.push_back(text);

@@ -310,12 +310,13 @@ TEST_F(PlotExportTest, ThePreviewSheetOfAnExampleRendersToPng) {
   ASSERT_EQ(image->width, 300);
   ASSERT_EQ(image->height, 408);
   // A 1000 x 1000 mm sheet: 0.275 pixels per mm, 275 pixels square from (12, 66).
-  EXPECT_EQ(image->PixelColor(2, 2), graphics::Rgb(240, 240, 240));        // dialog face
-  EXPECT_EQ(image->PixelColor(150, 100), graphics::kWhite);                // sheet
+  EXPECT_EQ(image->PixelColor(2, 2), graphics::Rgb(240, 240, 240));      // dialog face
+  EXPECT_EQ(image->PixelColor(150, 100), graphics::kWhite);              // sheet
   EXPECT_EQ(image->PixelColor(291, 340), graphics::Rgb(128, 128, 128));  // shadow
   int blue = 0;
   for (int y = 0; y < image->height; ++y) {
-    for (int x = 0; x < image->width; ++x) blue += image->PixelColor(x, y) == graphics::Rgb(0, 87, 168);
+    for (int x = 0; x < image->width; ++x)
+      blue += image->PixelColor(x, y) == graphics::Rgb(0, 87, 168);
   }
   EXPECT_GT(blue, 20);  // the arrow and the P in their fill colour
 }

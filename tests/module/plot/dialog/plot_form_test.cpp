@@ -153,7 +153,9 @@ TEST_F(PlotFormTest, AddedProfileIsStoredAndSelected) {
     test::ShowPage(f, "Main");
     ui::input::Click(*Dialog(f).ButtonProfileAdd);
   });
-  user_->On("TDialogFm", [](ui::TCustomForm& f) { f.ApplyAnswer({ui::UserAnswer::Kind::Text, "Sand"}); });
+  user_->On("TDialogFm", [](ui::TCustomForm& f) {
+    f.ApplyAnswer({ui::UserAnswer::Kind::Text, "Sand"});
+  });
   std::vector<std::string> profiles;
   user_->On(kPlot, [&](ui::TCustomForm& f) {
     profiles = Dialog(f).ProfileName->Items()->Items();
@@ -225,7 +227,9 @@ TEST_F(PlotFormTest, CheckBeforeCutTracesTheOutlineAndAsks) {
     EXPECT_TRUE(user_->Done());
     EXPECT_THAT(user_->Messages(), ElementsAre("Continue?"));
     std::vector<std::string> expected{"IN;;PU0,0;PU400,0;PU400,400;PU0,400;PU0,0;"};
-    if (yes) expected.push_back("IN;;\r\nPU4,4;\r\nPD404,4;\r\nPD404,404;\r\nPD4,404;\r\nPD4,4;\r\nPU0,0;\r\nPU;\r\n");
+    if (yes)
+      expected.push_back(
+          "IN;;\r\nPU4,4;\r\nPD404,4;\r\nPD404,404;\r\nPD4,404;\r\nPD4,4;\r\nPU0,0;\r\nPU;\r\n");
     EXPECT_EQ(JobBytes(), expected) << "yes " << yes;
     EXPECT_FALSE(PlotRunGuardSet());
   }
@@ -237,7 +241,8 @@ TEST_F(PlotFormTest, CropMarkJobOverridesTheDialect) {
   AddSquare(0, 0, 40);  // its centre lies outside the corners' marks
   WithDialog([](TqPlotFm4& f) { ui::input::Click(*f.ButtonPLOT); });
   ASSERT_EQ(JobBytes().size(), 1u);
-  EXPECT_THAT(JobBytes()[0], StartsWith("\x1b" "E\x1b%-12345X@PJL RESET\n@PJL DO CROPMARK "));
+  EXPECT_THAT(JobBytes()[0], StartsWith("\x1b"
+                                        "E\x1b%-12345X@PJL RESET\n@PJL DO CROPMARK "));
   EXPECT_THAT(JobBytes()[0], HasSubstr("IN;EC0;;\r\n"));
   EXPECT_THAT(JobBytes()[0], HasSubstr("PD1604,4;"));
   // Only for that run: the next load reads the printer's own dialect again.
@@ -278,7 +283,8 @@ TEST_F(PlotFormTest, KnifeWayDrawsTheTravelOnThePreviewAndTheLargePreview) {
     auto& preview = dynamic_cast<TPlotPreviewFm&>(f);
     image_height = preview.Image1->Height();
     auto& bar = preview.ScrollBox1->VertScrollBar();
-    scrolled_to_bottom = bar.Position() > 0 && bar.Position() == bar.Range() - preview.ScrollBox1->ClientHeight();
+    scrolled_to_bottom =
+        bar.Position() > 0 && bar.Position() == bar.Range() - preview.ScrollBox1->ClientHeight();
     for (const graphics::DrawOp& op : preview.Image1->Picture()->Bitmap()->Canvas()->Operations()) {
       if (op.kind == graphics::OpKind::Line) large_lines.push_back(op);
     }
