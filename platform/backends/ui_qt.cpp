@@ -43,6 +43,19 @@ bool OffscreenRequested() {
   return platform != nullptr && std::string_view(platform).starts_with("offscreen");
 }
 
+QtMessageHandler g_qt_messages = nullptr;
+
+// Qt's notes on what the offscreen platform cannot do (raise a window, grab
+// the keyboard) and on a missing runtime folder say nothing to our users;
+// everything else Qt says goes on as before.
+void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && (message.startsWith(QLatin1String("This plugin does not support")) ||
+                               message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))) {
+    return;
+  }
+  if (g_qt_messages != nullptr) g_qt_messages(type, context, message);
+}
+
 // The process's one QApplication, made on first use and kept to the end of
 // the process: Qt wants one per process, and tests switch backends often.
 QApplication& QtApplication() {
@@ -54,6 +67,7 @@ QApplication& QtApplication() {
   static char name[] = "norv";
   static char* argv[] = {name, nullptr};
   static QApplication* app = nullptr;
+  g_qt_messages = qInstallMessageHandler(FilterQtMessages);
   app = new QApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   // One style everywhere, so that windows and screenshots look the same on
@@ -199,12 +213,24 @@ void QtBackend::NobodyCanAct(TCustomForm& top, std::optional<int64_t> next_timer
     nobody_serial_ = top.Serial();
     nobody_phase_ = 0;
     nobody_since_ms_ = NowMs();
-    std::cerr << "norv: nobody can act on the offscreen window " << top.ClassName()
-              << "; it is closed as Escape would close it\n";
+    nobody_told_ = false;
   }
-  const bool patient = NowMs() - nobody_since_ms_ < kOffscreenPatienceMs;
+  const int64_t now = NowMs();
+  const bool patient = now - nobody_since_ms_ < kOffscreenPatienceMs;
+  // A form whose timer is about to fire may well close itself (a progress
+  // form): it gets that moment first.
+  if (nobody_phase_ == 0 && !nobody_told_ && next_timer_ms &&
+      *next_timer_ms - nobody_since_ms_ <= kOffscreenGraceMs) {
+    WaitForEvents(next_timer_ms);
+    return;
+  }
   switch (nobody_phase_) {
     case 0:
+      if (!nobody_told_) {
+        std::cerr << "norv: nobody can act on the offscreen window " << top.ClassName()
+                  << "; it is closed as Escape would close it\n";
+        nobody_told_ = true;
+      }
       nobody_phase_ = 1;
       Dispatch([&] { input::PressKey(top, kb::VK_ESCAPE); });
       return;

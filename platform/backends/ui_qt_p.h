@@ -247,6 +247,7 @@ class QtBackend : public UiBackend {
   uint64_t nobody_serial_ = 0;
   int nobody_phase_ = 0;
   int64_t nobody_since_ms_ = 0;
+  bool nobody_told_ = false;
   // A mouse leave waiting to be settled: the control left, the control the
   // mouse was over then, and whether the window itself was left.
   TControl* leave_control_ = nullptr;
@@ -265,6 +266,9 @@ QtBackend* CurrentBackend();
 // How long the offscreen closer waits for a form's timers to let it close
 // (real time, ms) before it gives up with an error.
 inline constexpr int64_t kOffscreenPatienceMs = 60'000;
+// A form nobody acts on whose timer fires this soon after it went idle
+// (ms) is left to that timer first.
+inline constexpr int64_t kOffscreenGraceMs = 250;
 // While the user agent waits for time to pass, it is asked again this often (ms).
 inline constexpr int64_t kAgentPollMs = 10;
 
