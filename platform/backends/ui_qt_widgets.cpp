@@ -647,8 +647,8 @@ class EditNative : public Native {
   EditNative(QtBackend& backend, TCustomEdit& edit, QWidget* parent)
       : Native(backend, edit, new QLineEdit(parent)) {
     QLineEdit* line = Line();
-    // Text enters only through the model: no drops, no menu paste.
-    line->setContextMenuPolicy(Qt::NoContextMenu);
+    // Text enters only through the model: no drops (the native menu never
+    // opens, the filter takes the context-menu event for the model's menu).
     line->setAcceptDrops(false);
     line->setDragEnabled(false);
     connect(line, &QLineEdit::selectionChanged, this, [this] { ReadSelection(); });
@@ -731,7 +731,6 @@ class ComboNative : public Native {
       : Native(backend, combo, new QComboBox(parent)) {
     QComboBox* box = Box();
     box->setInsertPolicy(QComboBox::NoInsert);
-    box->setContextMenuPolicy(Qt::NoContextMenu);
     connect(box, &QComboBox::activated, this, [this](int index) {
       if (syncing_ || control_ == nullptr) return;
       backend_.Dispatch(
@@ -750,7 +749,6 @@ class ComboNative : public Native {
     if (box->isEditable() != editable) {
       box->setEditable(editable);
       if (QLineEdit* line = box->lineEdit()) {
-        line->setContextMenuPolicy(Qt::NoContextMenu);
         line->setAcceptDrops(false);
         Watch(line);
       }

@@ -48,6 +48,7 @@ std::vector<std::string> StateOf(TControlsFm& f, TModalResult result) {
           std::to_string(f.ListColor->Items()->Item(1)->Checked()) +
           std::to_string(f.ListColor->Items()->Item(2)->Checked()),
       "ListColor selected " + std::to_string(f.ListColor->ItemIndex()),
+      "Tree1 " + (f.Tree1->Selected() != nullptr ? f.Tree1->Selected()->Text() : std::string("none")),
       "focus " + (f.ActiveControl() != nullptr ? f.ActiveControl()->Name() : std::string("none")),
   };
 }
@@ -70,6 +71,7 @@ void Scenario(UiDriver& d, StepAgent& agent, TControlsFm& f) {
   agent.Do([&](TCustomForm&) { d.ChooseTab(*f.Pages, 1); });
   agent.Do([&](TCustomForm&) { d.ChooseItem(*f.ListBox1, 2); });
   agent.Do([&](TCustomForm&) { d.TickItem(*f.CheckList1, 1); });
+  agent.Do([&](TCustomForm&) { d.ChooseItem(*f.Tree1, 2); });
   agent.Do([&](TCustomForm&) { d.ChooseTab(*f.Pages, 0); });
   agent.Do([&](TCustomForm&) { d.TickItem(*f.ListColor, 1); });
   agent.Do([&](TCustomForm&) { d.ChooseItem(*f.ListColor, 2); });
@@ -117,7 +119,7 @@ TEST(ControlsScenarioTest, QtInputEventsGiveTheModelWhatTheHeadlessInputLayerGiv
   const std::vector<std::string> expected_state = {
       "result 1",          "Edit1 4.5",    "CheckBox1 1",        "Radio1 0 Radio2 1",
       "Combo1 2",          "Pages 0",      "ListBox1 2",         "CheckList1 11",
-      "ListColor checks 111", "ListColor selected 2", "focus ListColor",
+      "ListColor checks 111", "ListColor selected 2", "Tree1 Print", "focus ListColor",
   };
   EXPECT_EQ(headless.state, expected_state);
   auto has = [&](const std::string& entry) {
@@ -126,7 +128,7 @@ TEST(ControlsScenarioTest, QtInputEventsGiveTheModelWhatTheHeadlessInputLayerGiv
   for (const char* entry :
        {"Edit1.Enter", "Form.KeyPress x", "Edit1.Change 4.5x", "Edit1.Change 4.5", "Edit1.Exit",
         "CheckBox1.Click 1", "Radio2.Click", "Combo1.Change 2", "Pages.Changing 0", "Pages.Change 1",
-        "ListBox1.Click 2", "CheckList1.ClickCheck", "ListColor.Change 1 checked 1 selected 0",
+        "ListBox1.Click 2", "CheckList1.ClickCheck", "Tree1.Change Print", "ListColor.Change 1 checked 1 selected 0",
         "ListColor.Select 2 1", "Image1.Enter", "Image1.Down 10,10", "Image1.Move 30,20 left",
         "Image1.Up 60,45", "Image1.Leave", "Form.Wheel -120 at 360,290", "SpeedButton1.Click",
         "ToolSave.Click", "ButtonOK.Click"}) {

@@ -133,7 +133,19 @@ class QtDriver : public UiDriver {
   }
   void ChooseItem(TControl& list, int index) override {
     QWidget* w = WidgetOf(list);
-    if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+    if (auto* nodes = dynamic_cast<TTreeView*>(&list)) {
+      // A node by its place in the flat order of all nodes.
+      auto* tree = qobject_cast<QTreeWidget*>(w);
+      ASSERT_NE(tree, nullptr);
+      const TTreeNode* node = nodes->Items()->Item(index);
+      QTreeWidgetItem* item = nullptr;
+      for (QTreeWidgetItem* i : tree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive)) {
+        if (i->text(0).toStdString() == node->Text()) item = i;
+      }
+      ASSERT_NE(item, nullptr);
+      const QRect row = tree->visualItemRect(item);
+      ClickWidgetPoint(*tree->viewport(), QPoint(row.left() + 8, row.center().y()));
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
       const QRect row = tree->visualItemRect(tree->topLevelItem(index));
       ClickWidgetPoint(*tree->viewport(), QPoint(row.left() + tree->columnWidth(0) - 8, row.center().y()));
     } else if (auto* view = qobject_cast<QListWidget*>(w)) {

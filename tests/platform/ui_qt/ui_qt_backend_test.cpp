@@ -13,7 +13,9 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QProgressBar>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTreeWidget>
@@ -332,6 +334,80 @@ TEST_F(QtBackendTest, OffscreenFormsNobodyActsOnCloseAsEscapeWould) {
   EXPECT_EQ(form->ShowModal(), mrCancel);
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("nobody can act on the offscreen window TSmallFm"), std::string::npos) << said;
+}
+
+TEST_F(QtBackendTest, AScrollBoxScrollsItsChildrenThroughTheModel) {
+  auto form = CreateForm<TControlsFm>();
+  auto driver = MakeQtDriver();
+  ui_.Then([&](TCustomForm& top) {
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* b : WidgetOf(*form->Scroll1)->findChildren<QScrollBar*>()) {
+      if (b->orientation() == Qt::Vertical) bar = b;
+    }
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    // The content reaches to 160 + a line; the box shows 100 of it.
+    EXPECT_EQ(bar->maximum(), form->Scroll1->VertScrollBar().Range() - 100);
+    bar->setValue(40);  // as dragging the thumb does
+    Application().ProcessMessages();
+    EXPECT_EQ(form->Scroll1->VertScrollBar().Position(), 40);
+    EXPECT_EQ(form->ScrollLabel->Top(), 8 - 40);
+    EXPECT_EQ(WidgetOf(*form->ScrollLabel)->y(), 8 - 40);
+    // The wheel the model leaves alone scrolls the box.
+    form->OnMouseWheel = nullptr;
+    driver->Wheel(*form->Scroll1, 120);
+    Application().ProcessMessages();
+    EXPECT_LT(form->Scroll1->VertScrollBar().Position(), 40);
+    top.Close();
+  });
+  form->ShowModal();
+}
+
+TEST_F(QtBackendTest, ARightClickOpensTheControlsPopupMenu) {
+  auto form = CreateForm<TControlsFm>();
+  auto* menu = new TPopupMenu(form.get());
+  menu->SetName("ImageMenu");
+  std::vector<std::string> seen;
+  menu->OnPopup = [&](TObject*) { seen.push_back("popup"); };
+  for (const char* caption : {"Zoom in", "Zoom out"}) {
+    auto* item = new TMenuItem(form.get());
+    item->SetCaption(caption);
+    item->OnClick = [&seen, caption](TObject*) { seen.push_back(caption); };
+    menu->Items()->Add(item);
+  }
+  form->Image1->SetPopupMenu(menu);
+  auto driver = MakeQtDriver();
+  ui_.Then([&](TCustomForm&) {
+    driver->Move(*form->Image1, {40, 40});
+    driver->Press(*form->Image1, {40, 40}, TMouseButton::mbRight);
+    driver->Release(*form->Image1, {40, 40}, TMouseButton::mbRight);
+    QApplication::processEvents();
+  });
+  ui_.Then([&](TCustomForm& top) {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->actions().size(), 2);
+    EXPECT_EQ(popup->actions()[1]->text(), QStringLiteral("Zoom out"));
+    popup->actions()[1]->trigger();
+    popup->close();
+    Application().ProcessMessages();
+    EXPECT_EQ(menu->PopupComponent(), form->Image1);
+    top.Close();
+  });
+  form->ShowModal();
+  EXPECT_EQ(seen, (std::vector<std::string>{"popup", "Zoom out"}));
+}
+
+TEST_F(QtBackendTest, FileDialogsTakeTheAgentsAnswerAndAreCancelledWhenNobodyCanChoose) {
+  TSaveDialog dialog(nullptr);
+  dialog.SetTitle("Print to file");
+  ui_.Agent().Answer({UserAnswer::Kind::Text, "/tmp/sign.plt"});
+  EXPECT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName(), "/tmp/sign.plt");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("\"Print to file\"; it was cancelled"),
+            std::string::npos);
 }
 
 TEST(QtScreenshotSettingTest, EveryFormClassIsSavedTheFirstTimeItIsShown) {
