@@ -14,7 +14,6 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QStyleFactory>
-
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -49,8 +48,9 @@ QtMessageHandler g_qt_messages = nullptr;
 // the keyboard) and on a missing runtime folder say nothing to our users;
 // everything else Qt says goes on as before.
 void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type == QtWarningMsg && (message.startsWith(QLatin1String("This plugin does not support")) ||
-                               message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))) {
+  if (type == QtWarningMsg &&
+      (message.startsWith(QLatin1String("This plugin does not support")) ||
+       message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))) {
     return;
   }
   if (g_qt_messages != nullptr) g_qt_messages(type, context, message);
@@ -61,7 +61,9 @@ void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const Q
 QApplication& QtApplication() {
   if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
   if (QCoreApplication::instance() != nullptr) {
-    ThrowPlatformError("a Qt application without widgets exists already; the qt ui backend needs one with widgets");
+    ThrowPlatformError(
+        "a Qt application without widgets exists already; the qt ui backend needs one with "
+        "widgets");
   }
   static int argc = 1;
   static char name[] = "norv";
@@ -122,7 +124,9 @@ namespace {
 QtBackend* g_backend = nullptr;
 }  // namespace
 
-QtBackend* CurrentBackend() { return g_backend; }
+QtBackend* CurrentBackend() {
+  return g_backend;
+}
 
 QtBackend::QtBackend() {
   QtApplication();
@@ -149,7 +153,9 @@ QtBackend::~QtBackend() {
   delete anchor_;
 }
 
-int64_t QtBackend::NowMs() { return clock_.elapsed(); }
+int64_t QtBackend::NowMs() {
+  return clock_.elapsed();
+}
 
 // ----------------------------------------------------------------- the loop
 
@@ -514,7 +520,9 @@ int QtBackend::WheelNotches(int delta) {
 
 // --------------------------------------------------------- sounds, dialogs
 
-void QtBackend::PlaySound(SystemSound) { QApplication::beep(); }
+void QtBackend::PlaySound(SystemSound) {
+  QApplication::beep();
+}
 
 void QtBackend::RunNativeDialog(QWidget& dialog) {
   dialog.setWindowModality(Qt::ApplicationModal);

@@ -11,7 +11,6 @@
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>
-
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -129,7 +128,6 @@ class Native : public QObject {
   virtual void Restacked() {}
 
  protected:
-
   // Watches another object of the widget (a viewport, an inner line edit).
   void Watch(QObject* object);
   // The event's position in the control's client coordinates.

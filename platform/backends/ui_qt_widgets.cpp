@@ -3,6 +3,8 @@
 // the model holds; a click, a key or a wheel turn goes to the model, which
 // decides, and the widget shows the outcome at the next sync.
 
+#include <QtWidgets/qdrawutil.h>
+
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QEnterEvent>
@@ -29,8 +31,6 @@
 #include <QtWidgets/QStyleOption>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTreeWidget>
-#include <QtWidgets/qdrawutil.h>
-
 #include <algorithm>
 
 #include "platform/backends/ui_qt_p.h"
@@ -82,7 +82,9 @@ void ApplyColors(QWidget* widget, TColor background, QPalette::ColorRole backgro
   if (widget->autoFillBackground() != fill) widget->setAutoFillBackground(fill);
 }
 
-bool OwnColor(TColor color) { return !IsSystemColor(color) && color != clNone; }
+bool OwnColor(TColor color) {
+  return !IsSystemColor(color) && color != clNone;
+}
 
 QString Lines(const std::vector<std::string>& lines) {
   QStringList out;
@@ -324,8 +326,8 @@ bool Native::Key(QKeyEvent* event) {
   const char32_t ch = typed.size() == 1 ? typed[0] : 0;
   const bool command = (shift & (ssCtrl | ssAlt)) != 0;
   TApplication& app = Application();
-  const bool paste = (shift & ssCtrl) != 0 && (event->key() == Qt::Key_V ||
-                                               event->key() == Qt::Key_Insert);
+  const bool paste =
+      (shift & ssCtrl) != 0 && (event->key() == Qt::Key_V || event->key() == Qt::Key_Insert);
   if (paste || (event->key() == Qt::Key_Insert && (shift & ssShift) != 0)) {
     // The model keeps its own clipboard; a paste takes the desktop's.
     app.SetClipboardText(FromQString(QGuiApplication::clipboard()->text()));
@@ -526,9 +528,9 @@ class FormNative : public Native {
         right -= bar;
       }
       const QRect text_area(title.left() + 8, title.top(), right - title.left() - 8, bar);
-      p.drawText(text_area, Qt::AlignVCenter | Qt::AlignLeft,
-                 p.fontMetrics().elidedText(widget_->windowTitle(), Qt::ElideRight,
-                                            text_area.width()));
+      p.drawText(
+          text_area, Qt::AlignVCenter | Qt::AlignLeft,
+          p.fontMetrics().elidedText(widget_->windowTitle(), Qt::ElideRight, text_area.width()));
     }
     p.drawPixmap(border, border + bar, client);
     return out;
@@ -578,7 +580,8 @@ class FormNative : public Native {
           TCustomForm& f = Form();
           TApplication& app = Application();
           TCustomForm* modal = app.TopModalForm();
-          if (f.Visible() && app.ActiveForm() != &f && (modal == nullptr || modal == &f)) f.SetFocus();
+          if (f.Visible() && app.ActiveForm() != &f && (modal == nullptr || modal == &f))
+            f.SetFocus();
         });
         return false;
       case QEvent::Move:
@@ -621,14 +624,15 @@ class FormNative : public Native {
     const bool tool = (f.WindowExStyle() & kWsExToolWindow) != 0 ||
                       style == TFormBorderStyle::bsToolWindow ||
                       style == TFormBorderStyle::bsSizeToolWin;
-    Qt::WindowFlags flags = tool ? Qt::Tool
-                                 : (style == TFormBorderStyle::bsDialog ? Qt::Dialog : Qt::Window);
+    Qt::WindowFlags flags =
+        tool ? Qt::Tool : (style == TFormBorderStyle::bsDialog ? Qt::Dialog : Qt::Window);
     if (style == TFormBorderStyle::bsNone) {
       flags |= Qt::FramelessWindowHint;
     } else {
       flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
       const TBorderIcons icons = f.BorderIcons();
-      if ((icons & biSystemMenu) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+      if ((icons & biSystemMenu) != 0)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
       const bool plain = !tool && style != TFormBorderStyle::bsDialog;
       if (plain && (icons & biMinimize) != 0) flags |= Qt::WindowMinimizeButtonHint;
       if (plain && (icons & biMaximize) != 0 && Sizeable()) flags |= Qt::WindowMaximizeButtonHint;
@@ -745,7 +749,8 @@ class ComboNative : public Native {
   void SyncOwn() override {
     TCustomComboBox& c = Combo();
     QComboBox* box = Box();
-    const bool editable = c.Style() == TComboBoxStyle::csDropDown || c.Style() == TComboBoxStyle::csSimple;
+    const bool editable =
+        c.Style() == TComboBoxStyle::csDropDown || c.Style() == TComboBoxStyle::csSimple;
     if (box->isEditable() != editable) {
       box->setEditable(editable);
       if (QLineEdit* line = box->lineEdit()) {
@@ -765,7 +770,8 @@ class ComboNative : public Native {
       }
       for (int i = 0; i < items.Count(); ++i) {
         if (colors != nullptr) box->setItemIcon(i, ColorSwatch(colors->Colors(i)));
-        if (ex != nullptr) box->setItemIcon(i, ImageListIcon(ex->Images(), static_cast<int>(items.Data(i))));
+        if (ex != nullptr)
+          box->setItemIcon(i, ImageListIcon(ex->Images(), static_cast<int>(items.Data(i))));
       }
     }
     if (box->currentIndex() != c.ItemIndex()) box->setCurrentIndex(c.ItemIndex());
@@ -824,7 +830,6 @@ QRect CheckIndicatorRect(const QAbstractItemView& view, const QRect& row, const 
   return view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &view);
 }
 
-
 class ListBoxNative : public Native {
  public:
   ListBoxNative(QtBackend& backend, TCustomListBox& list, QWidget* parent)
@@ -845,8 +850,8 @@ class ListBoxNative : public Native {
     TCustomListBox& l = List();
     QListWidget* view = View();
     auto* checks = dynamic_cast<TCheckListBox*>(&l);
-    const auto mode = l.MultiSelect() ? QAbstractItemView::ExtendedSelection
-                                      : QAbstractItemView::SingleSelection;
+    const auto mode =
+        l.MultiSelect() ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection;
     if (view->selectionMode() != mode) view->setSelectionMode(mode);
     const TStrings& items = *l.Items();
     if (view->count() != items.Count()) {
@@ -863,7 +868,8 @@ class ListBoxNative : public Native {
       if (item->text() != text) item->setText(text);
       if (checks != nullptr) {
         const Qt::CheckState state = checks->Checked(i) ? Qt::Checked : Qt::Unchecked;
-        if (item->data(Qt::CheckStateRole).isNull() || item->checkState() != state) item->setCheckState(state);
+        if (item->data(Qt::CheckStateRole).isNull() || item->checkState() != state)
+          item->setCheckState(state);
       }
       if (item->isSelected() != l.Selected(i)) item->setSelected(l.Selected(i));
     }
@@ -907,7 +913,8 @@ class ListBoxNative : public Native {
   QListWidget* View() const { return static_cast<QListWidget*>(widget_); }
   bool OnCheck(int row, QPoint p) const {
     QListWidgetItem* item = View()->item(row);
-    return CheckIndicatorRect(*View(), View()->visualItemRect(item), item->text(), false).contains(p);
+    return CheckIndicatorRect(*View(), View()->visualItemRect(item), item->text(), false)
+        .contains(p);
   }
 };
 
@@ -957,7 +964,8 @@ class ListViewNative : public Native {
       view->setColumnCount(columns);
       QStringList headers;
       for (int i = 0; i < columns; ++i) {
-        headers << (i < m.Columns()->Count() ? ToQString(m.Columns()->Items(i)->Caption()) : QString());
+        headers << (i < m.Columns()->Count() ? ToQString(m.Columns()->Items(i)->Caption())
+                                             : QString());
       }
       view->setHeaderLabels(headers);
       view->setHeaderHidden(!report);
@@ -970,7 +978,8 @@ class ListViewNative : public Native {
         }
         // The model ticks the boxes; the view only shows them.
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        if (m.Checkboxes()) item->setCheckState(0, model_item->Checked() ? Qt::Checked : Qt::Unchecked);
+        if (m.Checkboxes())
+          item->setCheckState(0, model_item->Checked() ? Qt::Checked : Qt::Unchecked);
         const QIcon icon = ImageListIcon(images, model_item->ImageIndex());
         if (!icon.isNull()) item->setIcon(0, icon);
       }
@@ -990,7 +999,8 @@ class ListViewNative : public Native {
       if (item->isSelected() != selected) item->setSelected(selected);
     }
     const int index = m.ItemIndex();
-    if (index >= 0 && index < view->topLevelItemCount() && view->currentItem() != view->topLevelItem(index)) {
+    if (index >= 0 && index < view->topLevelItemCount() &&
+        view->currentItem() != view->topLevelItem(index)) {
       view->setCurrentItem(view->topLevelItem(index), 0, QItemSelectionModel::NoUpdate);
     }
     ApplyColors(view, m.Color(), QPalette::Base, m.Font()->Color(), QPalette::Text, false);
@@ -1030,7 +1040,8 @@ class ListViewNative : public Native {
     if (watched == View()->viewport() && event->button() == Qt::LeftButton) {
       QTreeWidgetItem* item = View()->itemAt(event->position().toPoint());
       // A second press on a check box ticks it again.
-      if (item != nullptr && OnCheck(item, event->position().toPoint())) return MousePress(watched, event);
+      if (item != nullptr && OnCheck(item, event->position().toPoint()))
+        return MousePress(watched, event);
     }
     Native::MouseDoubleClick(watched, event);
     return false;
@@ -1060,8 +1071,10 @@ class TreeNative : public Native {
     view->setUniformRowHeights(true);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     Watch(view->viewport());
-    connect(view, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { Expanded(item, true); });
-    connect(view, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { Expanded(item, false); });
+    connect(view, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* item) { Expanded(item, true); });
+    connect(view, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem* item) { Expanded(item, false); });
   }
 
  protected:
@@ -1073,7 +1086,8 @@ class TreeNative : public Native {
     for (const TTreeNode* node : nodes) {
       int depth = 0;
       for (const TTreeNode* p = node->Parent(); p != nullptr; p = p->Parent()) ++depth;
-      shape.push_back(std::to_string(depth) + ":" + std::to_string(node->ImageIndex()) + ":" + node->Text());
+      shape.push_back(std::to_string(depth) + ":" + std::to_string(node->ImageIndex()) + ":" +
+                      node->Text());
     }
     if (shape != shape_ || t.Images() != images_) {
       shape_ = shape;
@@ -1083,8 +1097,9 @@ class TreeNative : public Native {
       std::map<const TTreeNode*, QTreeWidgetItem*> made;
       for (size_t i = 0; i < nodes.size(); ++i) {
         const TTreeNode* node = nodes[i];
-        QTreeWidgetItem* item = node->Parent() == nullptr ? new QTreeWidgetItem(view)
-                                                          : new QTreeWidgetItem(made[node->Parent()]);
+        QTreeWidgetItem* item = node->Parent() == nullptr
+                                    ? new QTreeWidgetItem(view)
+                                    : new QTreeWidgetItem(made[node->Parent()]);
         item->setText(0, ToQString(node->Text()));
         item->setData(0, Qt::UserRole, static_cast<int>(i));
         const QIcon icon = ImageListIcon(images_, node->ImageIndex());
@@ -1094,7 +1109,8 @@ class TreeNative : public Native {
       }
     }
     for (size_t i = 0; i < nodes.size() && i < items_.size(); ++i) {
-      if (items_[i]->isExpanded() != nodes[i]->Expanded()) items_[i]->setExpanded(nodes[i]->Expanded());
+      if (items_[i]->isExpanded() != nodes[i]->Expanded())
+        items_[i]->setExpanded(nodes[i]->Expanded());
       const bool selected = nodes[i] == t.Selected();
       if (items_[i]->isSelected() != selected) items_[i]->setSelected(selected);
     }
@@ -1136,7 +1152,8 @@ class TreeNative : public Native {
     if (syncing_ || control_ == nullptr) return;
     const int index = item->data(0, Qt::UserRole).toInt();
     const std::vector<TTreeNode*> nodes = Tree().Items()->Flat();
-    if (index >= 0 && index < static_cast<int>(nodes.size())) nodes[static_cast<size_t>(index)]->SetExpanded(expanded);
+    if (index >= 0 && index < static_cast<int>(nodes.size()))
+      nodes[static_cast<size_t>(index)]->SetExpanded(expanded);
   }
 
   std::vector<std::string> shape_;
@@ -1282,7 +1299,8 @@ class PanelNative : public Native {
     if (!caption.isEmpty()) {
       p.setPen(palette.color(widget_->isEnabled() ? QPalette::Active : QPalette::Disabled,
                              QPalette::WindowText));
-      p.drawText(r, Qt::AlignCenter, p.fontMetrics().elidedText(caption, Qt::ElideRight, r.width()));
+      p.drawText(r, Qt::AlignCenter,
+                 p.fontMetrics().elidedText(caption, Qt::ElideRight, r.width()));
     }
   }
 };
@@ -1439,7 +1457,8 @@ class CheckNative : public ButtonLikeNative {
     if (b.State() == TCheckBoxState::cbGrayed) state = Qt::PartiallyChecked;
     if (native->checkState() != state) native->setCheckState(state);
     // Left-justified: the caption stands left of the box.
-    const auto direction = b.Alignment() == TAlignment::taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight;
+    const auto direction =
+        b.Alignment() == TAlignment::taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight;
     if (native->layoutDirection() != direction) native->setLayoutDirection(direction);
     ApplyColors(native, b.Color(), QPalette::Window, b.Font()->Color(), QPalette::WindowText,
                 OwnColor(b.Color()));
@@ -1487,9 +1506,15 @@ class LabelNative : public Native {
     if (native->text() != text) native->setText(text);
     Qt::Alignment align = Qt::AlignTop;
     switch (l.Alignment()) {
-      case TAlignment::taLeftJustify: align |= Qt::AlignLeft; break;
-      case TAlignment::taRightJustify: align |= Qt::AlignRight; break;
-      case TAlignment::taCenter: align |= Qt::AlignHCenter; break;
+      case TAlignment::taLeftJustify:
+        align |= Qt::AlignLeft;
+        break;
+      case TAlignment::taRightJustify:
+        align |= Qt::AlignRight;
+        break;
+      case TAlignment::taCenter:
+        align |= Qt::AlignHCenter;
+        break;
     }
     if (native->alignment() != align) native->setAlignment(align);
     ApplyColors(native, l.Color(), QPalette::Window, l.Font()->Color(), QPalette::WindowText,
@@ -1521,7 +1546,8 @@ class SpeedNative : public Native {
     if (auto* speed = dynamic_cast<TSpeedButton*>(control_)) {
       down = speed->State() == TButtonState::bsDown || speed->State() == TButtonState::bsExclusive;
       flat = speed->Flat();
-      if (!speed->Glyph()->Empty()) glyph = GlyphPixmap(*speed->Glyph(), speed->NumGlyphs(), enabled);
+      if (!speed->Glyph()->Empty())
+        glyph = GlyphPixmap(*speed->Glyph(), speed->NumGlyphs(), enabled);
     } else if (auto* tool = dynamic_cast<TToolButton*>(control_)) {
       down = tool->Down();
       separator = tool->Style() == TToolButtonStyle::tbsSeparator ||
@@ -1544,8 +1570,8 @@ class SpeedNative : public Native {
     option.rect = r;
     option.state |= down ? (QStyle::State_Sunken | QStyle::State_On) : QStyle::State_Raised;
     if (!flat || down) {
-      widget_->style()->drawPrimitive(flat ? QStyle::PE_PanelButtonTool : QStyle::PE_PanelButtonCommand,
-                                      &option, &p, widget_);
+      widget_->style()->drawPrimitive(
+          flat ? QStyle::PE_PanelButtonTool : QStyle::PE_PanelButtonCommand, &option, &p, widget_);
     }
     const QPoint shift = down ? QPoint(1, 1) : QPoint();
     const int gap = !glyph.isNull() && !caption.isEmpty() ? 4 : 0;
@@ -1608,11 +1634,13 @@ class ImageNative : public Native {
     QSize size = picture_.size();
     if (Image().Stretch()) {
       size = Image().Proportional() ? size.scaled(area.size(), Qt::KeepAspectRatio) : area.size();
-    } else if (Image().Proportional() && (size.width() > area.width() || size.height() > area.height())) {
+    } else if (Image().Proportional() &&
+               (size.width() > area.width() || size.height() > area.height())) {
       size = size.scaled(area.size(), Qt::KeepAspectRatio);
     }
     QPoint at;
-    if (Image().Center()) at = QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
+    if (Image().Center())
+      at = QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
     p.drawImage(QRect(at, size), picture_);
   }
 
@@ -1667,31 +1695,43 @@ class PlainNative : public Native {
 Native* CreateNative(QtBackend& backend, TControl& control, QWidget* parent) {
   if (auto* c = dynamic_cast<TCustomForm*>(&control)) return new FormNative(backend, *c);
   if (auto* c = dynamic_cast<TCustomEdit*>(&control)) return new EditNative(backend, *c, parent);
-  if (auto* c = dynamic_cast<TCustomComboBox*>(&control)) return new ComboNative(backend, *c, parent);
-  if (auto* c = dynamic_cast<TCustomListBox*>(&control)) return new ListBoxNative(backend, *c, parent);
+  if (auto* c = dynamic_cast<TCustomComboBox*>(&control))
+    return new ComboNative(backend, *c, parent);
+  if (auto* c = dynamic_cast<TCustomListBox*>(&control))
+    return new ListBoxNative(backend, *c, parent);
   if (auto* c = dynamic_cast<TListView*>(&control)) return new ListViewNative(backend, *c, parent);
   if (auto* c = dynamic_cast<TTreeView*>(&control)) return new TreeNative(backend, *c, parent);
-  if (auto* c = dynamic_cast<TPageControl*>(&control)) return new PageControlNative(backend, *c, parent);
+  if (auto* c = dynamic_cast<TPageControl*>(&control))
+    return new PageControlNative(backend, *c, parent);
   if (auto* c = dynamic_cast<TTabSheet*>(&control)) return new TabSheetNative(backend, *c, parent);
   if (auto* c = dynamic_cast<TGroupBox*>(&control)) return new GroupBoxNative(backend, *c, parent);
   if (auto* c = dynamic_cast<TPanel*>(&control)) return new PanelNative(backend, *c, parent);
-  if (auto* c = dynamic_cast<TScrollBox*>(&control)) return new ScrollBoxNative(backend, *c, parent);
-  if (auto* c = dynamic_cast<TProgressBar*>(&control)) return new ProgressNative(backend, *c, parent);
+  if (auto* c = dynamic_cast<TScrollBox*>(&control))
+    return new ScrollBoxNative(backend, *c, parent);
+  if (auto* c = dynamic_cast<TProgressBar*>(&control))
+    return new ProgressNative(backend, *c, parent);
   if (auto* c = dynamic_cast<TButton*>(&control)) return new ButtonNative(backend, *c, parent);
   if (auto* c = dynamic_cast<TCheckBox*>(&control)) return new CheckNative(backend, *c, parent);
   if (auto* c = dynamic_cast<TRadioButton*>(&control)) return new RadioNative(backend, *c, parent);
   if (auto* c = dynamic_cast<TToolBar*>(&control)) return new ToolBarNative(backend, *c, parent);
   if (auto* c = dynamic_cast<TLabel*>(&control)) return new LabelNative(backend, *c, parent);
-  if (dynamic_cast<TSpeedButton*>(&control) != nullptr || dynamic_cast<TToolButton*>(&control) != nullptr) {
+  if (dynamic_cast<TSpeedButton*>(&control) != nullptr ||
+      dynamic_cast<TToolButton*>(&control) != nullptr) {
     return new SpeedNative(backend, control, parent);
   }
   if (auto* c = dynamic_cast<TImage*>(&control)) return new ImageNative(backend, *c, parent);
   return new PlainNative(backend, control, parent);
 }
 
-void ShowWindow(Native& form) { static_cast<FormNative&>(form).Show(); }
-void HideWindow(Native& form) { static_cast<FormNative&>(form).HideNow(); }
-QImage RenderWindow(Native& form) { return static_cast<FormNative&>(form).Render(); }
+void ShowWindow(Native& form) {
+  static_cast<FormNative&>(form).Show();
+}
+void HideWindow(Native& form) {
+  static_cast<FormNative&>(form).HideNow();
+}
+QImage RenderWindow(Native& form) {
+  return static_cast<FormNative&>(form).Render();
+}
 
 void QtBackend::PollImages() {
   for (ImageNative* image : images_) image->Poll();

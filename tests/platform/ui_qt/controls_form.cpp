@@ -26,7 +26,9 @@ T* Put(TComponent* owner, TWinControl* parent, const char* name, int left, int t
   return c;
 }
 
-std::string Bool(bool b) { return b ? "1" : "0"; }
+std::string Bool(bool b) {
+  return b ? "1" : "0";
+}
 
 }  // namespace
 
@@ -90,7 +92,9 @@ TControlsFm::TControlsFm(TComponent* owner) : TForm(owner) {
   Combo1->SetStyle(TComboBoxStyle::csDropDownList);
   Combo1->Items()->Assign(std::vector<std::string>{"mm", "M", "inch"});
   Combo1->SetItemIndex(0);
-  Combo1->OnChange = [this](TObject*) { Log("Combo1.Change " + std::to_string(Combo1->ItemIndex())); };
+  Combo1->OnChange = [this](TObject*) {
+    Log("Combo1.Change " + std::to_string(Combo1->ItemIndex()));
+  };
   ColorBox1 = Put<TColorBox>(this, this, "ColorBox1", 12, 156, 150, 21);
   ColorBox1->SetSelected(clRed);
   ComboEx1 = Put<TComboBoxEx>(this, this, "ComboEx1", 12, 184, 150, 21);
@@ -127,8 +131,12 @@ TControlsFm::TControlsFm(TComponent* owner) : TForm(owner) {
   PageList->SetName("PageList");
   PageList->SetCaption("Lists");
   PageList->SetPageControl(Pages);
-  Pages->OnChanging = [this](TObject*, bool&) { Log("Pages.Changing " + std::to_string(Pages->ActivePageIndex())); };
-  Pages->OnChange = [this](TObject*) { Log("Pages.Change " + std::to_string(Pages->ActivePageIndex())); };
+  Pages->OnChanging = [this](TObject*, bool&) {
+    Log("Pages.Changing " + std::to_string(Pages->ActivePageIndex()));
+  };
+  Pages->OnChange = [this](TObject*) {
+    Log("Pages.Change " + std::to_string(Pages->ActivePageIndex()));
+  };
 
   ListColor = Put<TListView>(this, PageColors, "ListColor", 4, 4, 284, 150);
   ListColor->SetViewStyle(TViewStyle::vsReport);
@@ -163,7 +171,9 @@ TControlsFm::TControlsFm(TComponent* owner) : TForm(owner) {
 
   ListBox1 = Put<TListBox>(this, PageList, "ListBox1", 4, 4, 90, 150);
   ListBox1->Items()->Assign(std::vector<std::string>{"first", "second", "third"});
-  ListBox1->OnClick = [this](TObject*) { Log("ListBox1.Click " + std::to_string(ListBox1->ItemIndex())); };
+  ListBox1->OnClick = [this](TObject*) {
+    Log("ListBox1.Click " + std::to_string(ListBox1->ItemIndex()));
+  };
   CheckList1 = Put<TCheckListBox>(this, PageList, "CheckList1", 98, 4, 90, 150);
   CheckList1->Items()->Assign(std::vector<std::string>{"cut", "pen", "crease"});
   CheckList1->SetChecked(0, true);

@@ -10,7 +10,6 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,16 +38,19 @@ std::vector<std::string> StateOf(TControlsFm& f, TModalResult result) {
       "result " + std::to_string(result),
       "Edit1 " + f.Edit1->Text(),
       "CheckBox1 " + std::to_string(f.CheckBox1->Checked()),
-      "Radio1 " + std::to_string(f.Radio1->Checked()) + " Radio2 " + std::to_string(f.Radio2->Checked()),
+      "Radio1 " + std::to_string(f.Radio1->Checked()) + " Radio2 " +
+          std::to_string(f.Radio2->Checked()),
       "Combo1 " + std::to_string(f.Combo1->ItemIndex()),
       "Pages " + std::to_string(f.Pages->ActivePageIndex()),
       "ListBox1 " + std::to_string(f.ListBox1->ItemIndex()),
-      "CheckList1 " + std::to_string(f.CheckList1->Checked(0)) + std::to_string(f.CheckList1->Checked(1)),
+      "CheckList1 " + std::to_string(f.CheckList1->Checked(0)) +
+          std::to_string(f.CheckList1->Checked(1)),
       "ListColor checks " + std::to_string(f.ListColor->Items()->Item(0)->Checked()) +
           std::to_string(f.ListColor->Items()->Item(1)->Checked()) +
           std::to_string(f.ListColor->Items()->Item(2)->Checked()),
       "ListColor selected " + std::to_string(f.ListColor->ItemIndex()),
-      "Tree1 " + (f.Tree1->Selected() != nullptr ? f.Tree1->Selected()->Text() : std::string("none")),
+      "Tree1 " +
+          (f.Tree1->Selected() != nullptr ? f.Tree1->Selected()->Text() : std::string("none")),
       "focus " + (f.ActiveControl() != nullptr ? f.ActiveControl()->Name() : std::string("none")),
   };
 }
@@ -117,21 +119,47 @@ TEST(ControlsScenarioTest, QtInputEventsGiveTheModelWhatTheHeadlessInputLayerGiv
 
   // And the scenario did what it says.
   const std::vector<std::string> expected_state = {
-      "result 1",          "Edit1 4.5",    "CheckBox1 1",        "Radio1 0 Radio2 1",
-      "Combo1 2",          "Pages 0",      "ListBox1 2",         "CheckList1 11",
-      "ListColor checks 111", "ListColor selected 2", "Tree1 Print", "focus ListColor",
+      "result 1",
+      "Edit1 4.5",
+      "CheckBox1 1",
+      "Radio1 0 Radio2 1",
+      "Combo1 2",
+      "Pages 0",
+      "ListBox1 2",
+      "CheckList1 11",
+      "ListColor checks 111",
+      "ListColor selected 2",
+      "Tree1 Print",
+      "focus ListColor",
   };
   EXPECT_EQ(headless.state, expected_state);
   auto has = [&](const std::string& entry) {
     return std::find(headless.log.begin(), headless.log.end(), entry) != headless.log.end();
   };
-  for (const char* entry :
-       {"Edit1.Enter", "Form.KeyPress x", "Edit1.Change 4.5x", "Edit1.Change 4.5", "Edit1.Exit",
-        "CheckBox1.Click 1", "Radio2.Click", "Combo1.Change 2", "Pages.Changing 0", "Pages.Change 1",
-        "ListBox1.Click 2", "CheckList1.ClickCheck", "Tree1.Change Print", "ListColor.Change 1 checked 1 selected 0",
-        "ListColor.Select 2 1", "Image1.Enter", "Image1.Down 10,10", "Image1.Move 30,20 left",
-        "Image1.Up 60,45", "Image1.Leave", "Form.Wheel -120 at 360,290", "SpeedButton1.Click",
-        "ToolSave.Click", "ButtonOK.Click"}) {
+  for (const char* entry : {"Edit1.Enter",
+                            "Form.KeyPress x",
+                            "Edit1.Change 4.5x",
+                            "Edit1.Change 4.5",
+                            "Edit1.Exit",
+                            "CheckBox1.Click 1",
+                            "Radio2.Click",
+                            "Combo1.Change 2",
+                            "Pages.Changing 0",
+                            "Pages.Change 1",
+                            "ListBox1.Click 2",
+                            "CheckList1.ClickCheck",
+                            "Tree1.Change Print",
+                            "ListColor.Change 1 checked 1 selected 0",
+                            "ListColor.Select 2 1",
+                            "Image1.Enter",
+                            "Image1.Down 10,10",
+                            "Image1.Move 30,20 left",
+                            "Image1.Up 60,45",
+                            "Image1.Leave",
+                            "Form.Wheel -120 at 360,290",
+                            "SpeedButton1.Click",
+                            "ToolSave.Click",
+                            "ButtonOK.Click"}) {
     EXPECT_TRUE(has(entry)) << "missing from the log: " << entry;
   }
 }

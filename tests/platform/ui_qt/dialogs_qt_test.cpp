@@ -10,7 +10,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -119,13 +118,14 @@ TEST(DialogsQtTest, MessageDialogClosesWithItsButtonEnterOrEscape) {
           EXPECT_EQ(native->text(), lines.join(u'\n'));
           EXPECT_LE(label.Width(), 260);
           EXPECT_NEAR(label.Left() + label.Width() / 2, 150, 1);
-          EXPECT_EQ(native->geometry(), QRect(label.Left(), label.Top(), label.Width(), label.Height()));
+          EXPECT_EQ(native->geometry(),
+                    QRect(label.Left(), label.Top(), label.Width(), label.Height()));
           EXPECT_EQ(WidgetOf(top)->windowTitle(), QStringLiteral("Norv"));
         }
         way.act(run.Driver(), top);
       });
-      const bool ok =
-          ShowMessageDialog("The job was sent to the plotter; take the film off once the knife has stopped.");
+      const bool ok = ShowMessageDialog(
+          "The job was sent to the plotter; take the film off once the knife has stopped.");
       seen.push_back(ok ? "ok" : "not ok");
       return seen;
     });
@@ -179,7 +179,8 @@ TEST(DialogsQtTest, TheCountdownKeepsTheQuestionOpenUntilItsButtonSaysOk) {
       EXPECT_LT(waited, 4000);
       run.Driver().Click(Part<TButton>(top, "btnOK"));
     });
-    seen.push_back("result " + std::to_string(ShowButtonDialog("The knife is lowered.", "Wait", 1, 2)));
+    seen.push_back("result " +
+                   std::to_string(ShowButtonDialog("The knife is lowered.", "Wait", 1, 2)));
     return seen;
   });
 }
@@ -318,7 +319,8 @@ TEST_F(NumbersQtTest, TypingIntoTheNumericAndTheSpinEdit) {
       d.Key(top, kb::VK_RETURN);
     });
     form->log.push_back("result " + std::to_string(form->ShowModal()));
-    form->log.push_back("speed " + std::to_string(form->Speed->Value()) + " " + form->Speed->Text());
+    form->log.push_back("speed " + std::to_string(form->Speed->Value()) + " " +
+                        form->Speed->Text());
     return form->log;
   });
 }

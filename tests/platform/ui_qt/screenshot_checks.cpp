@@ -43,13 +43,15 @@ void Check(const ui::TControl& c, std::vector<std::string>& out) {
     text = Plain(check->text());
     const QStyle* s = w->style();
     need = QSize(s->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) +
-                     s->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w) + fm.horizontalAdvance(text),
+                     s->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w) +
+                     fm.horizontalAdvance(text),
                  fm.height());
   } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
     text = Plain(radio->text());
     const QStyle* s = w->style();
     need = QSize(s->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, w) +
-                     s->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w) + fm.horizontalAdvance(text),
+                     s->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w) +
+                     fm.horizontalAdvance(text),
                  fm.height());
   } else if (auto* button = qobject_cast<QPushButton*>(w)) {
     text = Plain(button->text());

@@ -10,7 +10,6 @@
 #include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTreeWidget>
-
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -36,13 +35,16 @@ class HeadlessDriver : public UiDriver {
   void Press(TControl& c, Point at, TMouseButton b) override { input::MouseDown(c, b, at.x, at.y); }
   void Release(TControl& c, Point at, TMouseButton b) override { input::MouseUp(c, b, at.x, at.y); }
   void Wheel(TControl& c, int delta) override { input::Wheel(c, delta); }
-  void Key(TCustomForm& f, uint16_t vk, TShiftState shift) override { input::PressKey(f, vk, shift); }
+  void Key(TCustomForm& f, uint16_t vk, TShiftState shift) override {
+    input::PressKey(f, vk, shift);
+  }
   void Type(TCustomForm& f, std::string_view text) override { input::TypeText(f, text); }
   void ChooseTab(TPageControl& pages, int index) override { input::Select(pages, index); }
   void ChooseItem(TControl& list, int index) override { input::Select(list, index); }
   void TickItem(TControl& list, int index) override {
     bool checked = false;
-    if (auto* view = dynamic_cast<TListView*>(&list)) checked = view->Items()->Item(index)->Checked();
+    if (auto* view = dynamic_cast<TListView*>(&list))
+      checked = view->Items()->Item(index)->Checked();
     if (auto* box = dynamic_cast<TCheckListBox*>(&list)) checked = box->Checked(index);
     input::CheckItem(list, index, !checked);
   }
@@ -53,30 +55,47 @@ class HeadlessDriver : public UiDriver {
 
 Qt::MouseButton QtButton(TMouseButton b) {
   switch (b) {
-    case TMouseButton::mbLeft: return Qt::LeftButton;
-    case TMouseButton::mbRight: return Qt::RightButton;
-    case TMouseButton::mbMiddle: return Qt::MiddleButton;
+    case TMouseButton::mbLeft:
+      return Qt::LeftButton;
+    case TMouseButton::mbRight:
+      return Qt::RightButton;
+    case TMouseButton::mbMiddle:
+      return Qt::MiddleButton;
   }
   return Qt::LeftButton;
 }
 
 Qt::Key QtKey(uint16_t vk) {
   if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return static_cast<Qt::Key>(vk);
-  if (vk >= kb::VK_F1 && vk <= kb::VK_F1 + 11) return static_cast<Qt::Key>(Qt::Key_F1 + (vk - kb::VK_F1));
+  if (vk >= kb::VK_F1 && vk <= kb::VK_F1 + 11)
+    return static_cast<Qt::Key>(Qt::Key_F1 + (vk - kb::VK_F1));
   switch (vk) {
-    case kb::VK_TAB: return Qt::Key_Tab;
-    case kb::VK_RETURN: return Qt::Key_Return;
-    case kb::VK_ESCAPE: return Qt::Key_Escape;
-    case kb::VK_SPACE: return Qt::Key_Space;
-    case kb::VK_BACK: return Qt::Key_Backspace;
-    case kb::VK_DELETE: return Qt::Key_Delete;
-    case kb::VK_HOME: return Qt::Key_Home;
-    case kb::VK_END: return Qt::Key_End;
-    case kb::VK_LEFT: return Qt::Key_Left;
-    case kb::VK_RIGHT: return Qt::Key_Right;
-    case kb::VK_UP: return Qt::Key_Up;
-    case kb::VK_DOWN: return Qt::Key_Down;
-    default: throw std::invalid_argument("no Qt key for virtual key " + std::to_string(vk));
+    case kb::VK_TAB:
+      return Qt::Key_Tab;
+    case kb::VK_RETURN:
+      return Qt::Key_Return;
+    case kb::VK_ESCAPE:
+      return Qt::Key_Escape;
+    case kb::VK_SPACE:
+      return Qt::Key_Space;
+    case kb::VK_BACK:
+      return Qt::Key_Backspace;
+    case kb::VK_DELETE:
+      return Qt::Key_Delete;
+    case kb::VK_HOME:
+      return Qt::Key_Home;
+    case kb::VK_END:
+      return Qt::Key_End;
+    case kb::VK_LEFT:
+      return Qt::Key_Left;
+    case kb::VK_RIGHT:
+      return Qt::Key_Right;
+    case kb::VK_UP:
+      return Qt::Key_Up;
+    case kb::VK_DOWN:
+      return Qt::Key_Down;
+    default:
+      throw std::invalid_argument("no Qt key for virtual key " + std::to_string(vk));
   }
 }
 
@@ -116,8 +135,9 @@ class QtDriver : public UiDriver {
     const QPoint at = WindowPoint(c, centre);
     QWidget* target = window->childAt(at);
     if (target == nullptr) target = window;
-    QWheelEvent wheel(QPointF(target->mapFrom(window, at)), QPointF(window->mapToGlobal(at)), QPoint(),
-                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(target->mapFrom(window, at)), QPointF(window->mapToGlobal(at)),
+                      QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
     QCoreApplication::sendEvent(target, &wheel);
   }
   void Key(TCustomForm& f, uint16_t vk, TShiftState shift) override {
@@ -139,7 +159,8 @@ class QtDriver : public UiDriver {
       ASSERT_NE(tree, nullptr);
       const TTreeNode* node = nodes->Items()->Item(index);
       QTreeWidgetItem* item = nullptr;
-      for (QTreeWidgetItem* i : tree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive)) {
+      for (QTreeWidgetItem* i :
+           tree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive)) {
         if (i->text(0).toStdString() == node->Text()) item = i;
       }
       ASSERT_NE(item, nullptr);
@@ -147,7 +168,8 @@ class QtDriver : public UiDriver {
       ClickWidgetPoint(*tree->viewport(), QPoint(row.left() + 8, row.center().y()));
     } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
       const QRect row = tree->visualItemRect(tree->topLevelItem(index));
-      ClickWidgetPoint(*tree->viewport(), QPoint(row.left() + tree->columnWidth(0) - 8, row.center().y()));
+      ClickWidgetPoint(*tree->viewport(),
+                       QPoint(row.left() + tree->columnWidth(0) - 8, row.center().y()));
     } else if (auto* view = qobject_cast<QListWidget*>(w)) {
       const QRect row = view->visualItemRect(view->item(index));
       ClickWidgetPoint(*view->viewport(), QPoint(row.right() - 8, row.center().y()));
@@ -164,7 +186,8 @@ class QtDriver : public UiDriver {
       ClickWidgetPoint(*tree->viewport(), CheckRect(*tree, row, item->text(0)).center());
     } else if (auto* view = qobject_cast<QListWidget*>(w)) {
       QListWidgetItem* item = view->item(index);
-      ClickWidgetPoint(*view->viewport(), CheckRect(*view, view->visualItemRect(item), item->text()).center());
+      ClickWidgetPoint(*view->viewport(),
+                       CheckRect(*view, view->visualItemRect(item), item->text()).center());
     } else {
       FAIL() << "no item view for " << list.Name();
     }
@@ -192,8 +215,12 @@ class QtDriver : public UiDriver {
 
 }  // namespace
 
-std::unique_ptr<UiDriver> MakeHeadlessDriver() { return std::make_unique<HeadlessDriver>(); }
-std::unique_ptr<UiDriver> MakeQtDriver() { return std::make_unique<QtDriver>(); }
+std::unique_ptr<UiDriver> MakeHeadlessDriver() {
+  return std::make_unique<HeadlessDriver>();
+}
+std::unique_ptr<UiDriver> MakeQtDriver() {
+  return std::make_unique<QtDriver>();
+}
 
 // ------------------------------------------------------------------ fixture
 
@@ -201,7 +228,8 @@ QtUi::QtUi() {
   // The tests run on Qt's offscreen platform whatever display there is.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   Application().SetBackend(MakeQtBackend());
-  if (Application().Backend().Name() != "qt") throw std::runtime_error("the qt backend did not start");
+  if (Application().Backend().Name() != "qt")
+    throw std::runtime_error("the qt backend did not start");
   agent_ = std::make_shared<StepAgent>();
   Application().SetUserAgent(agent_);
   ClearSoundLog();

@@ -4,12 +4,12 @@
 // UiDriver runs through both, so a test can compare what the model saw.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "platform/ui/ui.h"
 
@@ -45,7 +45,9 @@ class UiDriver {
     Press(control, at);
     Release(control, at);
   }
-  void Click(ui::TControl& control) { ClickAt(control, {control.Width() / 2, control.Height() / 2}); }
+  void Click(ui::TControl& control) {
+    ClickAt(control, {control.Width() / 2, control.Height() / 2});
+  }
 };
 
 std::unique_ptr<UiDriver> MakeHeadlessDriver();

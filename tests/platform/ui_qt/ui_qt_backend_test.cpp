@@ -15,11 +15,10 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QProgressBar>
-#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTreeWidget>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -333,7 +332,8 @@ TEST_F(QtBackendTest, OffscreenFormsNobodyActsOnCloseAsEscapeWould) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(form->ShowModal(), mrCancel);
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("nobody can act on the offscreen window TSmallFm"), std::string::npos) << said;
+  EXPECT_NE(said.find("nobody can act on the offscreen window TSmallFm"), std::string::npos)
+      << said;
 }
 
 TEST_F(QtBackendTest, AScrollBoxScrollsItsChildrenThroughTheModel) {

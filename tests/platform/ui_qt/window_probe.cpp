@@ -36,7 +36,9 @@ class TProbeFm : public TForm {
     Check->SetParent(this);
     Check->SetBounds(140, 14, 90, 17);
     Check->SetCaption("Mirror");
-    Check->OnClick = [this](TObject*) { Say(std::string("Check.Click ") + (Check->Checked() ? "1" : "0")); };
+    Check->OnClick = [this](TObject*) {
+      Say(std::string("Check.Click ") + (Check->Checked() ? "1" : "0"));
+    };
     Ok = new TButton(this);
     Ok->SetName("Ok");
     Ok->SetParent(this);
