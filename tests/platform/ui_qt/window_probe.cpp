@@ -24,8 +24,13 @@ class TProbeFm : public TForm {
     SetBorderIcons(biSystemMenu);
     SetPosition(TPosition::poScreenCenter);
     SetClientWidth(240);
-    SetClientHeight(90);
+    SetClientHeight(150);
     SetKeyPreview(true);
+    OnMouseWheel = [](TObject*, TShiftState, int delta, Point pos, bool& handled) {
+      Say("Wheel " + std::to_string(delta) + " at " + std::to_string(pos.x) + "," +
+          std::to_string(pos.y));
+      handled = true;
+    };
     Edit = new TEdit(this);
     Edit->SetName("Edit");
     Edit->SetParent(this);
@@ -53,6 +58,22 @@ class TProbeFm : public TForm {
     cancel->SetCaption("Cancel");
     cancel->SetCancel(true);
     cancel->SetModalResult(mrCancel);
+    Picture = new TImage(this);
+    Picture->SetName("Picture");
+    Picture->SetParent(this);
+    Picture->SetBounds(12, 90, 216, 50);
+    Picture->Canvas()->brush().color = norv::graphics::Rgb(230, 240, 255);
+    Picture->Canvas()->FillRect({0, 0, 216, 50});
+    const auto at = [](int x, int y) { return std::to_string(x) + "," + std::to_string(y); };
+    Picture->OnMouseDown = [at](TObject*, TMouseButton, TShiftState, int x, int y) {
+      Say("Picture.Down " + at(x, y));
+    };
+    Picture->OnMouseMove = [at](TObject*, TShiftState shift, int x, int y) {
+      if ((shift & ssLeft) != 0) Say("Picture.Drag " + at(x, y));
+    };
+    Picture->OnMouseUp = [at](TObject*, TMouseButton, TShiftState, int x, int y) {
+      Say("Picture.Up " + at(x, y));
+    };
     OnActivate = [this](TObject*) {
       if (!said_ready_) Say("ready");
       said_ready_ = true;
@@ -71,6 +92,7 @@ class TProbeFm : public TForm {
   TEdit* Edit;
   TCheckBox* Check;
   TButton* Ok;
+  TImage* Picture;
   TTimer* Timeout;
 
  private:

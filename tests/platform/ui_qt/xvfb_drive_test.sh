@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A dialog of the Qt backend as a real window on a real X display (Xvfb),
 # driven from outside the process with xdotool: typing, a key that moves the
-# focus, a key that ticks a check box, and a mouse click on OK. The probe
+# focus, a key that ticks a check box, the wheel and a drag on a picture,
+# and a mouse click on OK. The probe
 # prints what the model saw, which must be what the user did.
 #
 #   xvfb_drive_test.sh PROBE window     the window on Xvfb
@@ -69,10 +70,21 @@ sleep 0.3
 xdotool type --delay 40 "12.5"
 xdotool key Tab
 xdotool key space
+# The wheel over the picture, then a drag on it.
+xdotool mousemove --window "$window" 32 100
+sleep 0.2
+xdotool click 4
+xdotool mousedown 1
+sleep 0.2
+xdotool mousemove --window "$window" 92 120
+sleep 0.2
+xdotool mouseup 1
 xdotool mousemove --window "$window" 110 64 click 1
 
 wait "$probe_pid" || fail "the probe failed"
 probe_pid=""
 printf '%s\n' "backend qt" "ready" "Edit.Change 1" "Edit.Change 12" "Edit.Change 12." \
-  "Edit.Change 12.5" "Check.Click 1" "Ok.Click" "result 1" "text 12.5" "checked 1" >"$work/expected"
+  "Edit.Change 12.5" "Check.Click 1" "Wheel 120 at 32,100" "Picture.Down 20,10" \
+  "Picture.Drag 80,30" "Picture.Up 80,30" "Ok.Click" "result 1" "text 12.5" "checked 1" \
+  >"$work/expected"
 diff -u "$work/expected" "$work/out" >&2 || fail "the model did not see what was done"
