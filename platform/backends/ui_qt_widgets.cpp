@@ -293,7 +293,7 @@ void Native::Enter(QObject*, const QPointF&) {
 
 bool Native::Wheel(QObject* watched, QWheelEvent* event) {
   const int delta = backend_.WheelNotches(event->angleDelta().y());
-  if (delta == 0) return event->angleDelta().y() != 0 || UnusedWheel(event);
+  if (delta == 0) return UnusedWheel(event);
   const QPoint p = ModelPos(watched, event->position());
   const TShiftState shift = ShiftOf(event->modifiers());
   bool handled = false;

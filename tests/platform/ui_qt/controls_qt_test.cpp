@@ -188,6 +188,19 @@ TEST(ControlsScreenshotTest, TheFormIsDrawnReadablyWithTheModelsCanvas) {
   EXPECT_EQ(png.pixelColor(1 + 290 + 30, 1 + 26 + 240 + 30), QColor(255, 0, 0));
 }
 
+TEST(ControlsScreenshotTest, AFormThatWasNeverShownCanBeDrawnToo) {
+  QtUi ui;
+  auto form = CreateForm<TControlsFm>();
+  const std::filesystem::path file =
+      std::filesystem::path(TestOutputDir()) / "TControlsFm-unshown.png";
+  ASSERT_TRUE(SaveFormPng(*form, file));
+  EXPECT_FALSE(form->Visible());
+  const QImage png(QString::fromStdString(file.string()));
+  ASSERT_EQ(png.size(), QSize(602, 458));
+  // Its children are drawn: the red of the image's canvas and of the first swatch.
+  EXPECT_EQ(png.pixelColor(1 + 290 + 30, 1 + 26 + 240 + 30), QColor(255, 0, 0));
+}
+
 TEST(ControlsQtTest, ChoosingFromTheDropDownGoesToTheModel) {
   QtUi ui;
   auto form = CreateForm<TControlsFm>();
