@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "hostapp/svg_reader.h"
+#include "tests/support/program_runner.h"
 #include "tests/support/temp_run_folder.h"
 
 namespace norv::cli {
@@ -17,24 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using RunResult = test::ProgramResult;
 
 // Just enough of a JSON parser to tell well-formed output from broken output.
 class JsonChecker {
@@ -101,12 +85,18 @@ class JsonChecker {
           Blank();
           return Value();
         });
-      case '[': return Sequence(']', [this] { return Value(); });
-      case '"': return String();
-      case 't': return Literal("true");
-      case 'f': return Literal("false");
-      case 'n': return Literal("null");
-      default: return Number();
+      case '[':
+        return Sequence(']', [this] { return Value(); });
+      case '"':
+        return String();
+      case 't':
+        return Literal("true");
+      case 'f':
+        return Literal("false");
+      case 'n':
+        return Literal("null");
+      default:
+        return Number();
     }
   }
   const std::string& s_;
@@ -125,16 +115,7 @@ class NorvProgramTest : public test::RunFolderTest {
   void TearDown() override { unsetenv("NORV_TEMPLATE_DIR"); }
 
   RunResult Norv(const std::vector<std::string>& args) {
-    std::string command = Quote(NORV_PROGRAM);
-    for (const std::string& a : args) command += " " + Quote(a);
-    const fs::path out = work_ / "stdout.txt", err = work_ / "stderr.txt";
-    command += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
-    const int raw = std::system(command.c_str());
-    RunResult run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = ReadFile(out);
-    run.err = ReadFile(err);
-    return run;
+    return test::RunProgram(NORV_PROGRAM, args, work_);
   }
 
   fs::path work_;
@@ -160,7 +141,8 @@ TEST_F(NorvProgramTest, CollectsEveryExample) {
 
 TEST_F(NorvProgramTest, LetteringHolesAndTextAreWhatTheModuleSees) {
   const std::string examples = NORV_EXAMPLES_DIR;
-  const RunResult lettering = Norv({"collect", examples + "/open-lettering.svg", "--select", "P,O"});
+  const RunResult lettering =
+      Norv({"collect", examples + "/open-lettering.svg", "--select", "P,O"});
   ASSERT_EQ(lettering.status, 0) << lettering.err;
   const size_t p = lettering.out.find("\"Name\": \"P\"");
   const size_t o = lettering.out.find("\"Name\": \"O\"");
@@ -185,18 +167,22 @@ TEST_F(NorvProgramTest, BadInputIsOneLineAndANonZeroExit) {
     std::string error;
   };
   for (const Case& c : std::vector<Case>{
-           {{"collect", data + "/missing.svg"}, "norv: " + data + "/missing.svg: cannot open the file"},
+           {{"collect", data + "/missing.svg"},
+            "norv: " + data + "/missing.svg: cannot open the file"},
            {{"collect", data + "/broken-path.svg"},
-            "norv: " + data + "/broken-path.svg:4:3: <path id=\"broken\">: bad path data at character 20 of d: "
-                              "expected a number"},
+            "norv: " + data +
+                "/broken-path.svg:4:3: <path id=\"broken\">: bad path data at character 20 of d: "
+                "expected a number"},
            {{"collect", data + "/not-svg.svg"},
             "norv: " + data + "/not-svg.svg:2:1: not an SVG document (the root element is <html>)"},
-           {{"collect", data + "/malformed.svg"}, "norv: " + data + "/malformed.svg:1:62: malformed XML: Start-end tags mismatch"},
+           {{"collect", data + "/malformed.svg"},
+            "norv: " + data + "/malformed.svg:1:62: malformed XML: Start-end tags mismatch"},
            {{"collect", data + "/unknown-unit.svg"},
             "norv: " + data + "/unknown-unit.svg:1:1: <svg>: width: unknown unit 'furlong'"},
            {{"collect", examples + "/open-lettering.svg", "--select", "O,Q"},
             "norv: " + examples + "/open-lettering.svg: no item with the id 'Q'"},
-           {{"collect", examples + "/open-lettering.svg", "--colour"}, "norv: unknown option --colour"},
+           {{"collect", examples + "/open-lettering.svg", "--colour"},
+            "norv: unknown option --colour"},
            {{"collect"}, "norv: collect needs exactly one SVG file"},
            {{"collect", examples + "/open-lettering.svg", "--screenshot", "shots"},
             "norv: --screenshot needs --gui"},
@@ -218,14 +204,16 @@ TEST_F(NorvProgramTest, AnEmptyPageShowsTheCollectorsMessageInTheRunFoldersLangu
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "Norv: Objekte markieren!\n");  // the collector form's message
   EXPECT_NE(run.out.find("\"count\": 0,"), std::string::npos);
-  EXPECT_EQ(ReadFile(run_folder_.Home() / "ini" / "LangAI.ini"), "[Errors]\n001=Objekte markieren!\n");
+  EXPECT_EQ(test::ReadFileText(run_folder_.Home() / "ini" / "LangAI.ini"),
+            "[Errors]\n001=Objekte markieren!\n");
 }
 
 TEST_F(NorvProgramTest, HomeOptionCreatesTheRunFolderFromTheTemplate) {
   const fs::path home = work_ / "fresh" / "Norv";
-  const RunResult run = Norv({"--home", home.string(), "collect", std::string(NORV_EXAMPLES_DIR) + "/parking-arrow.svg"});
+  const RunResult run = Norv(
+      {"--home", home.string(), "collect", std::string(NORV_EXAMPLES_DIR) + "/parking-arrow.svg"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadFile(home / "ini" / "LangAI.ini"), "[Errors]\n001=Select objects!\n");
+  EXPECT_EQ(test::ReadFileText(home / "ini" / "LangAI.ini"), "[Errors]\n001=Select objects!\n");
   EXPECT_FALSE(fs::exists(run_folder_.Home() / "ini"));  // NORV_HOME was not used
 }
 

@@ -12,6 +12,7 @@
 
 #include "hostapp/colors.h"
 #include "hostapp/svg_reader.h"
+#include "tests/support/program_runner.h"
 #include "tests/support/temp_run_folder.h"
 
 namespace norv::cli {
@@ -19,31 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using RunResult = test::ProgramResult;
 
 RunResult Shell(const std::string& command, const fs::path& work) {
-  const fs::path out = work / "stdout.txt", err = work / "stderr.txt";
-  const std::string line =
-      command + " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
-  const int raw = std::system(line.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
+  return test::RunShell(command, work);
 }
 
 // Parses a command line the way the program does.
@@ -127,9 +107,7 @@ class WeedProgramTest : public test::RunFolderTest {
   void TearDown() override { unsetenv("NORV_TEMPLATE_DIR"); }
 
   RunResult Norv(const std::vector<std::string>& args) {
-    std::string command = Quote(NORV_PROGRAM);
-    for (const std::string& a : args) command += " " + Quote(a);
-    return Shell(command, work_);
+    return test::RunProgram(NORV_PROGRAM, args, work_);
   }
 
   fs::path work_;
@@ -195,11 +173,12 @@ TEST_F(WeedProgramTest, TheResultIsDrawnByARasteriser) {
             "--shorter", "0.5", "--frame", "--separators", "horizontal", "-o", svg.string()});
   ASSERT_EQ(run.status, 0) << run.err;
   const fs::path png = work_ / "rows-lines.png";
-  const RunResult drawn = Shell(
-      "rsvg-convert --width 800 -o " + Quote(png.string()) + " " + Quote(svg.string()), work_);
+  const RunResult drawn = Shell("rsvg-convert --width 800 -o " + test::ShellQuote(png.string()) +
+                                    " " + test::ShellQuote(svg.string()),
+                                work_);
   ASSERT_EQ(drawn.status, 0) << "rsvg-convert (librsvg2-bin): " << drawn.err;
   EXPECT_EQ(drawn.err, "");
-  const std::string image = ReadFile(png);
+  const std::string image = test::ReadFileText(png);
   ASSERT_GT(image.size(), 24u);
   EXPECT_EQ(image.substr(0, 8), "\x89PNG\r\n\x1a\n");
   const auto be32 = [&](size_t at) {
@@ -224,8 +203,8 @@ TEST_F(WeedProgramTest, NothingToWeedIsReportedAndNothingWritten) {
 
 TEST_F(WeedProgramTest, MessagesAreInTheRunFoldersLanguage) {
   run_folder_.Write("Norv6/ini/Language.ini", "[Language]\nSelect shapes.=Formen markieren.\n");
-  const RunResult run = Norv({"weed", std::string(NORV_TEST_SVG_DIR) + "/empty-page.svg",
-                              "--boxes", "-o", (work_ / "out.svg").string()});
+  const RunResult run = Norv({"weed", std::string(NORV_TEST_SVG_DIR) + "/empty-page.svg", "--boxes",
+                              "-o", (work_ / "out.svg").string()});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("Norv 6: Formen markieren."), std::string::npos) << run.err;
 }
@@ -233,12 +212,12 @@ TEST_F(WeedProgramTest, MessagesAreInTheRunFoldersLanguage) {
 TEST_F(WeedProgramTest, TheArtworkItselfIsNeverOverwritten) {
   const fs::path art = work_ / "art.svg";
   fs::copy_file(std::string(NORV_EXAMPLES_DIR) + "/weeding-rows.svg", art);
-  const std::string before = ReadFile(art);
+  const std::string before = test::ReadFileText(art);
   const RunResult run = Norv({"weed", art.string(), "--boxes", "-o", art.string()});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "norv: " + art.string() +
                          ": is the artwork itself; write the result to another file\n");
-  EXPECT_EQ(ReadFile(art), before);
+  EXPECT_EQ(test::ReadFileText(art), before);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_runner.h"
 #include "tests/support/temp_run_folder.h"
 
 namespace norv {
@@ -17,24 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using RunResult = test::ProgramResult;
 
 // Artwork in millimetres: a tick of half a millimetre and a 20 x 30 mm box.
 constexpr const char* kArtwork = R"(<svg xmlns="http://www.w3.org/2000/svg"
@@ -55,12 +39,7 @@ class NorvTimeProgramTest : public test::RunFolderTest {
   void TearDown() override { unsetenv("NORV_TEMPLATE_DIR"); }
 
   RunResult Norv(const std::vector<std::string>& args) {
-    std::string command = Quote(NORV_PROGRAM);
-    for (const std::string& a : args) command += " " + Quote(a);
-    const fs::path out = work_ / "stdout.txt", err = work_ / "stderr.txt";
-    command += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
+    return test::RunProgram(NORV_PROGRAM, args, work_);
   }
 
   fs::path work_;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/graphics/raster.h"
+#include "tests/support/program_runner.h"
 #include "tests/support/temp_run_folder.h"
 
 namespace norv {
@@ -19,24 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using RunResult = test::ProgramResult;
 
 // A 10 mm square and a 20 mm circle, in millimetres.
 constexpr const char* kArtwork = R"(<svg xmlns="http://www.w3.org/2000/svg"
@@ -62,12 +46,7 @@ class NorvPlotProgramTest : public test::RunFolderTest {
   }
 
   RunResult Norv(const std::vector<std::string>& args) {
-    std::string command = Quote(NORV_PROGRAM);
-    for (const std::string& a : args) command += " " + Quote(a);
-    const fs::path out = work_ / "stdout.txt", err = work_ / "stderr.txt";
-    command += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
+    return test::RunProgram(NORV_PROGRAM, args, work_);
   }
   std::string Plt() const { return run_folder_.Read("temp/temp.plt"); }
 
@@ -108,7 +87,7 @@ TEST_F(NorvPlotProgramTest, TheScriptPrintsToAFile) {
             "select PrinterName \"FILE\"; answer \"" + copy.string() + "\"; click ButtonPLOT"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(Plt().empty());
-  EXPECT_EQ(ReadFile(copy), Plt());
+  EXPECT_EQ(test::ReadFileText(copy), Plt());
   EXPECT_NE(run.err.find("path"), std::string::npos) << run.err;  // the file name was asked for
 }
 
