@@ -81,6 +81,7 @@ int Run(const std::vector<std::string>& args) {
     }
     if (!script.empty()) setenv("NORV_UI_SCRIPT", script.c_str(), 1);
     cli::CreateRunFolderFromTemplate(cli::InstallTemplateFolder(), files::RunFolder());
+    cli::InstallSenderProgram(cli::BuiltSenderProgram(), files::RunFolder());
     // The texts the module shows come from the run folder's language file.
     LoadMessageTable();
     const int status = line.command == "weed"   ? cli::RunWeed(line, weed, std::cout, std::cerr)

@@ -39,4 +39,24 @@ void CreateRunFolderFromTemplate(const fs::path& template_folder, const fs::path
   if (ec) ThrowPlatformError("cannot read the installation template " + template_folder.string());
 }
 
+fs::path BuiltSenderProgram() {
+  if (const char* program = std::getenv("NORV_SENDER_PROGRAM"); program && *program) {
+    return program;
+  }
+  return NORV_SENDER_PROGRAM;
+}
+
+void InstallSenderProgram(const fs::path& program, const fs::path& run_folder) {
+  std::error_code ec;
+  if (!fs::is_regular_file(program, ec)) return;
+  const fs::path target = run_folder / "Tarn.exe";
+  if (fs::exists(target, ec)) return;
+  fs::copy_file(program, target, fs::copy_options::skip_existing, ec);
+  if (!ec) {
+    fs::permissions(target, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add, ec);
+  }
+  if (ec) ThrowPlatformError("cannot set up " + target.string() + ": " + ec.message());
+}
+
 }  // namespace norv::cli

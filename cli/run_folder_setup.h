@@ -16,4 +16,13 @@ std::filesystem::path InstallTemplateFolder();
 void CreateRunFolderFromTemplate(const std::filesystem::path& template_folder,
                                  const std::filesystem::path& run_folder);
 
+// The sender program the build made; NORV_SENDER_PROGRAM overrides it.
+std::filesystem::path BuiltSenderProgram();
+
+// Puts the sender program into the run folder as Tarn.exe (executable) unless
+// a file of that name is there already. Nothing happens when `program` does
+// not exist. Throws PlatformError when the copy fails.
+void InstallSenderProgram(const std::filesystem::path& program,
+                          const std::filesystem::path& run_folder);
+
 }  // namespace norv::cli

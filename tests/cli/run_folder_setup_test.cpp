@@ -60,5 +60,20 @@ TEST(RunFolderSetupTest, ARunFolderThatCannotBeMadeIsAnError) {
                PlatformError);
 }
 
+TEST(RunFolderSetupTest, TheSenderProgramIsInstalledOnceAndExecutable) {
+  test::TempRunFolder temp;
+  const fs::path program = temp.Home().parent_path() / "built" / "Tarn.exe";
+  WriteFile(program, "#!/bin/sh\n");
+  InstallSenderProgram(program, temp.Home());
+  const fs::path installed = temp.Home() / "Tarn.exe";
+  EXPECT_EQ(ReadFile(installed), "#!/bin/sh\n");
+  EXPECT_NE(fs::status(installed).permissions() & fs::perms::owner_exec, fs::perms::none);
+  WriteFile(installed, "configured by the shop\n");
+  InstallSenderProgram(program, temp.Home());
+  EXPECT_EQ(ReadFile(installed), "configured by the shop\n");
+  InstallSenderProgram(temp.Home() / "none", temp.Home() / "elsewhere");
+  EXPECT_FALSE(fs::exists(temp.Home() / "elsewhere"));
+}
+
 }  // namespace
 }  // namespace norv::cli
