@@ -6,10 +6,9 @@
 namespace norv {
 
 // Shows a message of the reader: the hook set by SetShapeMessageBox, else the
-// platform's message box.
+// message dialog.
 void ShowShapeMessage(const std::string& text, const std::string& caption);
-// The platform's message display (the headless backend prints it on
-// standard error).
+// The module's message dialog with OK under `caption`.
 void ShowErrorMessageBox(const std::string& text, const std::string& caption);
 
 }  // namespace norv

@@ -1,13 +1,13 @@
-// The reader's messages go to the platform's message display: a window with
-// a real backend, standard error headless.
+// The reader's messages: the module's message dialog under the reader's
+// caption (a window with a real backend; headless it prints the text on
+// standard error and closes as Escape would).
+#include "module/controls/norv_dialogs.h"
 #include "module/shapes_host/shape_exchange_p.h"
-#include "platform/ui/application.h"
-#include "platform/ui/ui_backend.h"
 
 namespace norv {
 
 void ShowErrorMessageBox(const std::string& text, const std::string& caption) {
-  ui::Application().Backend().MessageShown(caption, text);
+  ShowButtonDialog(text, caption, /*buttons=*/1, /*seconds=*/0);
 }
 
 }  // namespace norv
