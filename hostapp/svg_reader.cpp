@@ -102,7 +102,7 @@ class Reader {
                        const std::string& clip_value);
   void ApplyPaint(PageItem& item, const Context& ctx);
   ColorRef MakePaint(const Paint& paint, const Style& style, bool& painted);
-  static ColorRef MakeColor(const ColorSpec& spec);
+  static ColorRef MakeColor(const ColorSpec& color);
 
   std::string NameOf(pugi::xml_node node) const;
   bool IsLayer(pugi::xml_node node) const;
@@ -835,12 +835,12 @@ PageItemRef Reader::ClipItem(pugi::xml_node node, const Context& ctx, const Page
   return wrapper;
 }
 
-ColorRef Reader::MakeColor(const ColorSpec& spec) {
-  switch (spec.model) {
-    case ColorSpec::Model::Rgb: return std::make_shared<RgbColor>(spec.v[0], spec.v[1], spec.v[2]);
+ColorRef Reader::MakeColor(const ColorSpec& color) {
+  switch (color.model) {
+    case ColorSpec::Model::Rgb: return std::make_shared<RgbColor>(color.v[0], color.v[1], color.v[2]);
     case ColorSpec::Model::Cmyk:
-      return std::make_shared<CmykColor>(spec.v[0], spec.v[1], spec.v[2], spec.v[3]);
-    case ColorSpec::Model::Gray: return std::make_shared<GrayColor>(spec.v[0]);
+      return std::make_shared<CmykColor>(color.v[0], color.v[1], color.v[2], color.v[3]);
+    case ColorSpec::Model::Gray: return std::make_shared<GrayColor>(color.v[0]);
   }
   return {};
 }

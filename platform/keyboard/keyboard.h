@@ -1,7 +1,7 @@
 // Virtual-key codes and scan codes of a standard US keyboard layout, with
 // the mapping between them in the four ways the platform's key mapping call
 // offers, and the characters keys type. Codes are the numbers the
-// specification's platform uses (VK_ESCAPE = 27, scan code 1 for Escape).
+// desktop platforms use (VK_ESCAPE = 27, scan code 1 for Escape).
 #pragma once
 
 #include <cstdint>

@@ -176,7 +176,7 @@ class TControl : public TComponent {
   bool pressed_inside_ = false;
 };
 
-// Window style bits the model knows (values as the specification's platform
+// Window style bits the model knows (values as the classic desktop platform
 // uses them). The model stores them; a real backend maps what it can.
 inline constexpr uint32_t kWsExTopmost = 0x00000008;
 inline constexpr uint32_t kWsExToolWindow = 0x00000080;

@@ -165,9 +165,9 @@ void Require(bool done, const Context& c, const TComponent& target, const std::s
   }
 }
 
-std::optional<std::pair<uint16_t, TShiftState>> ParseKey(const std::string& spec) {
+std::optional<std::pair<uint16_t, TShiftState>> ParseKey(const std::string& key_text) {
   TShiftState shift = 0;
-  std::string rest = spec;
+  std::string rest = key_text;
   while (true) {
     const size_t plus = rest.find('+');
     if (plus == std::string::npos || plus + 1 == rest.size()) break;

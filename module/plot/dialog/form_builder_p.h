@@ -82,14 +82,14 @@ struct NumericSpec {
 };
 
 inline TNorvNumericEdit* AddNumeric(ui::TCustomForm& form, ui::TWinControl& parent,
-                                    const char* name, Box box, const NumericSpec& spec) {
+                                    const char* name, Box box, const NumericSpec& numeric) {
   auto* edit = Place<TNorvNumericEdit>(form, parent, name, box);
-  edit->SetDecimal(spec.decimals);
-  edit->SetValueType(spec.type);
-  edit->SetMinValue(spec.min);
-  edit->SetMaxValue(spec.max);
-  edit->SetValue(spec.value);
-  edit->SetEnableConvert(spec.convert);
+  edit->SetDecimal(numeric.decimals);
+  edit->SetValueType(numeric.type);
+  edit->SetMinValue(numeric.min);
+  edit->SetMaxValue(numeric.max);
+  edit->SetValue(numeric.value);
+  edit->SetEnableConvert(numeric.convert);
   edit->SetTabStop(true);
   return edit;
 }
