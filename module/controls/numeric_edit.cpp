@@ -1,5 +1,6 @@
 #include "module/controls/numeric_edit.h"
 
+#include "module/controls/numeric_controls_p.h"
 #include "module/entry/crash_log.h"
 #include "platform/base/errors.h"
 #include "platform/format/format_settings.h"
@@ -14,24 +15,9 @@ namespace norv {
 
 namespace {
 
-std::vector<std::string> ValueTypeNames() {
-  return {"vtInteger", "vtFloat"};
-}
-std::vector<std::string> ConvertTypeNames() {
-  return {"ctMM", "ctM", "ctInch", "ctYard", "ctMM2", "ctM2", "ctInch2", "ctYard2"};
-}
-
-// Sets a flag for the lifetime of the guard, also when the work fails.
-class FlagGuard {
- public:
-  explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
-  ~FlagGuard() { flag_ = false; }
-  FlagGuard(const FlagGuard&) = delete;
-  FlagGuard& operator=(const FlagGuard&) = delete;
-
- private:
-  bool& flag_;
-};
+using controls_detail::ConvertTypeNames;
+using controls_detail::FlagGuard;
+using controls_detail::ValueTypeNames;
 
 }  // namespace
 

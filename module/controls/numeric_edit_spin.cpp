@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "module/controls/numeric_controls_p.h"
 #include "platform/format/format_settings.h"
 #include "platform/format/number_text.h"
 #include "platform/format/numbers.h"
@@ -20,23 +21,9 @@ namespace {
 
 namespace kb = norv::keyboard;
 
-std::vector<std::string> ValueTypeNames() {
-  return {"vtInteger", "vtFloat"};
-}
-std::vector<std::string> ConvertTypeNames() {
-  return {"ctMM", "ctM", "ctInch", "ctYard", "ctMM2", "ctM2", "ctInch2", "ctYard2"};
-}
-
-class FlagGuard {
- public:
-  explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
-  ~FlagGuard() { flag_ = false; }
-  FlagGuard(const FlagGuard&) = delete;
-  FlagGuard& operator=(const FlagGuard&) = delete;
-
- private:
-  bool& flag_;
-};
+using controls_detail::ConvertTypeNames;
+using controls_detail::FlagGuard;
+using controls_detail::ValueTypeNames;
 
 // The spin edit's value handling fails silently.
 template <class Work>
