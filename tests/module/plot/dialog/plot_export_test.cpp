@@ -235,6 +235,17 @@ TEST_F(PlotExportTest, AnEmptySelectionSaysSelectObjectsOnceAndOpensNoDialog) {
   EXPECT_FALSE(PlotDialogShown());
 }
 
+TEST_F(PlotExportTest, MessagesComeFromTheLanguageFileReadWhenTheLibraryLoads) {
+  AddSquare(0, 0, 10);
+  doc_->selection.clear();
+  run_folder_.Write("ini/LangAI.ini", "[Errors]\n001=Objekte markieren!\n");
+  CallPlot();
+  // Each load of the library reads the file anew.
+  run_folder_.Write("ini/LangAI.ini", "[Errors]\n001=Choisir des objets !\n");
+  CallPlot();
+  EXPECT_THAT(user_->Messages(), ElementsAre("Objekte markieren!", "Choisir des objets !"));
+}
+
 TEST_F(PlotExportTest, AnItemThatIsNoPathIsCountedAsLost) {
   AddSquare(0, 0, 10);
   AddTextFrame(50, 50);
