@@ -1,5 +1,6 @@
 #include "cli/collect_command.h"
 
+#include "cli/host_session.h"
 #include "cli/store_json.h"
 #include "hostapp/document.h"
 #include "hostapp/svg_reader.h"
@@ -11,23 +12,8 @@
 namespace norv::cli {
 
 int RunCollect(const CommandLine& line, std::ostream& out, std::ostream& err) {
-  const std::string& file = line.arguments.at(0);
-  auto document = hostapp::ReadSvgFile(file);
-
-  if (line.has_select) {
-    document->selection.clear();
-    for (const std::string& id : line.select) {
-      hostapp::PageItemRef item = document->FindByName(id);
-      if (!item) ThrowDataError(file + ": no item with the id '" + id + "'");
-      document->selection.push_back(item);
-    }
-  } else {
-    document->selection = document->TopLevelItems();
-  }
-
-  auto application = std::make_shared<hostapp::Application>();
-  application->Open(document);
-  const auto registration = hostapp::RegisterApplication(application);
+  const HostSession host = OpenArtwork(line);
+  const auto& document = host.document;
 
   // As the Plot and Time tools do: the collector's progress form, shown
   // modally, walks the selection. Its message (nothing selected) is shown by

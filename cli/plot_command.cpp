@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "cli/host_session.h"
 #include "hostapp/document.h"
 #include "hostapp/module_loader.h"
 #include "hostapp/svg_reader.h"
@@ -167,21 +168,7 @@ std::string PlotUsageText() {
 int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
             std::ostream& err) {
   const std::string& file = line.arguments.at(0);
-  auto document = hostapp::ReadSvgFile(file);
-  if (line.has_select) {
-    document->selection.clear();
-    for (const std::string& id : line.select) {
-      hostapp::PageItemRef item = document->FindByName(id);
-      if (!item) ThrowDataError(file + ": no item with the id '" + id + "'");
-      document->selection.push_back(item);
-    }
-  } else {
-    document->selection = document->TopLevelItems();
-  }
-
-  auto application = std::make_shared<hostapp::Application>();
-  application->Open(document);
-  const auto registration = hostapp::RegisterApplication(application);
+  const HostSession host = OpenArtwork(line);
 
   // The installation's folder for the PLT file, as an installer makes it.
   const fs::path plt = files::MapPath(kTempPlt);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "cli/host_session.h"
 #include "hostapp/document.h"
 #include "hostapp/module_loader.h"
 #include "hostapp/svg_reader.h"
@@ -89,21 +90,7 @@ std::string TimeUsageText() {
 
 int RunTime(const CommandLine& line, std::ostream& out, std::ostream& err) {
   const std::string& file = line.arguments.at(0);
-  auto document = hostapp::ReadSvgFile(file);
-  if (line.has_select) {
-    document->selection.clear();
-    for (const std::string& id : line.select) {
-      hostapp::PageItemRef item = document->FindByName(id);
-      if (!item) ThrowDataError(file + ": no item with the id '" + id + "'");
-      document->selection.push_back(item);
-    }
-  } else {
-    document->selection = document->TopLevelItems();
-  }
-
-  auto application = std::make_shared<hostapp::Application>();
-  application->Open(document);
-  const auto registration = hostapp::RegisterApplication(application);
+  const HostSession host = OpenArtwork(line);
 
   ResultTexts texts;
   {

@@ -5,6 +5,7 @@
 #include <set>
 #include <system_error>
 
+#include "cli/host_session.h"
 #include "hostapp/document.h"
 #include "hostapp/module_loader.h"
 #include "hostapp/svg_reader.h"
@@ -194,12 +195,8 @@ int RunWeed(const CommandLine& line, const WeedOptions& weed, std::ostream& out,
   if (SameFile(file, output)) {
     ThrowDataError(output + ": is the artwork itself; write the result to another file");
   }
-  auto document = hostapp::ReadSvgFile(file);
-  document->selection = document->TopLevelItems();
-
-  auto application = std::make_shared<hostapp::Application>();
-  application->Open(document);
-  const auto registration = hostapp::RegisterApplication(application);
+  const HostSession host = OpenArtwork(line);
+  const auto& document = host.document;
   ReleaseHostApplication();
   if (!weed.lines && !weed.boxes) return RunWeedDialog(*document, output, out, err);
 
