@@ -1,0 +1,152 @@
+// The norv program itself on generated lettering, as a shop runs it: plot
+// (knife offset 0.25 mm, block sort, draft quality, to a file), time and
+// collect, each in a fresh run folder. Prints wall time (median of the runs),
+// peak resident memory and time per curve segment for every size, and the
+// time to collect one path of about 1 MB of path data.
+//
+//   bench_norv_e2e [--norv PATH] [--sizes 1000,5000,50000] [--runs 3] [--tools plot,time,collect]
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/e2e/lettering_svg.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Measure {
+  double seconds = 0;
+  double peak_mib = 0;
+  int status = -1;
+};
+
+// Runs the program with its output sent to /dev/null; wall time from fork to
+// reaping, peak memory from the child's own resource usage.
+Measure RunOnce(const std::vector<std::string>& argv) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  Measure m;
+  m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  m.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return m;
+}
+
+Measure Median(std::vector<Measure> runs) {
+  std::sort(runs.begin(), runs.end(),
+            [](const Measure& a, const Measure& b) { return a.seconds < b.seconds; });
+  Measure m = runs[runs.size() / 2];
+  for (const Measure& r : runs) m.peak_mib = std::max(m.peak_mib, r.peak_mib);
+  return m;
+}
+
+std::vector<std::string> ToolArgs(const std::string& norv, const std::string& tool,
+                                  const fs::path& svg, const fs::path& home, const fs::path& plt) {
+  std::vector<std::string> argv = {norv, tool, svg.string(), "--home", home.string()};
+  if (tool == "plot") {
+    argv.push_back("--ui");
+    argv.push_back(
+        "select PrinterName \"FILE\"; click ButtonPrinterParameters; set KnifeOffset 0.25; "
+        "click ButtonOK; select PageControl1 \"Prepress\"; select SortCombo 1; "
+        "select CurveQualityCombo 4; answer \"" +
+        plt.string() + "\"; click ButtonPLOT");
+  }
+  return argv;
+}
+
+std::vector<std::string> Split(const std::string& text) {
+  std::vector<std::string> parts;
+  std::stringstream in(text);
+  for (std::string part; std::getline(in, part, ',');) {
+    if (!part.empty()) parts.push_back(part);
+  }
+  return parts;
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string norv = NORV_PROGRAM;
+  std::string sizes = "1000,5000,10000,50000";
+  std::string tools = "plot,time,collect";
+  int runs = 3;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string name = argv[i], value = argv[i + 1];
+    if (name == "--norv") norv = value;
+    else if (name == "--sizes") sizes = value;
+    else if (name == "--runs") runs = std::max(1, std::atoi(value.c_str()));
+    else if (name == "--tools") tools = value;
+    else {
+      std::cerr << "unknown option " << name << "\n";
+      return 2;
+    }
+  }
+  const fs::path work = fs::temp_directory_path() / ("norv-e2e-" + std::to_string(getpid()));
+  fs::create_directories(work);
+
+  std::printf("%-8s %8s %9s %9s %10s %12s\n", "tool", "letters", "segments", "wall s",
+              "peak MiB", "us/segment");
+  for (const std::string& size : Split(sizes)) {
+    norv::bench::LetteringOptions options;
+    options.letters = std::atoll(size.c_str());
+    const fs::path svg = work / ("lettering-" + size + ".svg");
+    WriteFile(svg, norv::bench::LetteringSvg(options));
+    const int64_t segments = norv::bench::LetteringSegments(options);
+    for (const std::string& tool : Split(tools)) {
+      std::vector<Measure> measured;
+      for (int r = 0; r < runs; ++r) {
+        const fs::path home = work / ("run-" + tool + "-" + size + "-" + std::to_string(r));
+        fs::remove_all(home);
+        measured.push_back(RunOnce(ToolArgs(norv, tool, svg, home, work / "out.plt")));
+      }
+      const Measure m = Median(measured);
+      std::printf("%-8s %8s %9lld %9.3f %10.1f %12.3f%s\n", tool.c_str(), size.c_str(),
+                  static_cast<long long>(segments), m.seconds, m.peak_mib,
+                  m.seconds * 1e6 / static_cast<double>(segments),
+                  m.status == 0 ? "" : "  (exit status not 0)");
+      std::fflush(stdout);
+    }
+  }
+
+  const fs::path one_path = work / "one-path.svg";
+  WriteFile(one_path, norv::bench::OnePathSvg(1 << 20));
+  std::vector<Measure> measured;
+  for (int r = 0; r < runs; ++r) {
+    const fs::path home = work / ("run-one-path-" + std::to_string(r));
+    measured.push_back(RunOnce({norv, "collect", one_path.string(), "--home", home.string()}));
+  }
+  const Measure m = Median(measured);
+  std::printf("collect of one path with 1 MiB of path data: %.3f s, %.1f MiB%s\n", m.seconds,
+              m.peak_mib, m.status == 0 ? "" : "  (exit status not 0)");
+  fs::remove_all(work);
+  return 0;
+}
