@@ -36,6 +36,7 @@ struct Measure {
 // Runs the program with its output sent to /dev/null; wall time from fork to
 // reaping, peak memory from the child's own resource usage.
 Measure RunOnce(const std::vector<std::string>& argv) {
+  std::fflush(stdout);
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
