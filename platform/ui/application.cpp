@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <map>
 
 #include "platform/backends/ui_headless.h"
@@ -82,7 +83,11 @@ bool TApplication::ClockIsVirtual() {
 
 void TApplication::AdvanceClock(int64_t ms) {
   if (ms < 0) ThrowPlatformError("the clock cannot go back");
-  AdvanceClockTo(NowMs() + ms);
+  const int64_t now = NowMs();
+  if (ms > std::numeric_limits<int64_t>::max() - now) {
+    ThrowPlatformError("the clock cannot go " + std::to_string(ms) + " ms further");
+  }
+  AdvanceClockTo(now + ms);
 }
 
 void TApplication::AdvanceClockTo(int64_t now_ms) {

@@ -32,6 +32,9 @@ struct Context {
   }
 };
 
+// Longest `wait` a script may ask for, in milliseconds of the event loop's clock.
+constexpr int64_t kLongestWaitMs = 3'600'000;
+
 [[noreturn]] void Fail(const Context& c, const std::string& message) {
   const std::string full = c.Where() + ": " + message;
   std::cerr << "norv: " << full << '\n';
@@ -356,6 +359,11 @@ std::shared_ptr<StepAgent> ParseUiScript(std::string_view text, std::string_view
       need(2, "wait MS");
       const auto ms = ParseInt(w[1]);
       if (!ms || *ms < 0) Fail(c, "MS must be a whole number of milliseconds");
+      // Every timer tick within the wait is run in turn, so a wait of years
+      // would keep the processor busy for as long as it took to run them.
+      if (*ms > kLongestWaitMs) {
+        Fail(c, "MS must be at most " + std::to_string(kLongestWaitMs) + " (an hour)");
+      }
       agent->Do([ms = *ms](TCustomForm&) { Application().AdvanceClock(ms); });
     } else if (SameText(verb, "answer")) {
       need(2, "answer yes|no|ok|\"text\"");

@@ -35,6 +35,14 @@ void CloseProgress(std::unique_ptr<TPlotProgressFm>& progress) {
   progress.reset();
 }
 
+constexpr const char* kSelectionOutOfRange =
+    "the selection's bounds do not fit the job's range of ±214748.3647 mm";
+
+// "Unable to output" with the reason on a line of its own.
+void ShowRefusal(const std::string& reason) {
+  ShowMessageDialog(Messages().Errors[23] + "\r" + reason);
+}
+
 void RunPlotToolSteps() {
   RunCollectorForm();
   if (ShapeData.count < 1) {
@@ -66,12 +74,17 @@ void RunPlotToolSteps() {
   plot.JobFailed = false;
   ClearPlotRunGuard();
   SetProgress(*progress, 25);
+  // Why the job cannot be built, shown to the user: a refusal without a
+  // reason looks like a cut that silently went nowhere.
+  std::string refusal;
   try {
     if (!ComputeSelectionRect(ShapeData, plot.LostObjectCount, plot.SelectionRect)) {
       plot.JobFailed = true;
+      refusal = kSelectionOutOfRange;
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     plot.JobFailed = true;
+    refusal = e.what();
   }
   SetProgress(*progress, 50);
   SetProgress(*progress, 75);
@@ -79,6 +92,7 @@ void RunPlotToolSteps() {
     SetProgress(*progress, 100);
     CloseProgress(progress);
     dialog->Close();
+    ShowRefusal(refusal);
     return;
   }
 
@@ -88,14 +102,16 @@ void RunPlotToolSteps() {
     FlattenRecords(plot.JobRecords, FlattenSettings{kPreviewRecursionLimit, 0, false}, -1);
     ComputePathRects(plot.JobRecords);
     GroupJobByColor(plot.JobRecords, plot.JobColors);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     plot.JobFailed = true;
+    refusal = e.what();
   }
   if (plot.JobFailed) {
     // A job that could not be built is not offered for cutting.
     ResetJob(plot.JobRecords);
     plot.JobColors.Item.Clear();
     CloseProgress(progress);
+    if (!refusal.empty()) ShowRefusal(refusal);
     return;
   }
   dialog->FillColorList();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "platform/base/errors.h"
@@ -87,6 +88,9 @@ TEST_F(UiTest, TheClockNeverGoesBack) {
   ui_.Advance(10);
   EXPECT_THROW(ui_.Advance(-1), PlatformError);
   EXPECT_THROW(Application().AdvanceClockTo(5), PlatformError);
+  // A step that would pass the end of the clock's range is refused, not wrapped.
+  EXPECT_THROW(Application().AdvanceClock(std::numeric_limits<int64_t>::max()), PlatformError);
+  EXPECT_EQ(Application().NowMs(), 10);
 }
 
 TEST_F(UiTest, SoundsAreRecorded) {

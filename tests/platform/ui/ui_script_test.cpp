@@ -33,6 +33,8 @@ TEST(UiScript, MalformedLinesAreErrorsNamingTheLine) {
   EXPECT_EQ(ErrorOf("key form Hyper+Q"), "test.ui line 1 (key form Hyper+Q): unknown key Hyper+Q");
   EXPECT_EQ(ErrorOf("wait soon"),
             "test.ui line 1 (wait soon): MS must be a whole number of milliseconds");
+  EXPECT_EQ(ErrorOf("wait 99999999999999"),
+            "test.ui line 1 (wait 99999999999999): MS must be at most 3600000 (an hour)");
   EXPECT_EQ(ErrorOf("answer maybe"),
             "test.ui line 1 (answer maybe): expected yes, no, ok or a text in quotes");
   EXPECT_EQ(ErrorOf("set Edit1 \"open"), "test.ui line 1: a quote is not closed");

@@ -119,6 +119,16 @@ TEST_F(NorvPlotProgramTest, NothingToCut) {
   EXPECT_NE(run.err.find("nothing was cut from"), std::string::npos) << run.err;
 }
 
+TEST_F(NorvPlotProgramTest, ArtworkBeyondTheJobRangeIsRefusedWithTheReason) {
+  const fs::path far = work_ / "far.svg";
+  std::ofstream(far) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10mm" height="10mm"
+      viewBox="0 0 10 10"><rect x="1e9" y="0" width="5" height="5"/></svg>)";
+  const RunResult run = Norv({"plot", far.string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("Unable to output"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("do not fit the job's range"), std::string::npos) << run.err;
+}
+
 TEST_F(NorvPlotProgramTest, BadCommandLines) {
   const RunResult unknown = Norv({"plot", artwork_.string(), "--select", "nothing"});
   EXPECT_EQ(unknown.status, 1);
