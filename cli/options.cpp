@@ -25,6 +25,36 @@ std::vector<std::string> SplitList(const std::string& text, char separator) {
   return parts;
 }
 
+// The lines of an inline ui script: split at ";" outside double quotes, so
+// a text such as "!PG;" stays one word (\" and "" stand for a quote inside).
+std::vector<std::string> SplitScriptLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string current;
+  bool in_quotes = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (in_quotes && ch == '\\' && i + 1 < text.size() && text[i + 1] == '"') {
+      current += text.substr(i, 2);
+      ++i;
+      continue;
+    }
+    if (ch == '"') in_quotes = !in_quotes;
+    if (ch == ';' && !in_quotes) {
+      lines.push_back(current);
+      current.clear();
+      continue;
+    }
+    current += ch;
+  }
+  lines.push_back(current);
+  for (std::string& l : lines) {
+    const size_t b = l.find_first_not_of(" \t");
+    const size_t e = l.find_last_not_of(" \t");
+    l = b == std::string::npos ? std::string() : l.substr(b, e - b + 1);
+  }
+  return lines;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -63,7 +93,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--ui-script") {
       line.common.ui_script = value();
     } else if (name == "--ui") {
-      for (std::string& step : SplitList(value(), ';')) {
+      for (std::string& step : SplitScriptLines(value())) {
         if (!step.empty()) line.common.ui_lines.push_back(std::move(step));
       }
     } else if (name == "--select") {

@@ -70,7 +70,11 @@ std::vector<Line> Tokenize(std::string_view text, const std::string& source) {
     const char ch = text[i];
     if (in_quotes) {
       current.text += ch;
-      if (ch == '"') {
+      if (ch == '\\' && i + 1 < text.size() && text[i + 1] == '"') {
+        word += '"';
+        current.text += '"';
+        ++i;
+      } else if (ch == '"') {
         if (i + 1 < text.size() && text[i + 1] == '"') {
           word += '"';
           current.text += '"';

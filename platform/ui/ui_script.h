@@ -20,7 +20,7 @@
 //                               input or file dialog
 //   close                       the close box of the form on top
 //
-// Words with blanks are written in double quotes ("" for a quote inside).
+// Words with blanks are written in double quotes ("" or \" for a quote inside).
 // Blank lines and lines starting with "#" are skipped. A step whose
 // component is not there yet waits while timers can still change the forms;
 // an unknown name, a malformed line or an action the control refuses is a

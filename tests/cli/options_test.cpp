@@ -20,6 +20,14 @@ TEST(OptionsTest, CollectWithSelectionAndCommonOptionsAnywhere) {
   EXPECT_EQ(line.common.ui_lines, (std::vector<std::string>{"click OK", "wait 10"}));
 }
 
+TEST(OptionsTest, InlineScriptLinesSplitOnlyOutsideQuotes) {
+  const CommandLine line = ParseCommandLine(
+      {"plot", "a.svg", "--ui", R"(type HPGLEND "!PG;"; set Name "a \"b;\" c" ;click OK;)"});
+  EXPECT_EQ(line.common.ui_lines,
+            (std::vector<std::string>{R"(type HPGLEND "!PG;")", R"(set Name "a \"b;\" c")",
+                                      "click OK"}));
+}
+
 TEST(OptionsTest, HelpNeedsNoCommand) {
   EXPECT_TRUE(ParseCommandLine({"--help"}).common.help);
   EXPECT_TRUE(ParseCommandLine({"collect", "-h"}).common.help);

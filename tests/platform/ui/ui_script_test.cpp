@@ -85,6 +85,15 @@ TEST_F(UiTest, AScriptDrivesTheFormOnTop) {
   EXPECT_EQ(ui_.Now(), 250);
 }
 
+TEST_F(UiTest, QuotesKeepSemicolonsAndQuotesInsideAWord) {
+  ScriptForm f;
+  Application().SetUserAgent(
+      ParseUiScript(R"(set Edit1 "!PG; \"x\" """; check Check1 on; click ButtonOK)", "test.ui"));
+  EXPECT_EQ(f.form->ShowModal(), mrOk);
+  EXPECT_EQ(f.edit->Text(), R"(!PG; "x" ")");
+  EXPECT_TRUE(f.check->Checked());
+}
+
 TEST_F(UiTest, AnUnknownComponentIsAnErrorNamingTheLine) {
   ScriptForm f;
   Application().SetUserAgent(ParseUiScript("check Check1 on\nclick ButtonCancel", "test.ui"));
