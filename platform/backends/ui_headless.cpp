@@ -5,6 +5,7 @@
 #include "platform/base/errors.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/ui/application.h"
+#include "platform/ui/message_text.h"
 #include "platform/ui/text_metrics.h"
 #include "platform/ui/user_input.h"
 
@@ -58,10 +59,11 @@ class HeadlessBackend : public UiBackend {
   void PlaySound(SystemSound) override {}
 
   void MessageShown(std::string_view caption, std::string_view text) override {
+    const std::string printed = MessageForPrinting(text);
     if (caption.empty()) {
-      std::cerr << text << std::endl;
+      std::cerr << printed << std::endl;
     } else {
-      std::cerr << caption << ": " << text << std::endl;
+      std::cerr << caption << ": " << printed << std::endl;
     }
   }
 

@@ -25,6 +25,7 @@
 #include "platform/base/errors.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/ui/application.h"
+#include "platform/ui/message_text.h"
 #include "platform/ui/user_agent.h"
 #include "platform/ui/user_input.h"
 
@@ -541,10 +542,11 @@ void QtBackend::MessageShown(std::string_view caption, std::string_view text) {
   // The module's message dialogs are forms of their own, which this backend
   // shows as windows; the text also goes to standard error, as headless,
   // for whoever started the program from a terminal.
+  const std::string printed = MessageForPrinting(text);
   if (caption.empty()) {
-    std::cerr << text << std::endl;
+    std::cerr << printed << std::endl;
   } else {
-    std::cerr << caption << ": " << text << std::endl;
+    std::cerr << caption << ": " << printed << std::endl;
   }
 }
 

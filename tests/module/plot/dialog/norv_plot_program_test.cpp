@@ -101,7 +101,7 @@ TEST_F(NorvPlotProgramTest, EveryExampleIsCut) {
       // Its badge is clipped: the paths reach beyond the group's visible
       // bounds, and the run refuses a job larger than the selection.
       EXPECT_EQ(run.status, 1);
-      EXPECT_NE(run.err.find("Objects shifted!\rUnable to output"), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("Objects shifted!\nUnable to output"), std::string::npos) << run.err;
       continue;
     }
     EXPECT_EQ(run.status, 0) << run.err;
@@ -125,8 +125,10 @@ TEST_F(NorvPlotProgramTest, ArtworkBeyondTheJobRangeIsRefusedWithTheReason) {
       viewBox="0 0 10 10"><rect x="1e9" y="0" width="5" height="5"/></svg>)";
   const RunResult run = Norv({"plot", far.string()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("Unable to output"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("do not fit the job's range"), std::string::npos) << run.err;
+  // The message's carriage return is a line break on the terminal.
+  EXPECT_NE(run.err.find("Unable to output\nthe selection's bounds do not fit the job's range"),
+            std::string::npos)
+      << run.err;
 }
 
 TEST_F(NorvPlotProgramTest, BadCommandLines) {
