@@ -3,43 +3,93 @@
 namespace norv::hostapp {
 
 using automation::Args;
+using automation::MembersOf;
+using automation::MemberTable;
 using automation::Variant;
 
-HostColor::HostColor(ColorModel model, std::string type_name)
-    : DispatchObject(std::move(type_name)), model_(model) {
-  AddProperty("Typename", [this](Args) { return Variant(TypeName()); });
+HostColor::HostColor(ColorModel model, const MemberTable& members)
+    : DispatchObject(members), model_(model) {}
+
+MemberTable HostColor::BaseMembers(std::string type_name) {
+  MemberTable table(std::move(type_name));
+  MembersOf<HostColor>(table).Property(
+      "Typename", [](HostColor& self, Args) { return Variant(self.TypeName()); });
+  return table;
 }
+
+namespace {
+
+const MemberTable& RgbMembers() {
+  static const MemberTable table = [] {
+    MemberTable t = HostColor::BaseMembers("RGBColor");
+    MembersOf<RgbColor>(t)
+        .Property(
+            "Red", [](RgbColor& c, Args) { return Variant(c.red); },
+            [](RgbColor& c, Args, const Variant& v) { c.red = v.ToDouble(); })
+        .Property(
+            "Green", [](RgbColor& c, Args) { return Variant(c.green); },
+            [](RgbColor& c, Args, const Variant& v) { c.green = v.ToDouble(); })
+        .Property(
+            "Blue", [](RgbColor& c, Args) { return Variant(c.blue); },
+            [](RgbColor& c, Args, const Variant& v) { c.blue = v.ToDouble(); });
+    return t;
+  }();
+  return table;
+}
+
+const MemberTable& CmykMembers() {
+  static const MemberTable table = [] {
+    MemberTable t = HostColor::BaseMembers("CMYKColor");
+    MembersOf<CmykColor>(t)
+        .Property(
+            "Cyan", [](CmykColor& c, Args) { return Variant(c.cyan); },
+            [](CmykColor& c, Args, const Variant& v) { c.cyan = v.ToDouble(); })
+        .Property(
+            "Magenta", [](CmykColor& c, Args) { return Variant(c.magenta); },
+            [](CmykColor& c, Args, const Variant& v) { c.magenta = v.ToDouble(); })
+        .Property(
+            "Yellow", [](CmykColor& c, Args) { return Variant(c.yellow); },
+            [](CmykColor& c, Args, const Variant& v) { c.yellow = v.ToDouble(); })
+        .Property(
+            "Black", [](CmykColor& c, Args) { return Variant(c.black); },
+            [](CmykColor& c, Args, const Variant& v) { c.black = v.ToDouble(); });
+    return t;
+  }();
+  return table;
+}
+
+const MemberTable& GrayMembers() {
+  static const MemberTable table = [] {
+    MemberTable t = HostColor::BaseMembers("GrayColor");
+    MembersOf<GrayColor>(t).Property(
+        "Gray", [](GrayColor& c, Args) { return Variant(c.gray); },
+        [](GrayColor& c, Args, const Variant& v) { c.gray = v.ToDouble(); });
+    return t;
+  }();
+  return table;
+}
+
+const MemberTable& GradientMembers() {
+  static const MemberTable table = [] {
+    MemberTable t = HostColor::BaseMembers("GradientColor");
+    MembersOf<GradientColor>(t).Property(
+        "Gradient", [](GradientColor& c, Args) { return Variant(c.gradient_name); });
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
 
 RgbColor::RgbColor(double r, double g, double b)
-    : HostColor(ColorModel::Rgb, "RGBColor"), red(r), green(g), blue(b) {
-  AddProperty("Red", [this](Args) { return Variant(red); },
-              [this](Args, const Variant& v) { red = v.ToDouble(); });
-  AddProperty("Green", [this](Args) { return Variant(green); },
-              [this](Args, const Variant& v) { green = v.ToDouble(); });
-  AddProperty("Blue", [this](Args) { return Variant(blue); },
-              [this](Args, const Variant& v) { blue = v.ToDouble(); });
-}
+    : HostColor(ColorModel::Rgb, RgbMembers()), red(r), green(g), blue(b) {}
 
 CmykColor::CmykColor(double c, double m, double y, double k)
-    : HostColor(ColorModel::Cmyk, "CMYKColor"), cyan(c), magenta(m), yellow(y), black(k) {
-  AddProperty("Cyan", [this](Args) { return Variant(cyan); },
-              [this](Args, const Variant& v) { cyan = v.ToDouble(); });
-  AddProperty("Magenta", [this](Args) { return Variant(magenta); },
-              [this](Args, const Variant& v) { magenta = v.ToDouble(); });
-  AddProperty("Yellow", [this](Args) { return Variant(yellow); },
-              [this](Args, const Variant& v) { yellow = v.ToDouble(); });
-  AddProperty("Black", [this](Args) { return Variant(black); },
-              [this](Args, const Variant& v) { black = v.ToDouble(); });
-}
+    : HostColor(ColorModel::Cmyk, CmykMembers()), cyan(c), magenta(m), yellow(y), black(k) {}
 
-GrayColor::GrayColor(double g) : HostColor(ColorModel::Gray, "GrayColor"), gray(g) {
-  AddProperty("Gray", [this](Args) { return Variant(gray); },
-              [this](Args, const Variant& v) { gray = v.ToDouble(); });
-}
+GrayColor::GrayColor(double g) : HostColor(ColorModel::Gray, GrayMembers()), gray(g) {}
 
 GradientColor::GradientColor(std::string name)
-    : HostColor(ColorModel::Gradient, "GradientColor"), gradient_name(std::move(name)) {
-  AddProperty("Gradient", [this](Args) { return Variant(gradient_name); });
-}
+    : HostColor(ColorModel::Gradient, GradientMembers()), gradient_name(std::move(name)) {}
 
 }  // namespace norv::hostapp

@@ -15,9 +15,11 @@ enum class ColorModel { Rgb, Cmyk, Gray, Gradient };
 class HostColor : public automation::DispatchObject {
  public:
   ColorModel Model() const { return model_; }
+  // Typename, the member every colour has: where each model's table starts.
+  static automation::MemberTable BaseMembers(std::string type_name);
 
  protected:
-  HostColor(ColorModel model, std::string type_name);
+  HostColor(ColorModel model, const automation::MemberTable& members);
 
  private:
   ColorModel model_;

@@ -9,90 +9,287 @@ namespace norv::hostapp {
 using automation::Args;
 using automation::AutomationErrorCode;
 using automation::DispatchRef;
+using automation::MembersOf;
+using automation::MemberTable;
 using automation::ThrowAutomationError;
 using automation::Variant;
 
 namespace {
 
-template <typename T>
-std::vector<DispatchRef> Refs(const std::vector<std::shared_ptr<T>>& items) {
-  return std::vector<DispatchRef>(items.begin(), items.end());
+bool SameName(std::string_view a, std::string_view b) {
+  return a == b;
 }
 
-bool SameName(std::string_view a, std::string_view b) { return a == b; }
+// The items of one kind among a layer's items, in layer order. The positions
+// of the matching items are kept and found again when the layer's item list
+// has changed in length or storage, or holds another kind at a kept position.
+class LayerKindView final : public Collection {
+ public:
+  LayerKindView(const MemberTable& members, std::shared_ptr<Layer> layer, PageItemKind kind)
+      : Collection(members), layer_(std::move(layer)), kind_(static_cast<int32_t>(kind)) {}
+
+  size_t Count() const override {
+    Refresh();
+    return positions_.size();
+  }
+  DispatchRef At(size_t index) const override {
+    Refresh();
+    const PageItemRef& item = layer_->items[positions_[index]];
+    if (item->Kind() == kind_) return item;
+    Rebuild();
+    if (index >= positions_.size()) ThrowNoItem(static_cast<int32_t>(index + 1), positions_.size());
+    return layer_->items[positions_[index]];
+  }
+  Layer& Owner() const { return *layer_; }
+
+ private:
+  void Refresh() const {
+    const auto& items = layer_->items;
+    if (items.data() != seen_data_ || items.size() != seen_size_) Rebuild();
+  }
+  void Rebuild() const {
+    const auto& items = layer_->items;
+    positions_.clear();
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (items[i]->Kind() == kind_) positions_.push_back(i);
+    }
+    seen_data_ = items.data();
+    seen_size_ = items.size();
+  }
+
+  std::shared_ptr<Layer> layer_;
+  int32_t kind_;
+  mutable std::vector<size_t> positions_;
+  mutable const PageItemRef* seen_data_ = nullptr;
+  mutable size_t seen_size_ = 0;
+};
+
+// The items of every layer of a document, layer after layer.
+class DocumentItemsView final : public Collection {
+ public:
+  DocumentItemsView(const MemberTable& members, std::shared_ptr<Document> document)
+      : Collection(members), document_(std::move(document)) {}
+
+  size_t Count() const override {
+    size_t n = 0;
+    for (const auto& layer : document_->layers) n += layer->items.size();
+    return n;
+  }
+  DispatchRef At(size_t index) const override {
+    for (const auto& layer : document_->layers) {
+      if (index < layer->items.size()) return layer->items[index];
+      index -= layer->items.size();
+    }
+    return {};  // unreachable: the index is below Count()
+  }
+
+ private:
+  std::shared_ptr<Document> document_;
+};
+
+using LayerItemsView = VectorView<Layer, PageItem>;
+using LayersView = VectorView<Document, Layer>;
+using ArtboardsView = VectorView<Document, Artboard>;
+using DocumentsView = VectorView<Application, Document>;
+
+const MemberTable& LayerItemsMembers() {
+  static const MemberTable table = Collection::Members("PageItems");
+  return table;
+}
+
+const MemberTable& LayerCompoundPathsMembers() {
+  static const MemberTable table = [] {
+    MemberTable t = Collection::Members("CompoundPathItems");
+    Collection::AddAdder<LayerKindView>(
+        t, dispid::kAddCompoundPath,
+        [](LayerKindView& view) -> DispatchRef { return view.Owner().AddCompoundPath(); });
+    return t;
+  }();
+  return table;
+}
+
+const MemberTable& LayerPathsMembers() {
+  static const MemberTable table = [] {
+    MemberTable t = Collection::Members("PathItems");
+    Collection::AddAdder<LayerKindView>(
+        t, dispid::kAddPath,
+        [](LayerKindView& view) -> DispatchRef { return view.Owner().AddPath(); });
+    return t;
+  }();
+  return table;
+}
+
+const MemberTable& LayersMembers() {
+  static const MemberTable table = Collection::Members("Layers");
+  return table;
+}
+
+const MemberTable& DocumentItemsMembers() {
+  static const MemberTable table = Collection::Members("PageItems");
+  return table;
+}
+
+const MemberTable& DocumentsMembers() {
+  static const MemberTable table = Collection::Members("Documents");
+  return table;
+}
 
 // The page areas of a document, which also know which one is active.
-class ArtboardCollection : public Collection {
- public:
-  explicit ArtboardCollection(std::shared_ptr<Document> document)
-      : Collection("Artboards", [document] { return Refs(document->artboards); }) {
-    AddMethod(dispid::kActiveArtboardIndex, "GetActiveArtboardIndex",
-              [document](Args) { return Variant(document->active_artboard); });
-    AddMethod("SetActiveArtboardIndex", [this, document](Args args) {
-      ExpectArgs(args, 1, "SetActiveArtboardIndex");
-      const int32_t index = args[0].ToInteger();
-      if (index < 0 || static_cast<size_t>(index) >= document->artboards.size()) {
-        ThrowAutomationError(AutomationErrorCode::BadIndex,
-                             "no artboard at index " + std::to_string(index));
-      }
-      document->active_artboard = index;
-      return Variant();
-    });
-  }
-};
+const MemberTable& ArtboardsMembers() {
+  static const MemberTable table = [] {
+    MemberTable t = Collection::Members("Artboards");
+    MembersOf<ArtboardsView>(t)
+        .Method(dispid::kActiveArtboardIndex, "GetActiveArtboardIndex",
+                [](ArtboardsView& view, Args) { return Variant(view.Owner().active_artboard); })
+        .Method("SetActiveArtboardIndex", [](ArtboardsView& view, Args args) {
+          view.ExpectArgs(args, 1, "SetActiveArtboardIndex");
+          Document& document = view.Owner();
+          const int32_t index = args[0].ToInteger();
+          if (index < 0 || static_cast<size_t>(index) >= document.artboards.size()) {
+            ThrowAutomationError(AutomationErrorCode::BadIndex,
+                                 "no artboard at index " + std::to_string(index));
+          }
+          document.active_artboard = index;
+          return Variant();
+        });
+    return t;
+  }();
+  return table;
+}
+
+const MemberTable& ArtboardMembers() {
+  static const MemberTable table = [] {
+    MemberTable t("Artboard");
+    MembersOf<Artboard>(t)
+        .Property(
+            "Name", [](Artboard& a, Args) { return Variant(a.name); },
+            [](Artboard& a, Args, const Variant& v) { a.name = v.ToString(); })
+        .Property(
+            dispid::kArtboardRect, "ArtboardRect",
+            [](Artboard& a, Args) {
+              return Variant::Array({a.rect.left, a.rect.top, a.rect.right, a.rect.bottom});
+            },
+            [](Artboard& a, Args, const Variant& v) {
+              const auto& items = v.ToArray();
+              if (items.size() != 4) {
+                ThrowAutomationError(AutomationErrorCode::TypeMismatch,
+                                     "ArtboardRect needs four numbers");
+              }
+              a.rect = {items[0].ToDouble(), items[1].ToDouble(), items[2].ToDouble(),
+                        items[3].ToDouble(), false};
+            });
+    return t;
+  }();
+  return table;
+}
+
+const MemberTable& LayerMembers() {
+  static const MemberTable table = [] {
+    MemberTable t("Layer");
+    MembersOf<Layer>(t)
+        .Property(
+            "Name", [](Layer& l, Args) { return Variant(l.name); },
+            [](Layer& l, Args, const Variant& v) { l.name = v.ToString(); })
+        .Property("PageItems",
+                  [](Layer& l, Args) {
+                    return Variant(std::make_shared<LayerItemsView>(LayerItemsMembers(),
+                                                                    SharedFrom(l), &Layer::items));
+                  })
+        .Property(dispid::kCompoundPathItems, "CompoundPathItems",
+                  [](Layer& l, Args) {
+                    return Variant(std::make_shared<LayerKindView>(
+                        LayerCompoundPathsMembers(), SharedFrom(l), PageItemKind::CompoundPath));
+                  })
+        .Property(dispid::kPathItems, "PathItems", [](Layer& l, Args) {
+          return Variant(std::make_shared<LayerKindView>(LayerPathsMembers(), SharedFrom(l),
+                                                         PageItemKind::Path));
+        });
+    return t;
+  }();
+  return table;
+}
+
+const MemberTable& DocumentMembers() {
+  static const MemberTable table = [] {
+    MemberTable t("Document");
+    MembersOf<Document>(t)
+        .Property(dispid::kFullName, "FullName",
+                  [](Document& d, Args) { return Variant(d.file_name); })
+        .Property(
+            dispid::kSelection, "Selection",
+            [](Document& d, Args) {
+              std::vector<Variant> items;
+              items.reserve(d.selection.size());
+              for (const auto& item : d.selection) items.emplace_back(item);
+              return Variant(std::move(items));
+            },
+            [](Document& d, Args, const Variant& v) {
+              std::vector<PageItemRef> chosen;
+              if (!v.IsEmpty() && !v.IsNull()) {
+                for (const Variant& element : v.ToArray()) {
+                  auto item = std::dynamic_pointer_cast<PageItem>(element.ToObject());
+                  if (!item) {
+                    ThrowAutomationError(AutomationErrorCode::TypeMismatch, "not a page item");
+                  }
+                  chosen.push_back(item);
+                }
+              }
+              d.selection = std::move(chosen);
+            })
+        .Property(dispid::kArtboards, "Artboards",
+                  [](Document& d, Args) {
+                    return Variant(std::make_shared<ArtboardsView>(
+                        ArtboardsMembers(), SharedFrom(d), &Document::artboards));
+                  })
+        .Method(dispid::kActivate, "Activate",
+                [](Document& d, Args) {
+                  ++d.activations;
+                  return Variant();
+                })
+        .Property(dispid::kPointContainer, "PointContainer",
+                  [](Document&, Args) {
+                    return Variant::Array({0.0, 0.0});
+                  })
+        .Property(dispid::kActiveLayer, "ActiveLayer",
+                  [](Document& d, Args) { return Variant(d.CurrentLayer()); })
+        .Property("Layers",
+                  [](Document& d, Args) {
+                    return Variant(std::make_shared<LayersView>(LayersMembers(), SharedFrom(d),
+                                                                &Document::layers));
+                  })
+        .Property("PageItems", [](Document& d, Args) {
+          return Variant(
+              std::make_shared<DocumentItemsView>(DocumentItemsMembers(), SharedFrom(d)));
+        });
+    return t;
+  }();
+  return table;
+}
+
+const MemberTable& ApplicationMembers() {
+  static const MemberTable table = [] {
+    MemberTable t("Application");
+    MembersOf<Application>(t)
+        .Property(dispid::kActiveDocument, "ActiveDocument",
+                  [](Application& a, Args) { return Variant(a.ActiveDocument()); })
+        .Property("Documents",
+                  [](Application& a, Args) {
+                    return Variant(std::make_shared<DocumentsView>(
+                        DocumentsMembers(), SharedFrom(a), &Application::documents));
+                  })
+        .Property("Name", [](Application&, Args) { return Variant("Norv host"); });
+    return t;
+  }();
+  return table;
+}
 
 }  // namespace
 
 Artboard::Artboard(std::string artboard_name, HostRect r)
-    : DispatchObject("Artboard"), name(std::move(artboard_name)), rect(r) {
-  AddProperty("Name", [this](Args) { return Variant(name); },
-              [this](Args, const Variant& v) { name = v.ToString(); });
-  AddProperty(
-      dispid::kArtboardRect, "ArtboardRect",
-      [this](Args) { return Variant::Array({rect.left, rect.top, rect.right, rect.bottom}); },
-      [this](Args, const Variant& v) {
-        const auto& items = v.ToArray();
-        if (items.size() != 4) {
-          ThrowAutomationError(AutomationErrorCode::TypeMismatch,
-                               "ArtboardRect needs four numbers");
-        }
-        rect = {items[0].ToDouble(), items[1].ToDouble(), items[2].ToDouble(),
-                items[3].ToDouble(), false};
-      });
-}
+    : DispatchObject(ArtboardMembers()), name(std::move(artboard_name)), rect(r) {}
 
-Layer::Layer(std::string layer_name) : DispatchObject("Layer"), name(std::move(layer_name)) {
-  AddProperty("Name", [this](Args) { return Variant(name); },
-              [this](Args, const Variant& v) { name = v.ToString(); });
-  AddProperty("PageItems", [this](Args) {
-    auto self = std::static_pointer_cast<Layer>(shared_from_this());
-    return Variant(std::make_shared<Collection>("PageItems", [self] { return Refs(self->items); }));
-  });
-  AddProperty(dispid::kCompoundPathItems, "CompoundPathItems", [this](Args) {
-    auto self = std::static_pointer_cast<Layer>(shared_from_this());
-    auto collection = std::make_shared<Collection>("CompoundPathItems", [self] {
-      std::vector<DispatchRef> out;
-      for (const auto& item : self->items) {
-        if (item->Kind() == static_cast<int32_t>(PageItemKind::CompoundPath)) out.push_back(item);
-      }
-      return out;
-    });
-    collection->EnableAdd([self] { return self->AddCompoundPath(); }, dispid::kAddCompoundPath);
-    return Variant(collection);
-  });
-  AddProperty(dispid::kPathItems, "PathItems", [this](Args) {
-    auto self = std::static_pointer_cast<Layer>(shared_from_this());
-    auto collection = std::make_shared<Collection>("PathItems", [self] {
-      std::vector<DispatchRef> out;
-      for (const auto& item : self->items) {
-        if (item->Kind() == static_cast<int32_t>(PageItemKind::Path)) out.push_back(item);
-      }
-      return out;
-    });
-    collection->EnableAdd([self] { return self->AddPath(); }, dispid::kAddPath);
-    return Variant(collection);
-  });
-}
+Layer::Layer(std::string layer_name)
+    : DispatchObject(LayerMembers()), name(std::move(layer_name)) {}
 
 std::shared_ptr<PathItem> Layer::AddPath() {
   auto path = std::make_shared<PathItem>();
@@ -110,47 +307,8 @@ std::shared_ptr<CompoundPathItem> Layer::AddCompoundPath() {
   return compound;
 }
 
-Document::Document(std::string name) : DispatchObject("Document"), file_name(std::move(name)) {
-  AddProperty(dispid::kFullName, "FullName", [this](Args) { return Variant(file_name); });
-  AddProperty(
-      dispid::kSelection, "Selection",
-      [this](Args) {
-        std::vector<Variant> items;
-        for (const auto& item : selection) items.emplace_back(item);
-        return Variant(std::move(items));
-      },
-      [this](Args, const Variant& v) {
-        std::vector<PageItemRef> chosen;
-        if (!v.IsEmpty() && !v.IsNull()) {
-          for (const Variant& element : v.ToArray()) {
-            auto item = std::dynamic_pointer_cast<PageItem>(element.ToObject());
-            if (!item) ThrowAutomationError(AutomationErrorCode::TypeMismatch, "not a page item");
-            chosen.push_back(item);
-          }
-        }
-        selection = std::move(chosen);
-      });
-  AddProperty(dispid::kArtboards, "Artboards", [this](Args) {
-    auto self = std::static_pointer_cast<Document>(shared_from_this());
-    return Variant(std::make_shared<ArtboardCollection>(self));
-  });
-  AddMethod(dispid::kActivate, "Activate", [this](Args) {
-    ++activations;
-    return Variant();
-  });
-  AddProperty(dispid::kPointContainer, "PointContainer",
-              [](Args) { return Variant::Array({0.0, 0.0}); });
-  AddProperty(dispid::kActiveLayer, "ActiveLayer", [this](Args) { return Variant(CurrentLayer()); });
-  AddProperty("Layers", [this](Args) {
-    auto self = std::static_pointer_cast<Document>(shared_from_this());
-    return Variant(std::make_shared<Collection>("Layers", [self] { return Refs(self->layers); }));
-  });
-  AddProperty("PageItems", [this](Args) {
-    auto self = std::static_pointer_cast<Document>(shared_from_this());
-    return Variant(
-        std::make_shared<Collection>("PageItems", [self] { return Refs(self->TopLevelItems()); }));
-  });
-}
+Document::Document(std::string name)
+    : DispatchObject(DocumentMembers()), file_name(std::move(name)) {}
 
 std::shared_ptr<Layer> Document::AddLayer(std::string layer_name) {
   layers.push_back(std::make_shared<Layer>(std::move(layer_name)));
@@ -200,16 +358,7 @@ PageItemRef Document::FindByName(std::string_view wanted) const {
   return {};
 }
 
-Application::Application() : DispatchObject("Application") {
-  AddProperty(dispid::kActiveDocument, "ActiveDocument",
-              [this](Args) { return Variant(ActiveDocument()); });
-  AddProperty("Documents", [this](Args) {
-    auto self = std::static_pointer_cast<Application>(shared_from_this());
-    return Variant(
-        std::make_shared<Collection>("Documents", [self] { return Refs(self->documents); }));
-  });
-  AddProperty("Name", [](Args) { return Variant("Norv host"); });
-}
+Application::Application() : DispatchObject(ApplicationMembers()) {}
 
 void Application::Open(std::shared_ptr<Document> document) {
   documents.push_back(std::move(document));

@@ -7,12 +7,16 @@ namespace norv::hostapp {
 using automation::Args;
 using automation::AutomationErrorCode;
 using automation::DispatchRef;
+using automation::MembersOf;
+using automation::MemberTable;
 using automation::ThrowAutomationError;
 using automation::Variant;
 
 namespace {
 
-Variant PointVariant(HostPoint p) { return Variant::Array({p.x, p.y}); }
+Variant PointVariant(HostPoint p) {
+  return Variant::Array({p.x, p.y});
+}
 
 HostPoint PointFromVariant(const Variant& value, std::string_view member) {
   const auto& items = value.ToArray();
@@ -29,81 +33,199 @@ ColorRef ColorFromVariant(const Variant& value) {
   return color;
 }
 
+using PathPointsView = VectorView<PathItem, PathPoint>;
+using CompoundPathsView = VectorView<CompoundPathItem, PathItem>;
+using GroupMembersView = VectorView<GroupItem, PageItem>;
+
+const MemberTable& PathPointsMembers() {
+  static const MemberTable table = [] {
+    MemberTable t = Collection::Members("PathPoints");
+    Collection::AddAdder<PathPointsView>(t, std::nullopt, [](PathPointsView& view) -> DispatchRef {
+      auto point = std::make_shared<PathPoint>();
+      view.Owner().points.push_back(point);
+      return point;
+    });
+    return t;
+  }();
+  return table;
+}
+
+const MemberTable& CompoundPathsMembers() {
+  static const MemberTable table = [] {
+    MemberTable t = Collection::Members("PathItems");
+    Collection::AddAdder<CompoundPathsView>(
+        t, std::nullopt,
+        [](CompoundPathsView& view) -> DispatchRef { return view.Owner().AddPath(); });
+    return t;
+  }();
+  return table;
+}
+
+const MemberTable& GroupMembersMembers() {
+  static const MemberTable table = Collection::Members("PageItems");
+  return table;
+}
+
+const MemberTable& PathPointMembers() {
+  static const MemberTable table = [] {
+    MemberTable t("PathPoint");
+    MembersOf<PathPoint>(t)
+        .Property(
+            "Anchor", [](PathPoint& p, Args) { return PointVariant(p.anchor); },
+            [](PathPoint& p, Args, const Variant& v) { p.anchor = PointFromVariant(v, "Anchor"); })
+        .Property(
+            "LeftDirection", [](PathPoint& p, Args) { return PointVariant(p.left); },
+            [](PathPoint& p, Args, const Variant& v) {
+              p.left = PointFromVariant(v, "LeftDirection");
+            })
+        .Property(
+            "RightDirection", [](PathPoint& p, Args) { return PointVariant(p.right); },
+            [](PathPoint& p, Args, const Variant& v) {
+              p.right = PointFromVariant(v, "RightDirection");
+            })
+        .Property(
+            "PointType", [](PathPoint& p, Args) { return Variant(p.point_type); },
+            [](PathPoint& p, Args, const Variant& v) { p.point_type = v.ToInteger(); })
+        .Property(
+            "Selected", [](PathPoint& p, Args) { return Variant(p.selected); },
+            [](PathPoint& p, Args, const Variant& v) { p.selected = v.ToInteger(); });
+    return t;
+  }();
+  return table;
+}
+
+const MemberTable& PathItemMembers() {
+  static const MemberTable table = [] {
+    MemberTable t = PageItem::BaseMembers("PathItem");
+    MembersOf<PathItem>(t)
+        .Property(
+            "Closed", [](PathItem& p, Args) { return Variant(p.closed); },
+            [](PathItem& p, Args, const Variant& v) { p.closed = v.ToBoolean(); })
+        .Property(
+            "Evenodd", [](PathItem& p, Args) { return Variant(p.evenodd); },
+            [](PathItem& p, Args, const Variant& v) { p.evenodd = v.ToBoolean(); })
+        .Property("Length", [](PathItem& p, Args) { return Variant(p.Length()); })
+        .Property("PathPoints", [](PathItem& p, Args) {
+          return Variant(std::make_shared<PathPointsView>(PathPointsMembers(), SharedFrom(p),
+                                                          &PathItem::points));
+        });
+    return t;
+  }();
+  return table;
+}
+
+const MemberTable& CompoundPathItemMembers() {
+  static const MemberTable table = [] {
+    MemberTable t = PageItem::BaseMembers("CompoundPathItem");
+    MembersOf<CompoundPathItem>(t).Property("PathItems", [](CompoundPathItem& c, Args) {
+      return Variant(std::make_shared<CompoundPathsView>(CompoundPathsMembers(), SharedFrom(c),
+                                                         &CompoundPathItem::paths));
+    });
+    return t;
+  }();
+  return table;
+}
+
+const MemberTable& GroupItemMembers() {
+  static const MemberTable table = [] {
+    MemberTable t = PageItem::BaseMembers("GroupItem");
+    MembersOf<GroupItem>(t)
+        .Property(
+            "Clipped", [](GroupItem& g, Args) { return Variant(g.clipped); },
+            [](GroupItem& g, Args, const Variant& v) { g.clipped = v.ToBoolean(); })
+        .Property("PageItems", [](GroupItem& g, Args) {
+          return Variant(std::make_shared<GroupMembersView>(GroupMembersMembers(), SharedFrom(g),
+                                                            &GroupItem::members));
+        });
+    return t;
+  }();
+  return table;
+}
+
+const MemberTable& TextFrameMembers() {
+  static const MemberTable table = [] {
+    MemberTable t = PageItem::BaseMembers("TextFrame");
+    MembersOf<OtherItem>(t).Property(
+        "Contents", [](OtherItem& o, Args) { return Variant(o.contents); },
+        [](OtherItem& o, Args, const Variant& v) { o.contents = v.ToString(); });
+    return t;
+  }();
+  return table;
+}
+
+const MemberTable& PlacedItemMembers() {
+  static const MemberTable table = [] {
+    MemberTable t = PageItem::BaseMembers("PlacedItem");
+    MembersOf<OtherItem>(t).Property("File", [](OtherItem& o, Args) { return Variant(o.file); });
+    return t;
+  }();
+  return table;
+}
+
+const MemberTable& OtherItemMembers(int32_t kind) {
+  if (kind == static_cast<int32_t>(PageItemKind::TextFrame)) return TextFrameMembers();
+  if (kind == static_cast<int32_t>(PageItemKind::Placed)) return PlacedItemMembers();
+  static const MemberTable table = PageItem::BaseMembers("PageItem");
+  return table;
+}
+
 }  // namespace
 
-PageItem::PageItem(int32_t kind, std::string type_name)
-    : DispatchObject(std::move(type_name)), kind_(kind) {
-  AddProperty("PageItemType", [this](Args) { return Variant(kind_); });
-  AddProperty("Typename", [this](Args) { return Variant(TypeName()); });
-  AddProperty("Name", [this](Args) { return Variant(name); },
-              [this](Args, const Variant& v) { name = v.ToString(); });
-  AddProperty(
-      "Position",
-      [this](Args) {
-        const HostRect r = Bounds();
-        return PointVariant({r.left, r.top});
-      },
-      [this](Args, const Variant& v) {
-        const HostPoint p = PointFromVariant(v, "Position");
-        const HostRect r = Bounds();
-        Translate(p.x - r.left, p.y - r.top);
-      });
-  AddProperty("Width", [this](Args) { return Variant(Bounds().Width()); });
-  AddProperty("Height", [this](Args) { return Variant(Bounds().Height()); });
-  AddProperty("GeometricBounds", [this](Args) {
-    const HostRect r = Bounds();
-    return Variant::Array({r.left, r.top, r.right, r.bottom});
-  });
-  AddProperty("Filled", [this](Args) { return Variant(filled); },
-              [this](Args, const Variant& v) { filled = v.ToBoolean(); });
-  AddProperty("Stroked", [this](Args) { return Variant(stroked); },
-              [this](Args, const Variant& v) { stroked = v.ToBoolean(); });
-  AddProperty("FillColor", [this](Args) { return Variant(DispatchRef(fill_color)); },
-              [this](Args, const Variant& v) { fill_color = ColorFromVariant(v); });
-  AddProperty("StrokeColor", [this](Args) { return Variant(DispatchRef(stroke_color)); },
-              [this](Args, const Variant& v) { stroke_color = ColorFromVariant(v); });
+PageItem::PageItem(int32_t kind, const MemberTable& members)
+    : DispatchObject(members), kind_(kind) {}
+
+MemberTable PageItem::BaseMembers(std::string type_name) {
+  MemberTable table(std::move(type_name));
+  MembersOf<PageItem>(table)
+      .Property("PageItemType", [](PageItem& p, Args) { return Variant(p.kind_); })
+      .Property("Typename", [](PageItem& p, Args) { return Variant(p.TypeName()); })
+      .Property(
+          "Name", [](PageItem& p, Args) { return Variant(p.name); },
+          [](PageItem& p, Args, const Variant& v) { p.name = v.ToString(); })
+      .Property(
+          "Position",
+          [](PageItem& p, Args) {
+            const HostRect r = p.Bounds();
+            return PointVariant({r.left, r.top});
+          },
+          [](PageItem& p, Args, const Variant& v) {
+            const HostPoint to = PointFromVariant(v, "Position");
+            const HostRect r = p.Bounds();
+            p.Translate(to.x - r.left, to.y - r.top);
+          })
+      .Property("Width", [](PageItem& p, Args) { return Variant(p.Bounds().Width()); })
+      .Property("Height", [](PageItem& p, Args) { return Variant(p.Bounds().Height()); })
+      .Property("GeometricBounds",
+                [](PageItem& p, Args) {
+                  const HostRect r = p.Bounds();
+                  return Variant::Array({r.left, r.top, r.right, r.bottom});
+                })
+      .Property(
+          "Filled", [](PageItem& p, Args) { return Variant(p.filled); },
+          [](PageItem& p, Args, const Variant& v) { p.filled = v.ToBoolean(); })
+      .Property(
+          "Stroked", [](PageItem& p, Args) { return Variant(p.stroked); },
+          [](PageItem& p, Args, const Variant& v) { p.stroked = v.ToBoolean(); })
+      .Property(
+          "FillColor", [](PageItem& p, Args) { return Variant(DispatchRef(p.fill_color)); },
+          [](PageItem& p, Args, const Variant& v) { p.fill_color = ColorFromVariant(v); })
+      .Property(
+          "StrokeColor", [](PageItem& p, Args) { return Variant(DispatchRef(p.stroke_color)); },
+          [](PageItem& p, Args, const Variant& v) { p.stroke_color = ColorFromVariant(v); });
+  return table;
 }
 
 PathPoint::PathPoint() : PathPoint(BezierNode{}) {}
 
 PathPoint::PathPoint(const BezierNode& node, PointType type, PointSelection selection)
-    : DispatchObject("PathPoint"),
+    : DispatchObject(PathPointMembers()),
       anchor(node.anchor),
       left(node.left),
       right(node.right),
       point_type(static_cast<int32_t>(type)),
-      selected(static_cast<int32_t>(selection)) {
-  AddProperty("Anchor", [this](Args) { return PointVariant(anchor); },
-              [this](Args, const Variant& v) { anchor = PointFromVariant(v, "Anchor"); });
-  AddProperty("LeftDirection", [this](Args) { return PointVariant(left); },
-              [this](Args, const Variant& v) { left = PointFromVariant(v, "LeftDirection"); });
-  AddProperty("RightDirection", [this](Args) { return PointVariant(right); },
-              [this](Args, const Variant& v) { right = PointFromVariant(v, "RightDirection"); });
-  AddProperty("PointType", [this](Args) { return Variant(point_type); },
-              [this](Args, const Variant& v) { point_type = v.ToInteger(); });
-  AddProperty("Selected", [this](Args) { return Variant(selected); },
-              [this](Args, const Variant& v) { selected = v.ToInteger(); });
-}
+      selected(static_cast<int32_t>(selection)) {}
 
-PathItem::PathItem() : PageItem(static_cast<int32_t>(PageItemKind::Path), "PathItem") {
-  AddProperty("Closed", [this](Args) { return Variant(closed); },
-              [this](Args, const Variant& v) { closed = v.ToBoolean(); });
-  AddProperty("Evenodd", [this](Args) { return Variant(evenodd); },
-              [this](Args, const Variant& v) { evenodd = v.ToBoolean(); });
-  AddProperty("Length", [this](Args) { return Variant(Length()); });
-  AddProperty("PathPoints", [this](Args) {
-    auto self = std::static_pointer_cast<PathItem>(shared_from_this());
-    auto points_of = std::make_shared<Collection>("PathPoints", [self] {
-      return std::vector<DispatchRef>(self->points.begin(), self->points.end());
-    });
-    points_of->EnableAdd([self] {
-      auto point = std::make_shared<PathPoint>();
-      self->points.push_back(point);
-      return point;
-    });
-    return Variant(points_of);
-  });
-}
+PathItem::PathItem() : PageItem(static_cast<int32_t>(PageItemKind::Path), PathItemMembers()) {}
 
 std::vector<BezierNode> PathItem::Nodes() const {
   std::vector<BezierNode> nodes;
@@ -114,6 +236,7 @@ std::vector<BezierNode> PathItem::Nodes() const {
 
 void PathItem::SetNodes(const std::vector<BezierNode>& nodes) {
   points.clear();
+  points.reserve(nodes.size());
   for (const BezierNode& node : nodes) {
     const bool smooth = !(node.left == node.anchor) || !(node.right == node.anchor);
     points.push_back(
@@ -121,7 +244,9 @@ void PathItem::SetNodes(const std::vector<BezierNode>& nodes) {
   }
 }
 
-HostRect PathItem::Bounds() const { return CurveBounds(Nodes(), closed); }
+HostRect PathItem::Bounds() const {
+  return CurveBounds(Nodes(), closed);
+}
 
 void PathItem::Translate(double dx, double dy) {
   for (auto& p : points) {
@@ -133,16 +258,7 @@ void PathItem::Translate(double dx, double dy) {
 }
 
 CompoundPathItem::CompoundPathItem()
-    : PageItem(static_cast<int32_t>(PageItemKind::CompoundPath), "CompoundPathItem") {
-  AddProperty("PathItems", [this](Args) {
-    auto self = std::static_pointer_cast<CompoundPathItem>(shared_from_this());
-    auto members = std::make_shared<Collection>("PathItems", [self] {
-      return std::vector<DispatchRef>(self->paths.begin(), self->paths.end());
-    });
-    members->EnableAdd([self] { return self->AddPath(); });
-    return Variant(members);
-  });
-}
+    : PageItem(static_cast<int32_t>(PageItemKind::CompoundPath), CompoundPathItemMembers()) {}
 
 std::shared_ptr<PathItem> CompoundPathItem::AddPath() {
   auto path = std::make_shared<PathItem>();
@@ -164,16 +280,7 @@ void CompoundPathItem::Translate(double dx, double dy) {
   for (auto& p : paths) p->Translate(dx, dy);
 }
 
-GroupItem::GroupItem() : PageItem(static_cast<int32_t>(PageItemKind::Group), "GroupItem") {
-  AddProperty("Clipped", [this](Args) { return Variant(clipped); },
-              [this](Args, const Variant& v) { clipped = v.ToBoolean(); });
-  AddProperty("PageItems", [this](Args) {
-    auto self = std::static_pointer_cast<GroupItem>(shared_from_this());
-    return Variant(std::make_shared<Collection>("PageItems", [self] {
-      return std::vector<DispatchRef>(self->members.begin(), self->members.end());
-    }));
-  });
-}
+GroupItem::GroupItem() : PageItem(static_cast<int32_t>(PageItemKind::Group), GroupItemMembers()) {}
 
 HostRect GroupItem::Bounds() const {
   if (clipped && !members.empty()) return members.front()->Bounds();
@@ -187,18 +294,7 @@ void GroupItem::Translate(double dx, double dy) {
 }
 
 OtherItem::OtherItem(int32_t kind, HostRect box)
-    : PageItem(kind, kind == static_cast<int32_t>(PageItemKind::TextFrame) ? "TextFrame"
-                     : kind == static_cast<int32_t>(PageItemKind::Placed) ? "PlacedItem"
-                                                                             : "PageItem"),
-      bounds(box) {
-  if (kind == static_cast<int32_t>(PageItemKind::TextFrame)) {
-    AddProperty("Contents", [this](Args) { return Variant(contents); },
-                [this](Args, const Variant& v) { contents = v.ToString(); });
-  }
-  if (kind == static_cast<int32_t>(PageItemKind::Placed)) {
-    AddProperty("File", [this](Args) { return Variant(file); });
-  }
-}
+    : PageItem(kind, OtherItemMembers(kind)), bounds(box) {}
 
 void OtherItem::Translate(double dx, double dy) {
   if (bounds.empty) return;

@@ -40,6 +40,8 @@ class PageItem : public automation::DispatchObject {
   int32_t Kind() const { return kind_; }
   virtual HostRect Bounds() const = 0;
   virtual void Translate(double dx, double dy) = 0;
+  // The members every page item has: where each kind's table starts.
+  static automation::MemberTable BaseMembers(std::string type_name);
 
   std::string name;
   bool filled = false;
@@ -48,7 +50,7 @@ class PageItem : public automation::DispatchObject {
   ColorRef stroke_color;
 
  protected:
-  PageItem(int32_t kind, std::string type_name);
+  PageItem(int32_t kind, const automation::MemberTable& members);
 
  private:
   int32_t kind_;

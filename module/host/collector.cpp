@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <span>
 
 #include "module/host/host_automation.h"
 #include "module/translate/message_table.h"
@@ -160,7 +161,7 @@ HostStatus ProbeHost() {
     try {
       const Variant selection = document.Get(host_dispid::kSelection);
       if (!selection.IsEmpty()) {
-        const size_t count = SelectionItems(selection).size();
+        const size_t count = SelectionElements(selection).size();
         status.SelectionCount =
             static_cast<uint16_t>(std::min<size_t>(count, std::numeric_limits<uint16_t>::max()));
       }
@@ -203,7 +204,8 @@ void CollectSelection() {
   }
 
   try {
-    const std::vector<Variant> items = SelectionItems(document.Get(host_dispid::kSelection));
+    const Variant selection = document.Get(host_dispid::kSelection);
+    const std::span<const Variant> items = SelectionElements(selection);
     ShapeData.BoundBox = {kMaxDouble, -kMaxDouble, kMaxDouble, -kMaxDouble};
     const size_t n = items.size();
     for (size_t i = 0; i < n; ++i) {

@@ -21,10 +21,15 @@ bool ObtainHostApplication() {
 
 void ReleaseHostApplication() { HostApplication = automation::Variant(); }
 
-std::vector<automation::Variant> SelectionItems(const automation::Variant& selection) {
+std::span<const automation::Variant> SelectionElements(const automation::Variant& selection) {
   if (selection.IsEmpty() || selection.IsNull()) return {};
-  if (selection.IsObject()) return {selection};  // a selection of one, not wrapped
+  if (selection.IsObject()) return {&selection, 1};  // a selection of one, not wrapped
   return selection.ToArray();
+}
+
+std::vector<automation::Variant> SelectionItems(const automation::Variant& selection) {
+  const auto elements = SelectionElements(selection);
+  return {elements.begin(), elements.end()};
 }
 
 }  // namespace norv

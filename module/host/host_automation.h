@@ -3,6 +3,7 @@
 // one library-wide reference to the application.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "platform/automation/variant.h"
@@ -38,7 +39,10 @@ bool ObtainHostApplication();
 // Drops the reference (library unload; tests that start a new host).
 void ReleaseHostApplication();
 
-// The elements of a selection variant in the host's selection order.
+// The elements of a selection variant in the host's selection order, seen in
+// place: valid while `selection` lives unchanged.
+std::span<const automation::Variant> SelectionElements(const automation::Variant& selection);
+// The same elements, copied.
 std::vector<automation::Variant> SelectionItems(const automation::Variant& selection);
 
 }  // namespace norv

@@ -6,85 +6,110 @@ namespace norv::automation {
 
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
+// The class of objects that describe all their members themselves.
+const MemberTable& NoMembers() {
+  static const MemberTable table("object");
+  return table;
 }
 
 }  // namespace
 
-DispatchObject::Entry& DispatchObject::Insert(DispId id, std::string_view name) {
-  auto [it, inserted] = members_.try_emplace(id);
-  assert(inserted && "member identifier registered twice");
-  (void)inserted;
-  it->second.name = std::string(name);
-  names_[Lower(name)] = id;
-  return it->second;
+DispatchObject::DispatchObject(std::string type_name)
+    : members_(&NoMembers()), own_(std::make_unique<MemberTable>(std::move(type_name))) {}
+
+MemberTable& DispatchObject::Own() {
+  if (!own_) {
+    own_ = std::make_unique<MemberTable>(members_->TypeName());
+    // Own name-only members must not take an identifier of the class's.
+    own_->StartFreeIdsAt(members_->PeekNextFreeId());
+  }
+  return *own_;
+}
+
+std::string DispatchObject::TypeName() const {
+  return own_ ? own_->TypeName() : members_->TypeName();
+}
+
+DispId DispatchObject::NextFreeId() {
+  return Own().NextFreeId();
 }
 
 void DispatchObject::AddProperty(DispId id, std::string_view name, Getter get, Putter put) {
-  Entry& entry = Insert(id, name);
-  entry.get = std::move(get);
-  entry.put = std::move(put);
+  MemberTable::Getter table_get;
+  if (get) table_get = [get = std::move(get)](DispatchObject&, Args args) { return get(args); };
+  MemberTable::Putter table_put;
+  if (put) {
+    table_put = [put = std::move(put)](DispatchObject&, Args args, const Variant& value) {
+      put(args, value);
+    };
+  }
+  Own().AddProperty(id, name, std::move(table_get), std::move(table_put));
 }
 
 void DispatchObject::AddMethod(DispId id, std::string_view name, Method call) {
-  Insert(id, name).call = std::move(call);
+  MemberTable::Method table_call;
+  if (call)
+    table_call = [call = std::move(call)](DispatchObject&, Args args) { return call(args); };
+  Own().AddMethod(id, name, std::move(table_call));
 }
 
 void DispatchObject::AddAlias(std::string_view alias, DispId id) {
-  assert(members_.count(id) == 1);
-  names_[Lower(alias)] = id;
+  assert(FindEntry(id) != nullptr);
+  Own().AddAlias(alias, id);
+}
+
+const MemberTable::Entry* DispatchObject::FindEntry(DispId id) const {
+  if (own_) {
+    if (const MemberTable::Entry* entry = own_->Find(id)) return entry;
+  }
+  return members_->Find(id);
 }
 
 DispId DispatchObject::GetIdOfName(std::string_view name) {
-  auto it = names_.find(Lower(name));
-  if (it == names_.end()) {
-    ThrowAutomationError(AutomationErrorCode::UnknownName,
-                         type_name_ + " has no member '" + std::string(name) + "'");
+  if (own_) {
+    if (auto id = own_->FindName(name)) return *id;
   }
-  return it->second;
+  if (auto id = members_->FindName(name)) return *id;
+  ThrowAutomationError(AutomationErrorCode::UnknownName,
+                       TypeName() + " has no member '" + std::string(name) + "'");
 }
 
 Variant DispatchObject::Invoke(DispId id, InvokeKind kind, Args args) {
-  auto it = members_.find(id);
-  if (it == members_.end()) {
+  const MemberTable::Entry* found = FindEntry(id);
+  if (!found) {
     ThrowAutomationError(AutomationErrorCode::MemberNotFound,
-                         type_name_ + " has no member " + Member(id).Describe());
+                         TypeName() + " has no member " + Member(id).Describe());
   }
-  const Entry& entry = it->second;
+  const MemberTable::Entry& entry = *found;
   switch (kind) {
     case InvokeKind::PropertyGet:
-      if (entry.get) return entry.get(args);
-      if (entry.call) return entry.call(args);
+      if (entry.get) return entry.get(*this, args);
+      if (entry.call) return entry.call(*this, args);
       break;
     case InvokeKind::Method:
-      if (entry.call) return entry.call(args);
-      if (entry.get) return entry.get(args);
+      if (entry.call) return entry.call(*this, args);
+      if (entry.get) return entry.get(*this, args);
       break;
     case InvokeKind::PropertyPut:
       if (entry.put) {
         if (args.empty()) {
           ThrowAutomationError(AutomationErrorCode::BadParamCount,
-                               type_name_ + "." + entry.name + " written without a value");
+                               TypeName() + "." + entry.name + " written without a value");
         }
-        entry.put(args.first(args.size() - 1), args.back());
+        entry.put(*this, args.first(args.size() - 1), args.back());
         return {};
       }
       ThrowAutomationError(AutomationErrorCode::MemberNotFound,
-                           type_name_ + "." + entry.name + " cannot be written");
+                           TypeName() + "." + entry.name + " cannot be written");
   }
   ThrowAutomationError(AutomationErrorCode::MemberNotFound,
-                       type_name_ + "." + entry.name + " cannot be called that way");
+                       TypeName() + "." + entry.name + " cannot be called that way");
 }
 
 void DispatchObject::ExpectArgs(Args args, size_t count, std::string_view member) const {
   if (args.size() != count) {
     ThrowAutomationError(AutomationErrorCode::BadParamCount,
-                         type_name_ + "." + std::string(member) + " takes " +
+                         TypeName() + "." + std::string(member) + " takes " +
                              std::to_string(count) + " argument(s), got " +
                              std::to_string(args.size()));
   }
