@@ -21,7 +21,7 @@ int RunCollect(const CommandLine& line, std::ostream& out, std::ostream& err) {
   ReleaseHostApplication();
   RunCollectorForm();
 
-  out << ShapeDataToJson(ShapeData);
+  WriteShapeDataJson(out, ShapeData);
   int status = 0;
   if (ShapeData.count == 0) {
     if (!document->selection.empty()) err << "norv: the selection could not be read\n";

@@ -3,139 +3,277 @@
 #include <charconv>
 #include <cmath>
 #include <sstream>
+#include <string_view>
 
 namespace norv::cli {
 
 namespace {
 
-std::string Number(double value) {
-  if (!std::isfinite(value)) return "null";
-  if (value == 0) return "0";
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
+// Text goes into a fixed buffer handed to the stream whenever it fills, and
+// numbers are formatted straight into it.
+class JsonWriter {
+ public:
+  explicit JsonWriter(std::ostream& out) : out_(out) {}
+  ~JsonWriter() { Flush(); }
+  JsonWriter(const JsonWriter&) = delete;
+  JsonWriter& operator=(const JsonWriter&) = delete;
 
-std::string Text(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          static constexpr char kHex[] = "0123456789abcdef";
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-        } else {
-          out += static_cast<char>(c);
-        }
+  JsonWriter& operator<<(std::string_view text) {
+    if (text.size() > kCapacity - used_) {
+      Flush();
+      if (text.size() > kCapacity) {
+        out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+        return *this;
+      }
+    }
+    text.copy(buffer_ + used_, text.size());
+    used_ += text.size();
+    return *this;
+  }
+  JsonWriter& operator<<(char c) {
+    if (used_ == kCapacity) Flush();
+    buffer_[used_++] = c;
+    return *this;
+  }
+
+  void Number(double value) {
+    if (!std::isfinite(value)) {
+      *this << "null";
+    } else if (value == 0) {
+      *this << '0';
+    } else {
+      Room(kNumberRoom);
+      used_ = static_cast<size_t>(std::to_chars(buffer_ + used_, buffer_ + kCapacity, value).ptr -
+                                  buffer_);
     }
   }
-  return out + "\"";
+  void Integer(int64_t value) {
+    Room(kNumberRoom);
+    used_ = static_cast<size_t>(std::to_chars(buffer_ + used_, buffer_ + kCapacity, value).ptr -
+                                buffer_);
+  }
+  void Bool(bool value) { *this << (value ? "true" : "false"); }
+
+  void Text(const std::string& text) {
+    *this << '"';
+    for (unsigned char c : text) {
+      switch (c) {
+        case '"':
+          *this << "\\\"";
+          break;
+        case '\\':
+          *this << "\\\\";
+          break;
+        case '\n':
+          *this << "\\n";
+          break;
+        case '\r':
+          *this << "\\r";
+          break;
+        case '\t':
+          *this << "\\t";
+          break;
+        default:
+          if (c < 0x20) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            *this << "\\u00" << kHex[c >> 4] << kHex[c & 0xF];
+          } else {
+            *this << static_cast<char>(c);
+          }
+      }
+    }
+    *this << '"';
+  }
+
+  void Flush() {
+    out_.write(buffer_, static_cast<std::streamsize>(used_));
+    used_ = 0;
+  }
+
+ private:
+  static constexpr size_t kCapacity = 1 << 16;
+  // More than the longest shortest form of a double or a 64-bit integer.
+  static constexpr size_t kNumberRoom = 32;
+
+  void Room(size_t size) {
+    if (kCapacity - used_ < size) Flush();
+  }
+
+  std::ostream& out_;
+  char buffer_[kCapacity];
+  size_t used_ = 0;
+};
+
+void Rect(JsonWriter& w, const TBoundRect& r) {
+  w << "{\"Left\": ";
+  w.Number(r.Left);
+  w << ", \"Right\": ";
+  w.Number(r.Right);
+  w << ", \"Bottom\": ";
+  w.Number(r.Bottom);
+  w << ", \"Top\": ";
+  w.Number(r.Top);
+  w << '}';
 }
 
-const char* Bool(bool value) { return value ? "true" : "false"; }
-
-std::string Rect(const TBoundRect& r) {
-  return "{\"Left\": " + Number(r.Left) + ", \"Right\": " + Number(r.Right) +
-         ", \"Bottom\": " + Number(r.Bottom) + ", \"Top\": " + Number(r.Top) + "}";
+void Node(JsonWriter& w, const TBezierNodeData& n) {
+  w << "{\"X\": ";
+  w.Number(n.X);
+  w << ", \"Y\": ";
+  w.Number(n.Y);
+  w << ", \"plx\": ";
+  w.Number(n.plx);
+  w << ", \"ply\": ";
+  w.Number(n.ply);
+  w << ", \"prx\": ";
+  w.Number(n.prx);
+  w << ", \"pry\": ";
+  w.Number(n.pry);
+  w << ", \"Type_\": ";
+  w.Integer(n.Type_);
+  w << ", \"Selected\": ";
+  w.Integer(n.Selected);
+  w << '}';
 }
 
-std::string Node(const TBezierNodeData& n) {
-  return "{\"X\": " + Number(n.X) + ", \"Y\": " + Number(n.Y) + ", \"plx\": " + Number(n.plx) +
-         ", \"ply\": " + Number(n.ply) + ", \"prx\": " + Number(n.prx) + ", \"pry\": " +
-         Number(n.pry) + ", \"Type_\": " + std::to_string(n.Type_) + ", \"Selected\": " +
-         std::to_string(n.Selected) + "}";
+void Corner(JsonWriter& w, const TBezierNodeData& n) {
+  w << "{\"X\": ";
+  w.Number(n.X);
+  w << ", \"Y\": ";
+  w.Number(n.Y);
+  w << '}';
 }
 
-std::string Segment(const TSegmentData& s) {
-  return "{\"StartNodePositionX\": " + Number(s.StartNodePositionX) +
-         ", \"StartNodePositionY\": " + Number(s.StartNodePositionY) +
-         ", \"EndNodePositionX\": " + Number(s.EndNodePositionX) +
-         ", \"EndNodePositionY\": " + Number(s.EndNodePositionY) +
-         ", \"StartingControlPointX\": " + Number(s.StartingControlPointX) +
-         ", \"StartingControlPointY\": " + Number(s.StartingControlPointY) +
-         ", \"EndingControlPointX\": " + Number(s.EndingControlPointX) +
-         ", \"EndingControlPointY\": " + Number(s.EndingControlPointY) +
-         ", \"Type_\": " + std::to_string(s.Type_) + "}";
+void Segment(JsonWriter& w, const TSegmentData& s) {
+  w << "{\"StartNodePositionX\": ";
+  w.Number(s.StartNodePositionX);
+  w << ", \"StartNodePositionY\": ";
+  w.Number(s.StartNodePositionY);
+  w << ", \"EndNodePositionX\": ";
+  w.Number(s.EndNodePositionX);
+  w << ", \"EndNodePositionY\": ";
+  w.Number(s.EndNodePositionY);
+  w << ", \"StartingControlPointX\": ";
+  w.Number(s.StartingControlPointX);
+  w << ", \"StartingControlPointY\": ";
+  w.Number(s.StartingControlPointY);
+  w << ", \"EndingControlPointX\": ";
+  w.Number(s.EndingControlPointX);
+  w << ", \"EndingControlPointY\": ";
+  w.Number(s.EndingControlPointY);
+  w << ", \"Type_\": ";
+  w.Integer(s.Type_);
+  w << '}';
 }
 
 template <typename T, typename Fn>
-void List(std::ostringstream& out, const std::vector<T>& items, const std::string& indent, Fn fn) {
+void List(JsonWriter& w, const std::vector<T>& items, std::string_view indent, Fn item) {
   if (items.empty()) {
-    out << "[]";
+    w << "[]";
     return;
   }
-  out << "[\n";
+  w << "[\n";
   for (size_t i = 0; i < items.size(); ++i) {
-    out << indent << "  " << fn(items[i]) << (i + 1 < items.size() ? "," : "") << "\n";
+    w << indent << "  ";
+    item(w, items[i]);
+    if (i + 1 < items.size()) w << ',';
+    w << '\n';
   }
-  out << indent << "]";
+  w << indent << ']';
+}
+
+void Sbp(JsonWriter& w, const TSbpData& sbp) {
+  constexpr std::string_view in = "          ";
+  w << "        {\n";
+  w << in << "\"IsCurve\": ";
+  w.Bool(sbp.IsCurve);
+  w << ",\n" << in << "\"Closed\": ";
+  w.Bool(sbp.Closed);
+  w << ",\n" << in << "\"Evenodd\": ";
+  w.Bool(sbp.Evenodd);
+  w << ",\n" << in << "\"IsOutside\": ";
+  w.Bool(sbp.IsOutside);
+  w << ",\n" << in << "\"BezierCount\": ";
+  w.Integer(sbp.BezierCount);
+  w << ",\n" << in << "\"Bezier\": ";
+  List(w, sbp.Bezier, in, Node);
+  w << ",\n" << in << "\"BezierORDEREDCount\": ";
+  w.Integer(sbp.BezierORDEREDCount);
+  w << ",\n" << in << "\"BezierORDERED\": ";
+  List(w, sbp.BezierORDERED, in, Corner);
+  w << ",\n" << in << "\"SegmentCount\": ";
+  w.Integer(sbp.SegmentCount);
+  w << ",\n" << in << "\"Segment\": ";
+  List(w, sbp.Segment, in, Segment);
+  w << "\n        }";
+}
+
+void Shape(JsonWriter& w, const TOneShapeData& shape) {
+  w << "    {\n";
+  w << "      \"Name\": ";
+  w.Text(shape.Name);
+  w << ",\n      \"Color\": ";
+  w.Integer(shape.Color);
+  w << ",\n      \"Enabled\": ";
+  w.Bool(shape.Enabled);
+  w << ",\n      \"BoundBox\": ";
+  Rect(w, shape.BoundBox);
+  w << ",\n      \"SbpCount\": ";
+  w.Integer(shape.SbpCount);
+  w << ",\n      \"Sbp\": ";
+  if (shape.Sbp.empty()) {
+    w << "[]";
+  } else {
+    w << "[\n";
+    for (size_t j = 0; j < shape.Sbp.size(); ++j) {
+      Sbp(w, shape.Sbp[j]);
+      if (j + 1 < shape.Sbp.size()) w << ',';
+      w << '\n';
+    }
+    w << "      ]";
+  }
+  w << "\n    }";
 }
 
 }  // namespace
 
+void WriteShapeDataJson(std::ostream& out, const TShapeData& store) {
+  JsonWriter w(out);
+  w << "{\n  \"FileName\": ";
+  w.Text(store.FileName);
+  w << ",\n  \"count\": ";
+  w.Integer(store.count);
+  w << ",\n  \"NotCurves\": ";
+  w.Integer(store.NotCurves);
+  w << ",\n  \"PageSizeX\": ";
+  w.Number(store.PageSizeX);
+  w << ",\n  \"PageSizeY\": ";
+  w.Number(store.PageSizeY);
+  w << ",\n  \"PageOriginX\": ";
+  w.Number(store.PageOriginX);
+  w << ",\n  \"PageOriginY\": ";
+  w.Number(store.PageOriginY);
+  w << ",\n  \"BoundBox\": ";
+  Rect(w, store.BoundBox);
+  w << ",\n  \"Shape\": ";
+  if (store.Shape.empty()) {
+    w << "[]";
+  } else {
+    w << "[\n";
+    for (size_t i = 0; i < store.Shape.size(); ++i) {
+      Shape(w, store.Shape[i]);
+      if (i + 1 < store.Shape.size()) w << ',';
+      w << '\n';
+    }
+    w << "  ]";
+  }
+  w << "\n}\n";
+}
+
 std::string ShapeDataToJson(const TShapeData& store) {
   std::ostringstream out;
-  out << "{\n";
-  out << "  \"FileName\": " << Text(store.FileName) << ",\n";
-  out << "  \"count\": " << store.count << ",\n";
-  out << "  \"NotCurves\": " << store.NotCurves << ",\n";
-  out << "  \"PageSizeX\": " << Number(store.PageSizeX) << ",\n";
-  out << "  \"PageSizeY\": " << Number(store.PageSizeY) << ",\n";
-  out << "  \"PageOriginX\": " << Number(store.PageOriginX) << ",\n";
-  out << "  \"PageOriginY\": " << Number(store.PageOriginY) << ",\n";
-  out << "  \"BoundBox\": " << Rect(store.BoundBox) << ",\n";
-  out << "  \"Shape\": ";
-  if (store.Shape.empty()) out << "[]";
-  if (!store.Shape.empty()) {
-    out << "[\n";
-    for (size_t i = 0; i < store.Shape.size(); ++i) {
-      const TOneShapeData& shape = store.Shape[i];
-      out << "    {\n";
-      out << "      \"Name\": " << Text(shape.Name) << ",\n";
-      out << "      \"Color\": " << shape.Color << ",\n";
-      out << "      \"Enabled\": " << Bool(shape.Enabled) << ",\n";
-      out << "      \"BoundBox\": " << Rect(shape.BoundBox) << ",\n";
-      out << "      \"SbpCount\": " << shape.SbpCount << ",\n";
-      out << "      \"Sbp\": ";
-      if (shape.Sbp.empty()) out << "[]";
-      if (!shape.Sbp.empty()) {
-        out << "[\n";
-        for (size_t j = 0; j < shape.Sbp.size(); ++j) {
-          const TSbpData& sbp = shape.Sbp[j];
-          const std::string in = "          ";
-          out << "        {\n";
-          out << in << "\"IsCurve\": " << Bool(sbp.IsCurve) << ",\n";
-          out << in << "\"Closed\": " << Bool(sbp.Closed) << ",\n";
-          out << in << "\"Evenodd\": " << Bool(sbp.Evenodd) << ",\n";
-          out << in << "\"IsOutside\": " << Bool(sbp.IsOutside) << ",\n";
-          out << in << "\"BezierCount\": " << sbp.BezierCount << ",\n";
-          out << in << "\"Bezier\": ";
-          List(out, sbp.Bezier, in, Node);
-          out << ",\n" << in << "\"BezierORDEREDCount\": " << sbp.BezierORDEREDCount << ",\n";
-          out << in << "\"BezierORDERED\": ";
-          List(out, sbp.BezierORDERED, in, [](const TBezierNodeData& n) {
-            return "{\"X\": " + Number(n.X) + ", \"Y\": " + Number(n.Y) + "}";
-          });
-          out << ",\n" << in << "\"SegmentCount\": " << sbp.SegmentCount << ",\n";
-          out << in << "\"Segment\": ";
-          List(out, sbp.Segment, in, Segment);
-          out << "\n        }" << (j + 1 < shape.Sbp.size() ? "," : "") << "\n";
-        }
-        out << "      ]";
-      }
-      out << "\n    }" << (i + 1 < store.Shape.size() ? "," : "") << "\n";
-    }
-    out << "  ]";
-  }
-  out << "\n}\n";
-  return out.str();
+  WriteShapeDataJson(out, store);
+  return std::move(out).str();
 }
 
 }  // namespace norv::cli

@@ -3,12 +3,15 @@
 // millimetres. It shows users what the module sees of their artwork.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "module/host/shape_data.h"
 
 namespace norv::cli {
 
+// Streams the text as it is made, so a large store never exists twice.
+void WriteShapeDataJson(std::ostream& out, const TShapeData& store);
 std::string ShapeDataToJson(const TShapeData& store);
 
 }  // namespace norv::cli

@@ -27,14 +27,20 @@ double Speed(const Cubic& c, double t) {
   return std::hypot(dx, dy);
 }
 
+// Up to two turning points per coordinate, kept without touching the heap.
+struct Turns {
+  double t[4];
+  int count = 0;
+};
+
 // Parameters in (0, 1) where one coordinate of the cubic has a turning point.
-void Extrema(double p0, double p1, double p2, double p3, std::vector<double>& out) {
+void Extrema(double p0, double p1, double p2, double p3, Turns& out) {
   // Derivative / 3 = a t^2 + b t + c.
   const double a = -p0 + 3 * p1 - 3 * p2 + p3;
   const double b = 2 * (p0 - 2 * p1 + p2);
   const double c = p1 - p0;
   auto keep = [&out](double t) {
-    if (t > 0.0 && t < 1.0) out.push_back(t);
+    if (t > 0.0 && t < 1.0) out.t[out.count++] = t;
   };
   if (std::abs(a) < 1e-12) {
     if (std::abs(b) > 1e-12) keep(-c / b);
@@ -89,10 +95,10 @@ HostRect CurveBounds(const std::vector<BezierNode>& nodes, bool closed) {
   HostRect rect;
   for (const BezierNode& node : nodes) rect.Include(node.anchor);
   ForEachSegment(nodes, closed, [&rect](const Cubic& c) {
-    std::vector<double> ts;
-    Extrema(c.p0.x, c.p1.x, c.p2.x, c.p3.x, ts);
-    Extrema(c.p0.y, c.p1.y, c.p2.y, c.p3.y, ts);
-    for (double t : ts) rect.Include(At(c, t));
+    Turns turns;
+    Extrema(c.p0.x, c.p1.x, c.p2.x, c.p3.x, turns);
+    Extrema(c.p0.y, c.p1.y, c.p2.y, c.p3.y, turns);
+    for (int i = 0; i < turns.count; ++i) rect.Include(At(c, turns.t[i]));
   });
   return rect;
 }

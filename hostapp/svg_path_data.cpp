@@ -305,17 +305,35 @@ std::vector<SubPath> ParsePathData(std::string_view d) {
   return builder.Finish();
 }
 
-std::vector<double> ParseNumberList(std::string_view text) {
-  std::vector<double> values;
+namespace {
+
+template <typename Fn>
+void ForEachNumber(std::string_view text, Fn fn) {
   size_t pos = 0;
   SkipWsp(text, pos);
   while (pos < text.size()) {
     double value = 0;
     if (!ScanNumber(text, pos, value)) throw SvgSyntaxError("expected a number", pos);
-    values.push_back(value);
+    fn(value);
     SkipCommaWsp(text, pos);
   }
+}
+
+}  // namespace
+
+std::vector<double> ParseNumberList(std::string_view text) {
+  std::vector<double> values;
+  ForEachNumber(text, [&values](double value) { values.push_back(value); });
   return values;
+}
+
+size_t ParseNumbers(std::string_view text, double* out, size_t capacity) {
+  size_t count = 0;
+  ForEachNumber(text, [&](double value) {
+    if (count < capacity) out[count] = value;
+    ++count;
+  });
+  return count;
 }
 
 }  // namespace norv::hostapp

@@ -60,6 +60,9 @@ std::vector<SubPath> ParsePathData(std::string_view data);
 
 // A list of numbers separated by blanks and/or commas (points="", viewBox="").
 std::vector<double> ParseNumberList(std::string_view text);
+// The same list into a fixed array: keeps the first `capacity` numbers and
+// returns how many the list holds, for callers that need only a few.
+size_t ParseNumbers(std::string_view text, double* out, size_t capacity);
 
 // Shared number scanner: reads one SVG number at `pos` and advances past it.
 bool ScanNumber(std::string_view text, size_t& pos, double& value);

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
-#include <functional>
-#include <map>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "hostapp/svg_path_data.h"
 #include "hostapp/svg_style.h"
@@ -31,7 +31,70 @@ constexpr double kTextAscent = 0.8;
 constexpr double kTextDescent = 0.2;
 constexpr double kTextAdvance = 0.6;
 
+// The elements the walk knows; everything else is skipped with its content.
+enum class Tag {
+  Other, G, A, Switch, Svg, Use, Path, Rect, Circle, Ellipse, Line, Polyline, Polygon, Text, Image
+};
+
+Tag TagOf(std::string_view local) {
+  static constexpr std::pair<std::string_view, Tag> kTags[] = {
+      {"path", Tag::Path},         {"g", Tag::G},
+      {"rect", Tag::Rect},         {"circle", Tag::Circle},
+      {"ellipse", Tag::Ellipse},   {"line", Tag::Line},
+      {"polyline", Tag::Polyline}, {"polygon", Tag::Polygon},
+      {"text", Tag::Text},         {"image", Tag::Image},
+      {"use", Tag::Use},           {"a", Tag::A},
+      {"switch", Tag::Switch},     {"svg", Tag::Svg}};
+  for (const auto& [name, tag] : kTags) {
+    if (local == name) return tag;
+  }
+  return Tag::Other;
+}
+
+// The properties the reader uses. They are applied in the order of their
+// names, so that of two bad values on one element the same one is reported
+// whichever way they were given.
+enum Property : int {
+  kClipPath, kClipRule, kColor, kDisplay, kFill, kFillRule, kFontSize, kStroke, kTextAnchor,
+  kPropertyCount
+};
+constexpr std::string_view kPropertyNames[kPropertyCount] = {
+    "clip-path", "clip-rule", "color",  "display",    "fill",
+    "fill-rule", "font-size", "stroke", "text-anchor"};
+
+// -1 for a property the reader does not use. Presentation attributes are
+// matched as written, style declarations ignoring case.
+int AttributeProperty(std::string_view name) {
+  for (int p = 0; p < kPropertyCount; ++p) {
+    if (name == kPropertyNames[p]) return p;
+  }
+  return -1;
+}
+
+int DeclarationProperty(std::string_view name) {
+  for (int p = 0; p < kPropertyCount; ++p) {
+    if (EqualsLower(name, kPropertyNames[p])) return p;
+  }
+  return -1;
+}
+
+// What one element declares, from its attributes, the style sheet and its
+// style attribute, later sources overriding earlier ones. The values are views
+// into the XML text or the style sheet, both of which outlive the walk.
+struct Declared {
+  std::string_view value[kPropertyCount];
+  bool present[kPropertyCount] = {};
+
+  void Set(int property, std::string_view v) {
+    value[property] = v;
+    present[property] = true;
+  }
+};
+
+enum class TextAnchor { Start, Middle, End };
+
 // What a property of the cascade says about an element, inherited or not.
+// Plain values only: every element starts from a copy of its parent's.
 struct Style {
   Paint fill = [] {
     Paint p;
@@ -43,7 +106,7 @@ struct Style {
   bool evenodd = false;
   bool clip_evenodd = false;
   double font_size = kDefaultFontSize;
-  std::string text_anchor = "start";
+  TextAnchor text_anchor = TextAnchor::Start;
 };
 
 struct Context {
@@ -56,8 +119,48 @@ struct CssRule {
   std::string cls;
   std::string id;
   int specificity = 0;
-  size_t order = 0;
-  std::vector<std::pair<std::string, std::string>> declarations;
+  std::vector<std::pair<int, std::string>> declarations;  // only the properties used
+};
+
+// The rules by what their selector names, so an element is matched against
+// its own candidates only; indices into the rules in the order they apply.
+struct CssIndex {
+  std::unordered_map<std::string_view, std::vector<uint32_t>> by_id;
+  std::unordered_map<std::string_view, std::vector<uint32_t>> by_class;
+  std::unordered_map<std::string_view, std::vector<uint32_t>> by_tag;
+  std::vector<uint32_t> universal;
+};
+
+bool IsClassSeparator(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Visits the nodes below `root` in document order without recursion, so
+// nesting costs no stack; `visit` returns whether to go into a node's children.
+template <typename Visit>
+void WalkTree(pugi::xml_node root, Visit visit) {
+  pugi::xml_node node = root.first_child();
+  while (node) {
+    if (visit(node) && node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node != root && !node.next_sibling()) node = node.parent();
+    if (node == root) break;
+    node = node.next_sibling();
+  }
+}
+
+// One level of the walk, for as long as it lives.
+class NestingLevel {
+ public:
+  explicit NestingLevel(int& depth) : depth_(++depth) {}
+  ~NestingLevel() { --depth_; }
+  NestingLevel(const NestingLevel&) = delete;
+  NestingLevel& operator=(const NestingLevel&) = delete;
+
+ private:
+  int& depth_;
 };
 
 class Reader {
@@ -71,16 +174,19 @@ class Reader {
   [[noreturn]] void Fail(pugi::xml_node node, const std::string& message) const;
   [[noreturn]] void FailAtOffset(ptrdiff_t offset, const std::string& message) const;
   std::string Where(ptrdiff_t offset) const;
+  void CheckNesting(pugi::xml_node node) const;
 
-  static std::string Local(pugi::xml_node node);
-  void IndexIds(pugi::xml_node node);
-  void CollectCss(pugi::xml_node node);
+  static std::string_view Local(pugi::xml_node node);
+  pugi::xml_node FindId(std::string_view id);
+  void CollectCss();
   void ParseCss(pugi::xml_node node, std::string_view css);
+  void IndexCss();
 
-  std::map<std::string, std::string> Declared(pugi::xml_node node);
-  bool ApplyStyle(pugi::xml_node node, const std::map<std::string, std::string>& declared,
-                  Style& style);
-  Context ChildContext(pugi::xml_node node, const Context& parent, bool& visible);
+  Declared Declare(pugi::xml_node node);
+  void MatchCss(pugi::xml_node node, Declared& declared);
+  bool ApplyStyle(pugi::xml_node node, const Declared& declared, Style& style);
+  Context ChildContext(pugi::xml_node node, const Context& parent, bool& visible,
+                       Declared* declared = nullptr);
 
   double LengthAttr(pugi::xml_node node, const char* name, double fallback, int axis,
                     const Style& style);
@@ -90,16 +196,15 @@ class Reader {
   void WalkRootChild(pugi::xml_node node, const Context& ctx);
   void WalkChildren(pugi::xml_node parent, const Context& ctx, std::vector<PageItemRef>& out);
   void WalkElement(pugi::xml_node node, const Context& parent, std::vector<PageItemRef>& out);
-  PageItemRef MakeElementItem(pugi::xml_node node, const Context& ctx, const std::string& tag);
+  PageItemRef MakeElementItem(pugi::xml_node node, const Context& ctx, Tag tag);
 
-  std::vector<SubPath> ShapeSubPaths(pugi::xml_node node, const std::string& tag,
-                                     const Context& ctx);
+  std::vector<SubPath> ShapeSubPaths(pugi::xml_node node, Tag tag, const Context& ctx);
   PageItemRef ItemFromSubPaths(std::vector<SubPath> subpaths, const Context& ctx,
                                const std::string& name, bool evenodd);
   PageItemRef TextItem(pugi::xml_node node, const Context& ctx);
   PageItemRef ImageItem(pugi::xml_node node, const Context& ctx);
   PageItemRef ClipItem(pugi::xml_node node, const Context& ctx, const PageItemRef& content,
-                       const std::string& clip_value);
+                       std::string_view clip_value);
   void ApplyPaint(PageItem& item, const Context& ctx);
   ColorRef MakePaint(const Paint& paint, const Style& style, bool& painted);
   static ColorRef MakeColor(const ColorSpec& color);
@@ -110,13 +215,18 @@ class Reader {
   std::string_view text_;
   std::string file_name_;
   pugi::xml_document xml_;
-  std::map<std::string, pugi::xml_node> ids_;
+  // Elements by id, views into the XML text; made on the first reference.
+  std::unordered_map<std::string_view, pugi::xml_node> ids_;
+  bool ids_indexed_ = false;
   std::vector<CssRule> css_;
+  CssIndex css_index_;
+  std::vector<uint32_t> matched_;  // rules of the element being matched, reused
   std::shared_ptr<Document> doc_;
   std::shared_ptr<Layer> loose_layer_;
+  std::vector<PageItemRef> loose_items_;  // what one child of the root made, reused
   double viewport_width_ = 0;   // user units, for percentages
   double viewport_height_ = 0;
-  std::set<std::string> using_;  // ids being expanded by <use>, against loops
+  std::set<std::string_view> using_;  // ids being expanded by <use>, against loops
   int depth_ = 0;
 };
 
@@ -148,35 +258,52 @@ void Reader::Fail(pugi::xml_node node, const std::string& message) const {
   FailAtOffset(at > 0 ? at - 1 : at, element + ": " + message);
 }
 
-std::string Reader::Local(pugi::xml_node node) {
+void Reader::CheckNesting(pugi::xml_node node) const {
+  if (depth_ >= kMaxNesting) {
+    Fail(node, "elements nested deeper than " + std::to_string(kMaxNesting));
+  }
+}
+
+std::string_view Reader::Local(pugi::xml_node node) {
   const std::string_view name = node.name();
   const size_t colon = name.find(':');
-  if (colon == std::string_view::npos) return std::string(name);
-  if (name.substr(0, colon) == "svg") return std::string(name.substr(colon + 1));
+  if (colon == std::string_view::npos) return name;
+  if (name.substr(0, colon) == "svg") return name.substr(colon + 1);
   return {};  // an element of another vocabulary (editor metadata and the like)
 }
 
-void Reader::IndexIds(pugi::xml_node node) {
-  for (pugi::xml_node child : node.children()) {
-    if (child.type() != pugi::node_element) continue;
-    if (const char* id = child.attribute("id").value(); *id) ids_.emplace(id, child);
-    IndexIds(child);
+pugi::xml_node Reader::FindId(std::string_view id) {
+  if (!ids_indexed_) {
+    // The first element with an id wins, as in document order.
+    WalkTree(xml_, [this](pugi::xml_node node) {
+      if (node.type() != pugi::node_element) return false;
+      if (const char* id_value = node.attribute("id").value(); *id_value) {
+        ids_.emplace(id_value, node);
+      }
+      return true;
+    });
+    ids_indexed_ = true;
   }
+  const auto found = ids_.find(id);
+  return found == ids_.end() ? pugi::xml_node() : found->second;
 }
 
-void Reader::CollectCss(pugi::xml_node node) {
-  for (pugi::xml_node child : node.children()) {
-    if (child.type() != pugi::node_element) continue;
-    if (Local(child) == "style") {
-      std::string css;
-      for (pugi::xml_node part : child.children()) {
-        if (part.type() == pugi::node_pcdata || part.type() == pugi::node_cdata) css += part.value();
-      }
-      ParseCss(child, css);
-    } else {
-      CollectCss(child);
+void Reader::CollectCss() {
+  WalkTree(xml_, [this](pugi::xml_node node) {
+    if (node.type() != pugi::node_element) return false;
+    if (Local(node) != "style") return true;
+    std::string css;
+    for (pugi::xml_node part : node.children()) {
+      if (part.type() == pugi::node_pcdata || part.type() == pugi::node_cdata) css += part.value();
     }
-  }
+    ParseCss(node, css);
+    return false;
+  });
+  // Rules apply by specificity, then in the order they were written.
+  std::stable_sort(css_.begin(), css_.end(), [](const CssRule& a, const CssRule& b) {
+    return a.specificity < b.specificity;
+  });
+  IndexCss();
 }
 
 void Reader::ParseCss(pugi::xml_node node, std::string_view raw) {
@@ -194,7 +321,7 @@ void Reader::ParseCss(pugi::xml_node node, std::string_view raw) {
   while (pos < css.size()) {
     const size_t open = css.find('{', pos);
     if (open == std::string::npos) break;
-    const std::string selectors = Trim(std::string_view(css).substr(pos, open - pos));
+    const std::string_view selectors = Trim(std::string_view(css).substr(pos, open - pos));
     if (!selectors.empty() && selectors[0] == '@') {  // skip an at-rule with its block
       int depth = 0;
       size_t i = open;
@@ -207,27 +334,32 @@ void Reader::ParseCss(pugi::xml_node node, std::string_view raw) {
     }
     const size_t close = css.find('}', open);
     if (close == std::string::npos) Fail(node, "unterminated style rule");
-    std::vector<std::pair<std::string, std::string>> decls;
+    std::vector<std::pair<int, std::string>> decls;
     try {
-      decls = ParseDeclarations(std::string_view(css).substr(open + 1, close - open - 1));
+      DeclarationScanner scanner(std::string_view(css).substr(open + 1, close - open - 1));
+      std::string_view name, value;
+      while (scanner.Next(name, value)) {
+        if (const int property = DeclarationProperty(name); property >= 0) {
+          decls.emplace_back(property, value);
+        }
+      }
     } catch (const SvgValueError& e) {
       Fail(node, e.what());
     }
     size_t start = 0;
     while (start <= selectors.size()) {
       size_t comma = selectors.find(',', start);
-      if (comma == std::string::npos) comma = selectors.size();
-      const std::string selector = Trim(std::string_view(selectors).substr(start, comma - start));
+      if (comma == std::string_view::npos) comma = selectors.size();
+      const std::string_view selector = Trim(selectors.substr(start, comma - start));
       start = comma + 1;
       // Only simple selectors: tag, .class, #id, tag.class, *.
-      if (selector.empty() || selector.find_first_of(" >+~:[") != std::string::npos) continue;
+      if (selector.empty() || selector.find_first_of(" >+~:[") != std::string_view::npos) continue;
       CssRule rule;
-      rule.order = css_.size();
       rule.declarations = decls;
       if (selector[0] == '#') {
         rule.id = selector.substr(1);
         rule.specificity = 100;
-      } else if (const size_t dot = selector.find('.'); dot != std::string::npos) {
+      } else if (const size_t dot = selector.find('.'); dot != std::string_view::npos) {
         rule.tag = selector.substr(0, dot);
         rule.cls = selector.substr(dot + 1);
         rule.specificity = 10 + (rule.tag.empty() ? 0 : 1);
@@ -239,85 +371,141 @@ void Reader::ParseCss(pugi::xml_node node, std::string_view raw) {
     }
     pos = close + 1;
   }
-  std::stable_sort(css_.begin(), css_.end(), [](const CssRule& a, const CssRule& b) {
-    return a.specificity < b.specificity;
-  });
 }
 
-std::map<std::string, std::string> Reader::Declared(pugi::xml_node node) {
-  static const char* const kProperties[] = {"fill", "stroke", "fill-rule", "clip-rule", "color",
-                                            "font-size", "text-anchor", "display", "clip-path"};
-  std::map<std::string, std::string> declared;
-  for (const char* property : kProperties) {
-    if (pugi::xml_attribute a = node.attribute(property)) declared[property] = Trim(a.value());
-  }
-  if (!css_.empty()) {
-    const std::string tag = Local(node);
-    const std::string id = node.attribute("id").value();
-    std::set<std::string> classes;
-    std::istringstream class_list(node.attribute("class").value());
-    for (std::string c; class_list >> c;) classes.insert(c);
-    for (const CssRule& rule : css_) {
-      if (!rule.id.empty() && rule.id != id) continue;
-      if (!rule.tag.empty() && rule.tag != tag) continue;
-      if (!rule.cls.empty() && classes.count(rule.cls) == 0) continue;
-      for (const auto& [k, v] : rule.declarations) declared[k] = v;
+// After the rules are sorted and final: the index keeps views of their names.
+void Reader::IndexCss() {
+  for (uint32_t i = 0; i < css_.size(); ++i) {
+    const CssRule& rule = css_[i];
+    if (!rule.id.empty()) {
+      css_index_.by_id[rule.id].push_back(i);
+    } else if (!rule.cls.empty()) {
+      css_index_.by_class[rule.cls].push_back(i);
+    } else if (!rule.tag.empty()) {
+      css_index_.by_tag[rule.tag].push_back(i);
+    } else {
+      css_index_.universal.push_back(i);
     }
   }
+}
+
+void Reader::MatchCss(pugi::xml_node node, Declared& declared) {
+  const std::string_view tag = Local(node);
+  matched_.clear();
+  auto add = [this](const std::unordered_map<std::string_view, std::vector<uint32_t>>& rules,
+                    std::string_view key) {
+    if (const auto found = rules.find(key); found != rules.end()) {
+      matched_.insert(matched_.end(), found->second.begin(), found->second.end());
+    }
+  };
+  if (const std::string_view id = node.attribute("id").value(); !id.empty()) {
+    add(css_index_.by_id, id);
+  }
+  const std::string_view classes = node.attribute("class").value();
+  for (size_t i = 0; i < classes.size();) {
+    while (i < classes.size() && IsClassSeparator(classes[i])) ++i;
+    const size_t begin = i;
+    while (i < classes.size() && !IsClassSeparator(classes[i])) ++i;
+    if (i == begin) break;
+    if (const auto found = css_index_.by_class.find(classes.substr(begin, i - begin));
+        found != css_index_.by_class.end()) {
+      for (uint32_t rule : found->second) {
+        if (css_[rule].tag.empty() || css_[rule].tag == tag) matched_.push_back(rule);
+      }
+    }
+  }
+  if (!tag.empty()) add(css_index_.by_tag, tag);
+  matched_.insert(matched_.end(), css_index_.universal.begin(), css_index_.universal.end());
+  // A class named twice matches once; the rules then apply in their order.
+  std::sort(matched_.begin(), matched_.end());
+  matched_.erase(std::unique(matched_.begin(), matched_.end()), matched_.end());
+  for (uint32_t rule : matched_) {
+    for (const auto& [property, value] : css_[rule].declarations) declared.Set(property, value);
+  }
+}
+
+Declared Reader::Declare(pugi::xml_node node) {
+  Declared declared;
+  for (pugi::xml_attribute a : node.attributes()) {
+    // As attribute lookup by name would, the first of a repeated name counts.
+    if (const int property = AttributeProperty(a.name());
+        property >= 0 && !declared.present[property]) {
+      declared.Set(property, Trim(a.value()));
+    }
+  }
+  if (!css_.empty()) MatchCss(node, declared);
   try {
-    for (const auto& [k, v] : ParseDeclarations(node.attribute("style").value())) declared[k] = v;
+    DeclarationScanner scanner(node.attribute("style").value());
+    std::string_view name, value;
+    while (scanner.Next(name, value)) {
+      if (const int property = DeclarationProperty(name); property >= 0) {
+        declared.Set(property, value);
+      }
+    }
   } catch (const SvgValueError& e) {
     Fail(node, std::string("style: ") + e.what());
   }
   return declared;
 }
 
-bool Reader::ApplyStyle(pugi::xml_node node, const std::map<std::string, std::string>& declared,
-                        Style& style) {
+bool Reader::ApplyStyle(pugi::xml_node node, const Declared& declared, Style& style) {
   bool visible = true;
-  for (const auto& [property, value] : declared) {
+  for (int property = 0; property < kPropertyCount; ++property) {
+    if (!declared.present[property]) continue;
+    const std::string_view value = declared.value[property];
     if (value == "inherit") continue;
     try {
-      if (property == "fill") {
-        style.fill = ParsePaint(value);
-      } else if (property == "stroke") {
-        style.stroke = ParsePaint(value);
-      } else if (property == "color") {
-        style.color = ParseColor(value);
-      } else if (property == "fill-rule" || property == "clip-rule") {
-        if (value != "evenodd" && value != "nonzero") throw SvgValueError("bad rule '" + value + "'");
-        (property == "fill-rule" ? style.evenodd : style.clip_evenodd) = value == "evenodd";
-      } else if (property == "text-anchor") {
-        style.text_anchor = value;
-      } else if (property == "display") {
-        visible = value != "none";
-      } else if (property == "font-size") {
-        static const std::map<std::string, double> kKeywords = {
-            {"xx-small", 9}, {"x-small", 10}, {"small", 13},  {"medium", 16},
-            {"large", 18},   {"x-large", 24}, {"xx-large", 32}};
-        if (auto k = kKeywords.find(value); k != kKeywords.end()) {
-          style.font_size = k->second;
-        } else if (value == "smaller" || value == "larger") {
-          style.font_size *= value == "larger" ? 1.2 : 1 / 1.2;
-        } else {
-          const Length length = ParseLength(value);
-          if (length.unit == "%") {
-            style.font_size *= length.value / 100.0;
-          } else {
-            style.font_size = ToUser(node, "font-size", length, 2, style.font_size);
+      switch (property) {
+        case kFill: style.fill = ParsePaint(value); break;
+        case kStroke: style.stroke = ParsePaint(value); break;
+        case kColor: style.color = ParseColor(value); break;
+        case kFillRule:
+        case kClipRule:
+          if (value != "evenodd" && value != "nonzero") {
+            throw SvgValueError("bad rule '" + std::string(value) + "'");
           }
+          (property == kFillRule ? style.evenodd : style.clip_evenodd) = value == "evenodd";
+          break;
+        case kTextAnchor:
+          style.text_anchor = value == "middle" ? TextAnchor::Middle
+                              : value == "end"  ? TextAnchor::End
+                                                : TextAnchor::Start;
+          break;
+        case kDisplay: visible = value != "none"; break;
+        case kFontSize: {
+          static constexpr std::pair<std::string_view, double> kKeywords[] = {
+              {"xx-small", 9}, {"x-small", 10}, {"small", 13},  {"medium", 16},
+              {"large", 18},   {"x-large", 24}, {"xx-large", 32}};
+          const auto keyword = std::find_if(std::begin(kKeywords), std::end(kKeywords),
+                                            [&](const auto& k) { return k.first == value; });
+          if (keyword != std::end(kKeywords)) {
+            style.font_size = keyword->second;
+          } else if (value == "smaller" || value == "larger") {
+            style.font_size *= value == "larger" ? 1.2 : 1 / 1.2;
+          } else {
+            const Length length = ParseLength(value);
+            if (length.unit == "%") {
+              style.font_size *= length.value / 100.0;
+            } else {
+              style.font_size = ToUser(node, "font-size", length, 2, style.font_size);
+            }
+          }
+          break;
         }
+        default: break;  // clip-path is the walk's business
       }
     } catch (const SvgValueError& e) {
-      Fail(node, property + ": " + e.what());
+      Fail(node, std::string(kPropertyNames[property]) + ": " + e.what());
     }
   }
   return visible;
 }
 
-Context Reader::ChildContext(pugi::xml_node node, const Context& parent, bool& visible) {
+Context Reader::ChildContext(pugi::xml_node node, const Context& parent, bool& visible,
+                             Declared* declared_out) {
   Context ctx = parent;
-  visible = ApplyStyle(node, Declared(node), ctx.style);
+  const Declared declared = Declare(node);
+  visible = ApplyStyle(node, declared, ctx.style);
   if (pugi::xml_attribute t = node.attribute("transform")) {
     try {
       ctx.ctm = parent.ctm.After(ParseTransform(t.value()));
@@ -325,6 +513,7 @@ Context Reader::ChildContext(pugi::xml_node node, const Context& parent, bool& v
       Fail(node, "bad transform at character " + std::to_string(e.Offset() + 1) + ": " + e.what());
     }
   }
+  if (declared_out != nullptr) *declared_out = declared;
   return ctx;
 }
 
@@ -340,7 +529,9 @@ double Reader::ToUser(pugi::xml_node node, const char* what, const Length& lengt
   if (length.unit == "em") return length.value * font_size;
   if (length.unit == "ex") return length.value * font_size / 2;
   const auto per_unit = PixelsPerUnit(length.unit);
-  if (!per_unit) Fail(node, std::string(what) + ": unknown unit '" + length.unit + "'");
+  if (!per_unit) {
+    Fail(node, std::string(what) + ": unknown unit '" + std::string(length.unit) + "'");
+  }
   return length.value * *per_unit;
 }
 
@@ -375,8 +566,7 @@ std::shared_ptr<Document> Reader::Read() {
                  std::string("not an SVG document (the root element is <") +
                      (root ? root.name() : "") + ">)");
   }
-  IndexIds(xml_);
-  CollectCss(xml_);
+  CollectCss();
 
   // The canvas: width and height in absolute units, the viewBox in user units.
   std::vector<double> view_box;
@@ -463,6 +653,9 @@ std::shared_ptr<Document> Reader::Read() {
 
 void Reader::WalkRootChild(pugi::xml_node node, const Context& ctx) {
   if (IsLayer(node)) {
+    // Layers nest as groups do and count towards the same limit.
+    CheckNesting(node);
+    const NestingLevel level(depth_);
     bool visible = true;
     const Context layer_ctx = ChildContext(node, ctx, visible);
     if (!visible) return;
@@ -480,13 +673,16 @@ void Reader::WalkRootChild(pugi::xml_node node, const Context& ctx) {
     }
     return;
   }
-  std::vector<PageItemRef> items;
+  std::vector<PageItemRef>& items = loose_items_;
+  items.clear();
   WalkElement(node, ctx, items);
   if (items.empty()) return;
   if (!loose_layer_) {
     loose_layer_ = doc_->AddLayer("Layer " + std::to_string(doc_->layers.size() + 1));
   }
-  loose_layer_->items.insert(loose_layer_->items.end(), items.begin(), items.end());
+  loose_layer_->items.insert(loose_layer_->items.end(), std::make_move_iterator(items.begin()),
+                             std::make_move_iterator(items.end()));
+  items.clear();
 }
 
 void Reader::WalkChildren(pugi::xml_node parent, const Context& ctx, std::vector<PageItemRef>& out) {
@@ -496,34 +692,28 @@ void Reader::WalkChildren(pugi::xml_node parent, const Context& ctx, std::vector
 }
 
 void Reader::WalkElement(pugi::xml_node node, const Context& parent, std::vector<PageItemRef>& out) {
-  const std::string tag = Local(node);
-  static const std::set<std::string> kDrawn = {"g",      "a",       "switch",  "svg",
-                                               "use",    "path",    "rect",    "circle",
-                                               "ellipse", "line",   "polyline", "polygon",
-                                               "text",   "image"};
-  if (kDrawn.count(tag) == 0) return;  // definitions, metadata and unknown elements
-  if (depth_ >= kMaxNesting) Fail(node, "elements nested deeper than " + std::to_string(kMaxNesting));
-  struct Depth {
-    int& d;
-    explicit Depth(int& depth) : d(++depth) {}
-    ~Depth() { --d; }
-  } depth_guard(depth_);
+  const Tag tag = TagOf(Local(node));
+  if (tag == Tag::Other) return;  // definitions, metadata and unknown elements
+  CheckNesting(node);
+  const NestingLevel level(depth_);
   bool visible = true;
-  Context ctx = ChildContext(node, parent, visible);
+  Declared declared;
+  Context ctx = ChildContext(node, parent, visible, &declared);
   if (!visible) return;
 
-  if (tag == "svg") {  // a nested viewport: its position, then its own user space
+  if (tag == Tag::Svg) {  // a nested viewport: its position, then its own user space
     const double x = LengthAttr(node, "x", 0, 0, ctx.style);
     const double y = LengthAttr(node, "y", 0, 1, ctx.style);
     ctx.ctm = ctx.ctm.After(Affine::Translate(x, y));
     if (pugi::xml_attribute vb = node.attribute("viewBox")) {
-      std::vector<double> box;
+      double box[4];
+      size_t count = 0;
       try {
-        box = ParseNumberList(vb.value());
+        count = ParseNumbers(vb.value(), box, std::size(box));
       } catch (const SvgSyntaxError& e) {
         Fail(node, std::string("viewBox: ") + e.what());
       }
-      if (box.size() != 4 || box[2] <= 0 || box[3] <= 0) Fail(node, "bad viewBox");
+      if (count != 4 || box[2] <= 0 || box[3] <= 0) Fail(node, "bad viewBox");
       const double w = LengthAttr(node, "width", box[2], 0, ctx.style);
       const double h = LengthAttr(node, "height", box[3], 1, ctx.style);
       const double s = std::min(w / box[2], h / box[3]);
@@ -534,67 +724,67 @@ void Reader::WalkElement(pugi::xml_node node, const Context& parent, std::vector
 
   PageItemRef item = MakeElementItem(node, ctx, tag);
   if (!item) return;
-  const auto declared = Declared(node);
-  if (auto clip = declared.find("clip-path"); clip != declared.end() && clip->second != "none") {
-    if (PageItemRef clipped = ClipItem(node, ctx, item, clip->second)) item = clipped;
+  if (declared.present[kClipPath] && declared.value[kClipPath] != "none") {
+    if (PageItemRef clipped = ClipItem(node, ctx, item, declared.value[kClipPath])) item = clipped;
   }
   out.push_back(std::move(item));
 }
 
-PageItemRef Reader::MakeElementItem(pugi::xml_node node, const Context& ctx, const std::string& tag) {
-  if (tag == "g" || tag == "a" || tag == "switch" || tag == "svg") {
+PageItemRef Reader::MakeElementItem(pugi::xml_node node, const Context& ctx, Tag tag) {
+  if (tag == Tag::G || tag == Tag::A || tag == Tag::Switch || tag == Tag::Svg) {
     auto group = std::make_shared<GroupItem>();
     group->name = NameOf(node);
     WalkChildren(node, ctx, group->members);
     return group;
   }
-  if (tag == "use") {
-    std::string href = node.attribute("href").value();
+  if (tag == Tag::Use) {
+    std::string_view href = node.attribute("href").value();
     if (href.empty()) href = node.attribute("xlink:href").value();
     if (href.size() < 2 || href[0] != '#') Fail(node, "use needs a reference into this file");
-    const std::string id = href.substr(1);
-    auto target = ids_.find(id);
-    if (target == ids_.end()) Fail(node, "use refers to a missing element '" + id + "'");
-    if (!using_.insert(id).second) Fail(node, "use refers to itself through '" + id + "'");
+    const std::string_view id = href.substr(1);
+    const pugi::xml_node target = FindId(id);
+    if (!target) Fail(node, "use refers to a missing element '" + std::string(id) + "'");
+    if (!using_.insert(id).second) {
+      Fail(node, "use refers to itself through '" + std::string(id) + "'");
+    }
     Context use_ctx = ctx;
     use_ctx.ctm = ctx.ctm.After(Affine::Translate(LengthAttr(node, "x", 0, 0, ctx.style),
                                                   LengthAttr(node, "y", 0, 1, ctx.style)));
     std::vector<PageItemRef> made;
-    if (Local(target->second) == "symbol") {
+    if (Local(target) == "symbol") {
       auto group = std::make_shared<GroupItem>();
       bool visible = true;
-      const Context symbol_ctx = ChildContext(target->second, use_ctx, visible);
-      WalkChildren(target->second, symbol_ctx, group->members);
+      const Context symbol_ctx = ChildContext(target, use_ctx, visible);
+      WalkChildren(target, symbol_ctx, group->members);
       made.push_back(group);
     } else {
-      WalkElement(target->second, use_ctx, made);
+      WalkElement(target, use_ctx, made);
     }
     using_.erase(id);
     if (made.empty()) return {};
     if (const std::string name = NameOf(node); !name.empty()) made.front()->name = name;
     return made.front();
   }
-  if (tag == "text") return TextItem(node, ctx);
-  if (tag == "image") return ImageItem(node, ctx);
+  if (tag == Tag::Text) return TextItem(node, ctx);
+  if (tag == Tag::Image) return ImageItem(node, ctx);
   bool evenodd = ctx.style.evenodd;
   std::vector<SubPath> subpaths = ShapeSubPaths(node, tag, ctx);
   if (subpaths.empty()) return {};
   return ItemFromSubPaths(std::move(subpaths), ctx, NameOf(node), evenodd);
 }
 
-std::vector<SubPath> Reader::ShapeSubPaths(pugi::xml_node node, const std::string& tag,
-                                           const Context& ctx) {
+std::vector<SubPath> Reader::ShapeSubPaths(pugi::xml_node node, Tag tag, const Context& ctx) {
   const Style& s = ctx.style;
   std::vector<SubPath> subpaths;
   PathBuilder b;
-  if (tag == "path") {
+  if (tag == Tag::Path) {
     const std::string_view d = node.attribute("d").value();
     try {
       subpaths = ParsePathData(d);
     } catch (const SvgSyntaxError& e) {
       Fail(node, "bad path data at character " + std::to_string(e.Offset() + 1) + " of d: " + e.what());
     }
-  } else if (tag == "rect") {
+  } else if (tag == Tag::Rect) {
     const double x = LengthAttr(node, "x", 0, 0, s), y = LengthAttr(node, "y", 0, 1, s);
     const double w = LengthAttr(node, "width", 0, 0, s), h = LengthAttr(node, "height", 0, 1, s);
     if (w < 0 || h < 0) Fail(node, "negative width or height");
@@ -628,10 +818,10 @@ std::vector<SubPath> Reader::ShapeSubPaths(pugi::xml_node node, const std::strin
       b.Close();
     }
     subpaths = b.Finish();
-  } else if (tag == "circle" || tag == "ellipse") {
+  } else if (tag == Tag::Circle || tag == Tag::Ellipse) {
     const double cx = LengthAttr(node, "cx", 0, 0, s), cy = LengthAttr(node, "cy", 0, 1, s);
     double rx, ry;
-    if (tag == "circle") {
+    if (tag == Tag::Circle) {
       rx = ry = LengthAttr(node, "r", 0, 2, s);
     } else {
       rx = LengthAttr(node, "rx", -1, 0, s);
@@ -649,11 +839,11 @@ std::vector<SubPath> Reader::ShapeSubPaths(pugi::xml_node node, const std::strin
     b.CurveTo({cx + kx, cy - ry}, {cx + rx, cy - ky}, {cx + rx, cy});
     b.Close();
     subpaths = b.Finish();
-  } else if (tag == "line") {
+  } else if (tag == Tag::Line) {
     b.MoveTo({LengthAttr(node, "x1", 0, 0, s), LengthAttr(node, "y1", 0, 1, s)});
     b.LineTo({LengthAttr(node, "x2", 0, 0, s), LengthAttr(node, "y2", 0, 1, s)});
     subpaths = b.Finish();
-  } else if (tag == "polyline" || tag == "polygon") {
+  } else if (tag == Tag::Polyline || tag == Tag::Polygon) {
     std::vector<double> values;
     try {
       values = ParseNumberList(node.attribute("points").value());
@@ -664,7 +854,7 @@ std::vector<SubPath> Reader::ShapeSubPaths(pugi::xml_node node, const std::strin
     if (values.empty()) return {};
     b.MoveTo({values[0], values[1]});
     for (size_t i = 2; i < values.size(); i += 2) b.LineTo({values[i], values[i + 1]});
-    if (tag == "polygon") b.Close();
+    if (tag == Tag::Polygon) b.Close();
     subpaths = b.Finish();
   }
   for (SubPath& sp : subpaths) {
@@ -702,7 +892,7 @@ PageItemRef Reader::ItemFromSubPaths(std::vector<SubPath> subpaths, const Contex
 PageItemRef Reader::TextItem(pugi::xml_node node, const Context& ctx) {
   const Style& s = ctx.style;
   auto first_of = [&](const char* name, int axis) {
-    std::string value = Trim(node.attribute(name).value());
+    std::string_view value = Trim(node.attribute(name).value());
     value = value.substr(0, value.find_first_of(", \t\r\n"));  // the first of a list
     if (value.empty()) return 0.0;
     try {
@@ -713,23 +903,21 @@ PageItemRef Reader::TextItem(pugi::xml_node node, const Context& ctx) {
   };
   const double x = first_of("x", 0), y = first_of("y", 1);
   // The text of the element and its tspans, blanks collapsed.
-  std::string raw;
-  std::function<void(pugi::xml_node)> gather = [&](pugi::xml_node n) {
-    for (pugi::xml_node c : n.children()) {
-      if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) raw += c.value();
-      if (c.type() == pugi::node_element && Local(c) == "tspan") gather(c);
-    }
-  };
-  gather(node);
   std::string contents;
-  for (char c : raw) {
-    const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
-    if (blank) {
-      if (!contents.empty() && contents.back() != ' ') contents += ' ';
-    } else {
-      contents += c;
+  WalkTree(node, [&contents](pugi::xml_node n) {
+    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
+      for (const char* c = n.value(); *c != '\0'; ++c) {
+        const bool blank = *c == ' ' || *c == '\t' || *c == '\n' || *c == '\r';
+        if (blank) {
+          if (!contents.empty() && contents.back() != ' ') contents += ' ';
+        } else {
+          contents += *c;
+        }
+      }
+      return false;
     }
-  }
+    return n.type() == pugi::node_element && Local(n) == "tspan";
+  });
   if (!contents.empty() && contents.back() == ' ') contents.pop_back();
   size_t characters = 0;
   for (unsigned char c : contents) characters += (c & 0xC0) != 0x80;
@@ -738,8 +926,8 @@ PageItemRef Reader::TextItem(pugi::xml_node node, const Context& ctx) {
   const double advance = node.attribute("textLength") ? LengthAttr(node, "textLength", 0, 0, s)
                                                       : kTextAdvance * fs * double(characters);
   double left = x;
-  if (s.text_anchor == "middle") left -= advance / 2;
-  if (s.text_anchor == "end") left -= advance;
+  if (s.text_anchor == TextAnchor::Middle) left -= advance / 2;
+  if (s.text_anchor == TextAnchor::End) left -= advance;
   HostRect box;
   for (HostPoint corner : {HostPoint{left, y - kTextAscent * fs}, HostPoint{left + advance, y - kTextAscent * fs},
                            HostPoint{left + advance, y + kTextDescent * fs},
@@ -750,7 +938,7 @@ PageItemRef Reader::TextItem(pugi::xml_node node, const Context& ctx) {
   if (pugi::xml_attribute k = node.attribute("norv:kind")) kind = k.as_int(kind);
   auto item = std::make_shared<OtherItem>(kind, box);
   item->name = NameOf(node);
-  item->contents = contents;
+  item->contents = std::move(contents);
   ApplyPaint(*item, ctx);
   return item;
 }
@@ -775,18 +963,17 @@ PageItemRef Reader::ImageItem(pugi::xml_node node, const Context& ctx) {
 }
 
 PageItemRef Reader::ClipItem(pugi::xml_node node, const Context& ctx, const PageItemRef& content,
-                             const std::string& value) {
-  const size_t open = value.find("#"), close = value.find(')');
-  if (value.rfind("url(", 0) != 0 || open == std::string::npos || close == std::string::npos ||
-      close < open) {
-    Fail(node, "clip-path: expected url(#id) in '" + value + "'");
+                             std::string_view value) {
+  const size_t open = value.find('#'), close = value.find(')');
+  if (value.substr(0, 4) != "url(" || open == std::string_view::npos ||
+      close == std::string_view::npos || close < open) {
+    Fail(node, "clip-path: expected url(#id) in '" + std::string(value) + "'");
   }
-  std::string id = Trim(std::string_view(value).substr(open + 1, close - open - 1));
-  if (!id.empty() && (id.back() == '"' || id.back() == '\'')) id.pop_back();
-  auto found = ids_.find(id);
+  std::string_view id = Trim(value.substr(open + 1, close - open - 1));
+  if (!id.empty() && (id.back() == '"' || id.back() == '\'')) id.remove_suffix(1);
+  const pugi::xml_node clip = FindId(id);
   // A reference to something that is not a clip path means no clipping.
-  if (found == ids_.end() || Local(found->second) != "clipPath") return {};
-  const pugi::xml_node clip = found->second;
+  if (!clip || Local(clip) != "clipPath") return {};
   Context clip_ctx = ctx;
   if (std::string_view(clip.attribute("clipPathUnits").value()) == "objectBoundingBox") {
     // The unit square maps onto the content's box.
@@ -801,9 +988,9 @@ PageItemRef Reader::ClipItem(pugi::xml_node node, const Context& ctx, const Page
     bool child_visible = true;
     const Context child_ctx = ChildContext(child, clip_ctx, child_visible);
     if (!child_visible) continue;
-    const std::string tag = Local(child);
+    const Tag tag = TagOf(Local(child));
     std::vector<SubPath> more;
-    if (tag == "text") {
+    if (tag == Tag::Text) {
       const HostRect box = TextItem(child, child_ctx)->Bounds();
       PathBuilder b;
       b.MoveTo({box.left, box.bottom});
@@ -815,13 +1002,15 @@ PageItemRef Reader::ClipItem(pugi::xml_node node, const Context& ctx, const Page
     } else {
       more = ShapeSubPaths(child, tag, child_ctx);
     }
-    subpaths.insert(subpaths.end(), more.begin(), more.end());
+    subpaths.insert(subpaths.end(), std::make_move_iterator(more.begin()),
+                    std::make_move_iterator(more.end()));
   }
-  if (subpaths.empty()) Fail(node, "clip path '" + id + "' has no shape");
+  if (subpaths.empty()) Fail(node, "clip path '" + std::string(id) + "' has no shape");
   Context unpainted = clip_ctx;
   unpainted.style.fill = {};
   unpainted.style.stroke = {};
-  PageItemRef clip_item = ItemFromSubPaths(std::move(subpaths), unpainted, id, clip_ctx.style.clip_evenodd);
+  PageItemRef clip_item = ItemFromSubPaths(std::move(subpaths), unpainted, std::string(id),
+                                           clip_ctx.style.clip_evenodd);
 
   auto group = std::dynamic_pointer_cast<GroupItem>(content);
   if (group && !group->clipped) {
@@ -855,12 +1044,11 @@ ColorRef Reader::MakePaint(const Paint& paint, const Style& style, bool& painted
       painted = true;
       return MakeColor(*style.color);
     case Paint::Kind::Reference: {
-      auto found = ids_.find(paint.reference);
-      if (found != ids_.end()) {
-        const std::string tag = Local(found->second);
+      if (const pugi::xml_node found = FindId(paint.reference)) {
+        const std::string_view tag = Local(found);
         if (tag == "linearGradient" || tag == "radialGradient" || tag == "pattern") {
           painted = true;
-          return std::make_shared<GradientColor>(paint.reference);
+          return std::make_shared<GradientColor>(std::string(paint.reference));
         }
       }
       if (!paint.fallback) return {};
@@ -886,10 +1074,18 @@ std::shared_ptr<Document> ReadSvgText(std::string_view text, const std::string& 
 std::shared_ptr<Document> ReadSvgFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) ThrowDataError(path.string() + ": cannot open the file");
-  std::ostringstream content;
-  content << in.rdbuf();
+  // Straight into one string: the text is held once besides the parser's copy.
+  std::string content;
+  std::error_code size_error;
+  if (const auto size = std::filesystem::file_size(path, size_error); !size_error) {
+    content.reserve(static_cast<size_t>(size));
+  }
+  char chunk[1 << 16];
+  while (const std::streamsize got = in.rdbuf()->sgetn(chunk, sizeof chunk)) {
+    content.append(chunk, static_cast<size_t>(got));
+  }
   if (in.bad()) ThrowDataError(path.string() + ": cannot read the file");
-  return ReadSvgText(content.str(), path.string());
+  return ReadSvgText(content, path.string());
 }
 
 }  // namespace norv::hostapp

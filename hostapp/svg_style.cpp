@@ -1,6 +1,7 @@
 #include "hostapp/svg_style.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <numbers>
 
@@ -12,6 +13,8 @@ namespace norv::hostapp {
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+char ToLowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 int Hex(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -26,9 +29,12 @@ int Hex(char c) {
 
 // Arguments of a functional notation: numbers with optional '%', separated by
 // commas, blanks or a '/' before an alpha value (which is dropped).
+// No colour function takes more than four; longer lists are only counted.
+constexpr size_t kMaxFunctionArgs = 4;
 struct FunctionArgs {
-  std::vector<double> values;
-  std::vector<bool> percent;
+  double values[kMaxFunctionArgs] = {};
+  bool percent[kMaxFunctionArgs] = {};
+  size_t count = 0;
 };
 
 FunctionArgs ParseFunctionArgs(std::string_view inside, std::string_view whole) {
@@ -44,11 +50,14 @@ FunctionArgs ParseFunctionArgs(std::string_view inside, std::string_view whole) 
     if (pos < inside.size() && inside[pos] == '%') {
       pct = true;
       ++pos;
-    } else if (inside.substr(pos, 3) == "deg") {
+    } else if (EqualsLower(inside.substr(pos, 3), "deg")) {
       pos += 3;
     }
-    args.values.push_back(value);
-    args.percent.push_back(pct);
+    if (args.count < kMaxFunctionArgs) {
+      args.values[args.count] = value;
+      args.percent[args.count] = pct;
+    }
+    ++args.count;
   }
   return args;
 }
@@ -75,28 +84,43 @@ double HueToRgb(double m1, double m2, double h) {
 
 }  // namespace
 
-std::string Trim(std::string_view text) {
+std::string_view Trim(std::string_view text) {
   size_t b = 0, e = text.size();
   while (b < e && IsSpace(text[b])) ++b;
   while (e > b && IsSpace(text[e - 1])) --e;
-  return std::string(text.substr(b, e - b));
+  return text.substr(b, e - b);
 }
 
 std::string LowerAscii(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : out) c = ToLowerAscii(c);
   return out;
 }
 
+bool EqualsLower(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (ToLowerAscii(text[i]) != lower[i]) return false;
+  }
+  return true;
+}
+
+size_t FindLower(std::string_view text, std::string_view lower) {
+  if (lower.size() > text.size()) return std::string_view::npos;
+  for (size_t i = 0; i + lower.size() <= text.size(); ++i) {
+    if (EqualsLower(text.substr(i, lower.size()), lower)) return i;
+  }
+  return std::string_view::npos;
+}
+
+// Nothing here copies the text: colours are read where they stand, ignoring
+// ASCII case as CSS does.
 std::optional<ColorSpec> ParseColor(std::string_view raw) {
-  const std::string text = Trim(raw);
-  const std::string lower = LowerAscii(text);
-  if (lower.empty()) Bad("empty colour", raw);
-  if (lower == "none" || lower == "transparent") return std::nullopt;
-  if (lower[0] == '#') {
-    const std::string_view hex = std::string_view(lower).substr(1);
+  const std::string_view text = Trim(raw);
+  if (text.empty()) Bad("empty colour", raw);
+  if (EqualsLower(text, "none") || EqualsLower(text, "transparent")) return std::nullopt;
+  if (text[0] == '#') {
+    const std::string_view hex = text.substr(1);
     for (char c : hex) {
       if (Hex(c) < 0) Bad("bad colour", raw);
     }
@@ -109,22 +133,22 @@ std::optional<ColorSpec> ParseColor(std::string_view raw) {
     }
     Bad("bad colour", raw);
   }
-  const size_t open = lower.find('(');
-  if (open != std::string::npos) {
-    if (lower.back() != ')') Bad("bad colour", raw);
-    const std::string name = Trim(std::string_view(lower).substr(0, open));
-    const std::string_view inside = std::string_view(lower).substr(open + 1, lower.size() - open - 2);
+  const size_t open = text.find('(');
+  if (open != std::string_view::npos) {
+    if (text.back() != ')') Bad("bad colour", raw);
+    const std::string_view name = Trim(text.substr(0, open));
+    const std::string_view inside = text.substr(open + 1, text.size() - open - 2);
     const FunctionArgs args = ParseFunctionArgs(inside, raw);
     auto unit = [&](size_t i, double full) {
       return args.percent[i] ? args.values[i] / 100.0 * full : args.values[i];
     };
-    if (name == "rgb" || name == "rgba") {
-      if (args.values.size() < 3 || args.values.size() > 4) Bad("bad colour", raw);
+    if (EqualsLower(name, "rgb") || EqualsLower(name, "rgba")) {
+      if (args.count < 3 || args.count > 4) Bad("bad colour", raw);
       return Rgb(Clamp(unit(0, 255), 0, 255), Clamp(unit(1, 255), 0, 255),
                  Clamp(unit(2, 255), 0, 255));
     }
-    if (name == "hsl" || name == "hsla") {
-      if (args.values.size() < 3 || args.values.size() > 4) Bad("bad colour", raw);
+    if (EqualsLower(name, "hsl") || EqualsLower(name, "hsla")) {
+      if (args.count < 3 || args.count > 4) Bad("bad colour", raw);
       const double h = std::fmod(std::fmod(args.values[0], 360.0) + 360.0, 360.0) / 360.0;
       const double s = Clamp(args.values[1] / 100.0, 0, 1);
       const double l = Clamp(args.values[2] / 100.0, 0, 1);
@@ -133,17 +157,17 @@ std::optional<ColorSpec> ParseColor(std::string_view raw) {
       return Rgb(HueToRgb(m1, m2, h + 1.0 / 3) * 255, HueToRgb(m1, m2, h) * 255,
                  HueToRgb(m1, m2, h - 1.0 / 3) * 255);
     }
-    if (name == "device-cmyk") {
+    if (EqualsLower(name, "device-cmyk")) {
       // Inks as fractions 0..1 or as percentages; the host keeps per cent.
-      if (args.values.size() != 4) Bad("device-cmyk needs four inks in", raw);
+      if (args.count != 4) Bad("device-cmyk needs four inks in", raw);
       ColorSpec c;
       c.model = ColorSpec::Model::Cmyk;
       for (size_t i = 0; i < 4; ++i) c.v[i] = Clamp(args.percent[i] ? args.values[i] : args.values[i] * 100, 0, 100);
       return c;
     }
-    if (name == "device-gray") {
+    if (EqualsLower(name, "device-gray")) {
       // 0 is black, 1 white; the host keeps per cent black.
-      if (args.values.size() != 1) Bad("device-gray needs one value in", raw);
+      if (args.count != 1) Bad("device-gray needs one value in", raw);
       const double white = args.percent[0] ? args.values[0] / 100.0 : args.values[0];
       ColorSpec c;
       c.model = ColorSpec::Model::Gray;
@@ -153,7 +177,7 @@ std::optional<ColorSpec> ParseColor(std::string_view raw) {
     Bad("unknown colour function", raw);
   }
   for (const NamedColor& named : kNamedColors) {
-    if (lower == named.name) {
+    if (EqualsLower(text, named.name)) {
       return Rgb((named.rgb >> 16) & 0xFF, (named.rgb >> 8) & 0xFF, named.rgb & 0xFF);
     }
   }
@@ -161,29 +185,28 @@ std::optional<ColorSpec> ParseColor(std::string_view raw) {
 }
 
 Paint ParsePaint(std::string_view raw) {
-  const std::string text = Trim(raw);
-  const std::string lower = LowerAscii(text);
+  const std::string_view text = Trim(raw);
   Paint paint;
-  if (lower == "currentcolor") {
+  if (EqualsLower(text, "currentcolor")) {
     paint.kind = Paint::Kind::CurrentColor;
     return paint;
   }
-  if (lower.rfind("url(", 0) == 0) {
+  if (EqualsLower(text.substr(0, 4), "url(")) {
     const size_t close = text.find(')');
-    if (close == std::string::npos) Bad("bad paint", raw);
-    std::string ref = Trim(std::string_view(text).substr(4, close - 4));
+    if (close == std::string_view::npos) Bad("bad paint", raw);
+    std::string_view ref = Trim(text.substr(4, close - 4));
     if (ref.size() >= 2 && (ref.front() == '"' || ref.front() == '\'')) ref = ref.substr(1, ref.size() - 2);
     if (ref.empty() || ref[0] != '#') Bad("only references into the same file are supported in", raw);
     paint.kind = Paint::Kind::Reference;
     paint.reference = ref.substr(1);
-    const std::string rest = Trim(std::string_view(text).substr(close + 1));
+    const std::string_view rest = Trim(text.substr(close + 1));
     if (!rest.empty()) paint.fallback = ParseColor(rest);
     return paint;
   }
   // A colour may be followed by an ICC colour; the sRGB value is what counts here.
-  std::string color_text = text;
-  if (const size_t icc = lower.find("icc-color("); icc != std::string::npos && icc > 0) {
-    color_text = Trim(std::string_view(text).substr(0, icc));
+  std::string_view color_text = text;
+  if (const size_t icc = FindLower(text, "icc-color("); icc != std::string_view::npos && icc > 0) {
+    color_text = Trim(text.substr(0, icc));
   }
   if (auto color = ParseColor(color_text)) {
     paint.kind = Paint::Kind::Color;
@@ -192,28 +215,28 @@ Paint ParsePaint(std::string_view raw) {
   return paint;
 }
 
-std::vector<std::pair<std::string, std::string>> ParseDeclarations(std::string_view text) {
-  std::vector<std::pair<std::string, std::string>> out;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find(';', pos);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view item = text.substr(pos, end - pos);
-    pos = end + 1;
+bool DeclarationScanner::Next(std::string_view& name, std::string_view& value) {
+  while (pos_ < text_.size()) {
+    size_t end = text_.find(';', pos_);
+    if (end == std::string_view::npos) end = text_.size();
+    const std::string_view item = text_.substr(pos_, end - pos_);
+    pos_ = end + 1;
     if (Trim(item).empty()) continue;
     const size_t colon = item.find(':');
     if (colon == std::string_view::npos) Bad("bad style declaration", item);
-    std::string value = Trim(item.substr(colon + 1));
-    if (const size_t important = LowerAscii(value).find("!important"); important != std::string::npos) {
-      value = Trim(std::string_view(value).substr(0, important));
+    value = Trim(item.substr(colon + 1));
+    if (const size_t important = FindLower(value, "!important");
+        important != std::string_view::npos) {
+      value = Trim(value.substr(0, important));
     }
-    out.emplace_back(LowerAscii(Trim(item.substr(0, colon))), value);
+    name = Trim(item.substr(0, colon));
+    return true;
   }
-  return out;
+  return false;
 }
 
 Length ParseLength(std::string_view raw) {
-  const std::string text = Trim(raw);
+  const std::string_view text = Trim(raw);
   Length length;
   size_t pos = 0;
   try {
@@ -221,12 +244,17 @@ Length ParseLength(std::string_view raw) {
   } catch (const SvgSyntaxError&) {
     Bad("bad length", raw);
   }
-  length.unit = LowerAscii(std::string_view(text).substr(pos));
-  if (!length.unit.empty() && length.unit != "%" && !PixelsPerUnit(length.unit) &&
-      length.unit != "em" && length.unit != "ex") {
-    throw SvgValueError("unknown unit '" + length.unit + "' in '" + std::string(raw) + "'");
+  // The unit is kept as the canonical (lower-case) spelling of its name.
+  static constexpr std::string_view kUnits[] = {"", "px", "pt", "pc", "mm", "cm",
+                                                "in", "q",  "em", "ex", "%"};
+  const std::string_view unit = text.substr(pos);
+  for (std::string_view known : kUnits) {
+    if (EqualsLower(unit, known)) {
+      length.unit = known;
+      return length;
+    }
   }
-  return length;
+  throw SvgValueError("unknown unit '" + LowerAscii(unit) + "' in '" + std::string(raw) + "'");
 }
 
 std::optional<double> PixelsPerUnit(std::string_view unit) {
@@ -261,24 +289,25 @@ Affine ParseTransform(std::string_view text) {
   while (pos < text.size()) {
     const size_t name_start = pos;
     while (pos < text.size() && std::isalpha(static_cast<unsigned char>(text[pos]))) ++pos;
-    const std::string name(text.substr(name_start, pos - name_start));
+    const std::string_view name = text.substr(name_start, pos - name_start);
     while (pos < text.size() && IsSpace(text[pos])) ++pos;
     if (name.empty() || pos >= text.size() || text[pos] != '(') {
       throw SvgSyntaxError("expected a transform such as translate(...)", name_start);
     }
     const size_t close = text.find(')', pos);
     if (close == std::string_view::npos) throw SvgSyntaxError("missing ')'", pos);
-    std::vector<double> args;
+    double args[6];
+    size_t count = 0;
     try {
-      args = ParseNumberList(text.substr(pos + 1, close - pos - 1));
+      count = ParseNumbers(text.substr(pos + 1, close - pos - 1), args, std::size(args));
     } catch (const SvgSyntaxError& e) {
       throw SvgSyntaxError(e.what(), pos + 1 + e.Offset());
     }
     auto need = [&](std::initializer_list<size_t> counts) {
       for (size_t c : counts) {
-        if (args.size() == c) return;
+        if (count == c) return;
       }
-      throw SvgSyntaxError("wrong number of values for " + name, name_start);
+      throw SvgSyntaxError("wrong number of values for " + std::string(name), name_start);
     };
     Affine m;
     const double to_rad = std::numbers::pi / 180.0;
@@ -287,15 +316,15 @@ Affine ParseTransform(std::string_view text) {
       m = {args[0], args[1], args[2], args[3], args[4], args[5]};
     } else if (name == "translate") {
       need({1, 2});
-      m = Affine::Translate(args[0], args.size() > 1 ? args[1] : 0.0);
+      m = Affine::Translate(args[0], count > 1 ? args[1] : 0.0);
     } else if (name == "scale") {
       need({1, 2});
-      m = Affine::Scale(args[0], args.size() > 1 ? args[1] : args[0]);
+      m = Affine::Scale(args[0], count > 1 ? args[1] : args[0]);
     } else if (name == "rotate") {
       need({1, 3});
       const double a = args[0] * to_rad;
       m = {std::cos(a), std::sin(a), -std::sin(a), std::cos(a), 0, 0};
-      if (args.size() == 3) {
+      if (count == 3) {
         m = Affine::Translate(args[1], args[2]).After(m).After(Affine::Translate(-args[1], -args[2]));
       }
     } else if (name == "skewX") {
@@ -305,7 +334,7 @@ Affine ParseTransform(std::string_view text) {
       need({1});
       m = {1, std::tan(args[0] * to_rad), 0, 1, 0, 0};
     } else {
-      throw SvgSyntaxError("unknown transform '" + name + "'", name_start);
+      throw SvgSyntaxError("unknown transform '" + std::string(name) + "'", name_start);
     }
     result = result.After(m);
     pos = close + 1;

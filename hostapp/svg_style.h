@@ -3,7 +3,6 @@
 // style declarations, lengths with units and transform lists.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -20,11 +19,12 @@ struct ColorSpec {
   double v[4] = {0, 0, 0, 0};  // RGB 0-255; CMYK 0-100 per ink; grey 0-100 per cent black
 };
 
+// Plain values only, so the reader copies a paint down the tree for free.
 struct Paint {
   enum class Kind { None, Color, CurrentColor, Reference };
   Kind kind = Kind::None;
   ColorSpec color;
-  std::string reference;                // id of a url(#id) paint
+  std::string_view reference;           // id of a url(#id) paint, a view into the parsed text
   std::optional<ColorSpec> fallback;    // colour given after the url(), if any
 };
 
@@ -37,14 +37,25 @@ class SvgValueError : public std::runtime_error {
 std::optional<ColorSpec> ParseColor(std::string_view text);  // nullopt for "none"/"transparent"
 Paint ParsePaint(std::string_view text);
 
-// "fill: red; stroke:#000" as property-value pairs, in order; names lower-cased.
-std::vector<std::pair<std::string, std::string>> ParseDeclarations(std::string_view text);
+// Walks "fill: red; stroke:#000" one declaration at a time, in order, without
+// copying: names and values are trimmed views into the text, names as
+// written (compare them with EqualsLower), values without "!important".
+class DeclarationScanner {
+ public:
+  explicit DeclarationScanner(std::string_view text) : text_(text) {}
+  // False at the end; throws SvgValueError for a declaration without a colon.
+  bool Next(std::string_view& name, std::string_view& value);
+
+ private:
+  std::string_view text_;
+  size_t pos_ = 0;
+};
 
 // Lengths. A length is a number with an optional unit; user units are CSS
 // pixels (96 per inch).
 struct Length {
   double value = 0;
-  std::string unit;  // "", "px", "pt", "pc", "mm", "cm", "in", "em", "ex", "%"
+  std::string_view unit;  // "", "px", "pt", "pc", "mm", "cm", "in", "q", "em", "ex", "%"
 };
 Length ParseLength(std::string_view text);
 inline constexpr double kPointsPerInch = 72.0;
@@ -57,7 +68,12 @@ std::optional<double> PointsPerUnit(std::string_view unit);
 // A transform list: matrix, translate, scale, rotate, skewX, skewY.
 Affine ParseTransform(std::string_view text);
 
-std::string Trim(std::string_view text);
+// The text without the blanks around it; a view into the same characters.
+std::string_view Trim(std::string_view text);
 std::string LowerAscii(std::string_view text);
+// Whether `text` equals `lower` ignoring ASCII case; `lower` is lower case.
+bool EqualsLower(std::string_view text, std::string_view lower);
+// Where `lower` first occurs in `text` ignoring ASCII case, or npos.
+size_t FindLower(std::string_view text, std::string_view lower);
 
 }  // namespace norv::hostapp

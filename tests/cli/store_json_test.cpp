@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <sstream>
+
 namespace norv::cli {
 namespace {
 
@@ -50,6 +53,43 @@ TEST(StoreJsonTest, EmptyStore) {
   const std::string json = ShapeDataToJson(TShapeData{});
   EXPECT_NE(json.find(R"("count": 0,)"), std::string::npos);
   EXPECT_NE(json.find(R"("Shape": [])"), std::string::npos);
+}
+
+TEST(StoreJsonTest, LongOutputStreamsEveryNodeInOrder) {
+  // Far more text than the writer buffers at a time, with numbers of every length.
+  TShapeData store;
+  store.count = 1;
+  TOneShapeData shape;
+  shape.SbpCount = 1;
+  TSbpData sbp;
+  for (int i = 0; i < 5000; ++i) {
+    TBezierNodeData n;
+    n.X = i / 7.0;
+    n.Y = -i * 1e-3;
+    n.Selected = i;
+    sbp.Bezier.push_back(n);
+  }
+  sbp.BezierCount = static_cast<int32_t>(sbp.Bezier.size());
+  shape.Sbp = {sbp};
+  store.Shape = {shape};
+  std::ostringstream streamed;
+  WriteShapeDataJson(streamed, store);
+  const std::string json = streamed.str();
+  EXPECT_EQ(json, ShapeDataToJson(store));
+  auto number = [](double value) {
+    if (value == 0) return std::string("0");
+    char buffer[32];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+  };
+  size_t at = 0;
+  for (const TBezierNodeData& n : sbp.Bezier) {
+    const std::string expected = "{\"X\": " + number(n.X) + ", \"Y\": " + number(n.Y) +
+                                 ", \"plx\": 0, \"ply\": 0, \"prx\": 0, \"pry\": 0, " +
+                                 "\"Type_\": 0, \"Selected\": " + std::to_string(n.Selected) + "}";
+    at = json.find(expected, at);
+    ASSERT_NE(at, std::string::npos) << expected;
+  }
+  EXPECT_EQ(json.substr(json.size() - 4), "]\n}\n");
 }
 
 }  // namespace

@@ -375,5 +375,61 @@ TEST(SvgReaderTest, FilesThatCannotBeReadAreNamed) {
   }
 }
 
+TEST(SvgReaderTest, StyleRulesApplyBySpecificityThenInTheirOrder) {
+  const auto doc = Read(Svg(R"~(
+    <style>
+      * { fill: #000001 }  rect { fill: #000002 }  .a { fill: #000003; stroke: #000004 }
+      rect.a { fill: #000005 }  #x { fill: #000006 }  .b { fill: #000007 }
+    </style>
+    <rect id="r" class="a" width="1" height="1"/>
+    <path id="p" class="a" d="M0 0 L 1 1"/>
+    <rect id="x" class="a" width="1" height="1"/>
+    <path id="twice" class="b  a a" d="M0 0 L 1 1"/>
+    <g class="a"><path id="own" d="M0 0 L 1 1" style="STROKE: #000008"/></g>)~"));
+  auto hex = [&](const char* name, bool fill) {
+    const PageItemRef item = doc->FindByName(name);
+    if (!item) return std::string("missing");
+    auto color = std::dynamic_pointer_cast<RgbColor>(fill ? item->fill_color : item->stroke_color);
+    if (!color) return std::string("not rgb");
+    return std::to_string(int(color->red)) + "," + std::to_string(int(color->green)) + "," +
+           std::to_string(int(color->blue));
+  };
+  EXPECT_EQ(hex("r", true), "0,0,5");  // tag.class over .class over tag over *
+  EXPECT_EQ(hex("p", true), "0,0,3");
+  EXPECT_EQ(hex("p", false), "0,0,4");
+  EXPECT_EQ(hex("x", true), "0,0,6");
+  // Equal specificity: the later rule, however the classes are listed.
+  EXPECT_EQ(hex("twice", true), "0,0,7");
+  EXPECT_EQ(hex("own", true), "0,0,1");    // a rule for the element beats what it inherits
+  EXPECT_EQ(hex("own", false), "0,0,8");   // property names of a style attribute ignore case
+}
+
+TEST(SvgReaderTest, TheFirstElementOfAnIdIsTheOneReferred) {
+  const auto doc = Read(Svg(R"~(
+    <path id="a" d="M0 0 L 10 0"/><path id="a" d="M0 0 L 20 0"/><use id="copy" href="#a"/>)~"));
+  auto copy = std::dynamic_pointer_cast<PathItem>(doc->FindByName("copy"));
+  ASSERT_TRUE(copy);
+  EXPECT_TRUE(Near(copy->points[1]->anchor, {10, 100}));
+}
+
+TEST(SvgReaderTest, DeepContentOutsideTheWalkCostsNoStack) {
+  const int kDeep = 100000;
+  std::string metadata = "<metadata>", text = "<text id=\"t\" x=\"0\" y=\"10\">";
+  for (int i = 0; i < kDeep; ++i) metadata += "<x>", text += "<tspan>";
+  text += "deep";
+  for (int i = 0; i < kDeep; ++i) metadata += "</x>", text += "</tspan>";
+  const auto doc = Read(Svg(metadata + "</metadata>" + text + "</text>"));
+  auto read = std::dynamic_pointer_cast<OtherItem>(doc->FindByName("t"));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->contents, "deep");
+}
+
+TEST(SvgReaderTest, LayersCountTowardsTheNestingLimit) {
+  std::string deep;
+  for (int i = 0; i < 300; ++i) deep += "<g inkscape:groupmode=\"layer\">";
+  for (int i = 0; i < 300; ++i) deep += "</g>";
+  EXPECT_NE(ErrorOf(Svg(deep)).find("nested deeper than 256"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace norv::hostapp
