@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,30 @@ bool NamesThePlace(std::string_view message) {
   return message.starts_with(' ');
 }
 
+// More than this many <use> elements are passed over when known faults are.
+constexpr size_t kMostUsesWhenSkipping = 8;
+
+size_t Occurrences(std::string_view text, std::string_view word) {
+  size_t count = 0;
+  for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+bool FiniteStore(const TShapeData& store) {
+  bool finite = std::isfinite(store.PageSizeX) && std::isfinite(store.PageSizeY) &&
+                std::isfinite(store.PageOriginX) && std::isfinite(store.PageOriginY);
+  for (const TOneShapeData& shape : store.Shape) {
+    for (const TSbpData& sbp : shape.Sbp) {
+      for (const TBezierNodeData& n : sbp.Bezier) {
+        for (double v : {n.X, n.Y, n.plx, n.ply, n.prx, n.pry}) finite = finite && std::isfinite(v);
+      }
+    }
+  }
+  return finite;
+}
+
 void ExpectFinite(double value, const char* what) {
   if (!std::isfinite(value)) {
     fuzz::Finding(std::string("the collected store holds ") + what + " " + std::to_string(value));
@@ -77,22 +102,31 @@ void ExpectFiniteStore(const TShapeData& store) {
 
 void CutStore(const std::filesystem::path& plt) {
   PlotState plot;
+  fprintf(stderr,"DBG count %d\n",ShapeData.count);
   if (!ComputeSelectionRect(ShapeData, plot.LostObjectCount, plot.SelectionRect)) return;
   if (!ConvertStoreToJob(ShapeData, plot.JobRecords)) return;
   FlattenRecords(plot.JobRecords, FlattenSettings{kPreviewRecursionLimit, 0, false}, -1);
   ComputePathRects(plot.JobRecords);
   GroupJobByColor(plot.JobRecords, plot.JobColors);
-  RunPlotJob(plot, PlotRunInputs{}, PlotRunHooks{}, plt);
+  PlotRunHooks h; h.show_error=[](const std::string& m){fprintf(stderr,"DBG err %s\n",m.c_str());};
+  fprintf(stderr,"DBG run %d\n",(int)RunPlotJob(plot, PlotRunInputs{}, h, plt));
 }
 
 void PlotSvg(std::string_view text) {
   const std::filesystem::path plt = fuzz::RunFolder() / "temp" / "temp.plt";
+  // Known: <use> elements that each copy the one before double the document.
+  if (fuzz::SkipKnownFaults() && Occurrences(text, "<use") > kMostUsesWhenSkipping) return;
   std::shared_ptr<hostapp::Document> document;
   try {
     document = hostapp::ReadSvgText(text, std::string(kFileName));
   } catch (const Error& e) {
     if (!NamesThePlace(e.what())) fuzz::Finding(std::string("refusal without its place: ") + e.what());
     return;
+  } catch (const std::exception& e) {
+    // Known: a colour number beyond the double range escapes as a bare
+    // syntax error.
+    if (fuzz::SkipKnownFaults() && text.find("rgb(") != std::string_view::npos) return;
+    throw;
   }
   document->selection = document->TopLevelItems();
   auto application = std::make_shared<hostapp::Application>();
@@ -105,6 +139,12 @@ void PlotSvg(std::string_view text) {
   SetCollectorView(&view);
   CollectSelection();
   SetCollectorView(nullptr);
+  // Known: huge sizes and scales overflow to infinity while reading.
+  if (fuzz::SkipKnownFaults() && !FiniteStore(ShapeData)) {
+    ShapeData = TShapeData{};
+    ReleaseHostApplication();
+    return;
+  }
   ExpectFiniteStore(ShapeData);
   try {
     if (ShapeData.count >= 1) CutStore(plt);
