@@ -181,9 +181,9 @@ void DeleteKey(IniDocument& doc, Contents& expected, Bytes& in) {
     while (place < keys.size() && !NamesEqual(keys[place], key)) ++place;
     if (place < keys.size()) entry.first = keys[place];  // spelled as that entry spells it
     entry.second = *now;
-    target->entries.insert(
-        target->entries.begin() + static_cast<std::ptrdiff_t>(std::min(place, target->entries.size())),
-        std::move(entry));
+    target->entries.insert(target->entries.begin() +
+                               static_cast<std::ptrdiff_t>(std::min(place, target->entries.size())),
+                           std::move(entry));
     return;
   }
 }

@@ -54,7 +54,9 @@ Folders& MakeFolders() {
 
 }  // namespace
 
-const fs::path& RunFolder() { return MakeFolders().home; }
+const fs::path& RunFolder() {
+  return MakeFolders().home;
+}
 
 void ResetRunFolder() {
   const fs::path& home = RunFolder();

@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -94,7 +93,8 @@ void ExpectFiniteStore(const TShapeData& store) {
   for (const TOneShapeData& shape : store.Shape) {
     for (const TSbpData& sbp : shape.Sbp) {
       for (const TBezierNodeData& n : sbp.Bezier) {
-        for (double v : {n.X, n.Y, n.plx, n.ply, n.prx, n.pry}) ExpectFinite(v, "a node coordinate");
+        for (double v : {n.X, n.Y, n.plx, n.ply, n.prx, n.pry})
+          ExpectFinite(v, "a node coordinate");
       }
     }
   }
@@ -102,14 +102,12 @@ void ExpectFiniteStore(const TShapeData& store) {
 
 void CutStore(const std::filesystem::path& plt) {
   PlotState plot;
-  fprintf(stderr,"DBG count %d\n",ShapeData.count);
   if (!ComputeSelectionRect(ShapeData, plot.LostObjectCount, plot.SelectionRect)) return;
   if (!ConvertStoreToJob(ShapeData, plot.JobRecords)) return;
   FlattenRecords(plot.JobRecords, FlattenSettings{kPreviewRecursionLimit, 0, false}, -1);
   ComputePathRects(plot.JobRecords);
   GroupJobByColor(plot.JobRecords, plot.JobColors);
-  PlotRunHooks h; h.show_error=[](const std::string& m){fprintf(stderr,"DBG err %s\n",m.c_str());};
-  fprintf(stderr,"DBG run %d\n",(int)RunPlotJob(plot, PlotRunInputs{}, h, plt));
+  RunPlotJob(plot, PlotRunInputs{}, PlotRunHooks{}, plt);
 }
 
 void PlotSvg(std::string_view text) {
@@ -120,12 +118,13 @@ void PlotSvg(std::string_view text) {
   try {
     document = hostapp::ReadSvgText(text, std::string(kFileName));
   } catch (const Error& e) {
-    if (!NamesThePlace(e.what())) fuzz::Finding(std::string("refusal without its place: ") + e.what());
+    if (!NamesThePlace(e.what()))
+      fuzz::Finding(std::string("refusal without its place: ") + e.what());
     return;
   } catch (const std::exception& e) {
-    // Known: a colour number beyond the double range escapes as a bare
-    // syntax error.
-    if (fuzz::SkipKnownFaults() && text.find("rgb(") != std::string_view::npos) return;
+    // Known: a colour function's number beyond the double range (rgb(),
+    // device-cmyk()) escapes as a bare syntax error.
+    if (fuzz::SkipKnownFaults() && std::string_view(e.what()) == "number out of range") return;
     throw;
   }
   document->selection = document->TopLevelItems();
