@@ -190,10 +190,14 @@ void SaveLoadComponentValues(ui::TCustomForm& form, uint32_t flags, std::string 
     if (section.empty()) section = "Form";
     const std::string folder = FileFolder(file_name);
     if (!folder.empty() && !files::DirectoryExists(files::MapPath(folder))) ForceFolder(folder);
-    ini::MemIniFile ini(files::MapPath(file_name));
+    // A save reads the whole file and writes it back: the lock keeps another
+    // writer's change from falling in between and being lost.
+    const bool save = (flags & kSaveValues) != 0;
+    ini::MemIniFile ini(files::MapPath(file_name), save ? ini::MemIniFile::Lock::kUntilDestroyed
+                                                        : ini::MemIniFile::Lock::kWhileWriting);
     ComponentValues values(ini, section, flags);
     values.VisitTree(form);
-    if ((flags & kSaveValues) != 0) ini.UpdateFile();
+    if (save) ini.UpdateFile();
   } catch (...) {
     // Remembered values are a convenience: a failure costs them and nothing else.
   }

@@ -1,11 +1,12 @@
 #include "platform/files/file_ops.h"
 
-#include <atomic>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include "platform/base/errors.h"
+#include "platform/files/replacing_file_writer.h"
 
 namespace norv::files {
 
@@ -59,26 +60,15 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
 }
 
 void ReplaceFileContent(const fs::path& path, std::string_view content) {
-  static std::atomic<unsigned> counter{0};
-  fs::path temp = path;
-  temp += ".tmp" + std::to_string(counter++);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) ThrowPlatformError("cannot write " + path.string());
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    if (out.fail()) {
-      std::error_code ignored;
-      fs::remove(temp, ignored);
-      ThrowPlatformError("cannot write " + path.string());
-    }
+  ReplacingFileWriter out(path);
+  if (!out.IsOpen()) {
+    ThrowPlatformError("cannot write " + path.string() + ": " +
+                       std::generic_category().message(errno));
   }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    ThrowPlatformError("cannot replace " + path.string() + ": " + ec.message());
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  if (!out.Commit()) {
+    ThrowPlatformError("cannot replace " + path.string() + ": " +
+                       std::generic_category().message(errno));
   }
 }
 

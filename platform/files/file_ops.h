@@ -25,9 +25,10 @@ bool AppendText(const std::filesystem::path& path, std::string_view text);
 // The whole content, or nothing when the file is missing or unreadable.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
-// Replaces the file's content through a temporary file in the same folder and
-// a rename, so a failed write leaves the old file as it was. Throws
-// PlatformError on failure.
+// Replaces the file's content through a temporary file of its own in the same
+// folder and a rename (ReplacingFileWriter), so a failed write leaves the old
+// file as it was and a link at `path` is replaced. Throws PlatformError on
+// failure.
 void ReplaceFileContent(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace norv::files

@@ -39,16 +39,22 @@ IniDocument IniDocument::Parse(std::string_view text) {
     size_t end = text.find('\n', start);
     if (end == npos) end = text.size();
     std::string_view raw = text.substr(start, end - start);
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    Line line;
+    if (!raw.empty() && raw.back() == '\r') {
+      raw.remove_suffix(1);
+      line.end = "\r";
+    }
+    if (end < text.size()) line.end += "\n";
     start = end + 1;
 
-    Line line;
     line.raw = std::string(raw);
     const std::string_view trimmed = Trim(raw);
     if (trimmed.empty() || trimmed.front() == ';') {
       line.kind = Kind::Other;
     } else if (trimmed.front() == '[') {
-      const auto close = trimmed.find(']');
+      // Up to the last bracket, so that a name holding "]" (printer names
+      // may) reads back as it was written.
+      const auto close = trimmed.rfind(']');
       if (close != npos) {
         line.kind = Kind::Section;
         line.name = std::string(Trim(trimmed.substr(1, close - 1)));
@@ -69,8 +75,14 @@ IniDocument IniDocument::Parse(std::string_view text) {
 std::string IniDocument::Text() const {
   std::string out;
   for (size_t i = 0; i < lines_.size(); ++i) {
-    out += lines_[i].raw;
-    if (i + 1 < lines_.size() || ends_with_break_) out += line_break_;
+    const Line& line = lines_[i];
+    out += line.raw;
+    if (i + 1 < lines_.size() || ends_with_break_) {
+      // A line added, or one that was last without a break, takes the file's.
+      out += line.end.ends_with('\n') ? line.end : line_break_;
+    } else {
+      out += line.end;
+    }
   }
   return out;
 }

@@ -38,6 +38,7 @@ class IniDocument {
     std::string raw;    // the line as read (Other) or as it will be written
     std::string name;   // section name or key, trimmed
     std::string value;  // entry value, trimmed
+    std::string end;    // what ended it as read: CR LF, LF, or at the end CR or nothing
   };
 
   // Index of the first section header of that name, or npos.
@@ -47,7 +48,7 @@ class IniDocument {
   size_t FindEntry(size_t header, std::string_view key) const;
 
   std::vector<Line> lines_;
-  std::string line_break_ = "\n";
+  std::string line_break_ = "\n";  // for new lines: the break of the first line
   bool ends_with_break_ = true;
 };
 

@@ -3,7 +3,9 @@
 #include <system_error>
 
 #include "platform/base/errors.h"
+#include "platform/files/file_lock.h"
 #include "platform/files/file_ops.h"
+#include "platform/files/replacing_file_writer.h"
 #include "platform/format/number_text.h"
 
 namespace norv::ini {
@@ -22,6 +24,13 @@ void CheckSingleLine(std::string_view text, const char* what) {
   if (text.find_first_of("\r\n") != std::string_view::npos) {
     ThrowDataError(std::string("ini ") + what + " holds a line break: " + std::string(text));
   }
+}
+
+// Only ever called under the file's lock, which also makes it safe to clear
+// away what a writer killed before its rename left behind.
+void ReplaceLocked(const fs::path& file, std::string_view text) {
+  files::RemoveLeftTemporaries(file);
+  files::ReplaceFileContent(file, text);
 }
 
 }  // namespace
@@ -116,17 +125,31 @@ const IniDocument& IniFile::Content() const {
 }
 
 void IniFile::Change(const std::function<void(IniDocument&)>& edit) {
+  const files::FileLock lock(FileName());
   IniDocument fresh = LoadDocument(FileName());
   edit(fresh);
-  files::ReplaceFileContent(FileName(), fresh.Text());
+  ReplaceLocked(FileName(), fresh.Text());
   document_ = std::move(fresh);
+  // Still under the lock: the stamp is that of the text just written.
   stamp_ = CurrentStamp();
 }
 
-MemIniFile::MemIniFile(fs::path file_name)
-    : CustomIniFile(std::move(file_name)), document_(LoadDocument(FileName())) {}
+MemIniFile::MemIniFile(fs::path file_name, Lock lock)
+    : CustomIniFile(std::move(file_name)),
+      lock_(lock == Lock::kUntilDestroyed ? std::make_unique<files::FileLock>(FileName())
+                                          : nullptr),
+      document_(LoadDocument(FileName())) {}
 
-void MemIniFile::UpdateFile() { files::ReplaceFileContent(FileName(), document_.Text()); }
+MemIniFile::~MemIniFile() = default;
+
+void MemIniFile::UpdateFile() {
+  if (lock_) {
+    ReplaceLocked(FileName(), document_.Text());
+    return;
+  }
+  const files::FileLock lock(FileName());
+  ReplaceLocked(FileName(), document_.Text());
+}
 
 void MemIniFile::Change(const std::function<void(IniDocument&)>& edit) {
   edit(document_);

@@ -2,18 +2,25 @@
 // (and sees changes others made before every read); MemIniFile reads the file
 // once and writes it back on UpdateFile. A missing or unreadable file reads as
 // empty. Writes replace the file through a temporary copy, so a write that
-// fails leaves the old file whole; it then throws PlatformError.
+// fails leaves the old file whole; it then throws PlatformError. Whatever
+// writes the file holds its lock (files::FileLock) meanwhile, so writers in
+// other processes and threads take turns and none undoes what another wrote.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/ini/ini_document.h"
+
+namespace norv::files {
+class FileLock;
+}
 
 namespace norv::ini {
 
@@ -59,7 +66,8 @@ class CustomIniFile {
   std::filesystem::path file_name_;
 };
 
-// Every write reaches the file at once.
+// Every write reaches the file at once: under the lock it reads the file as it
+// is now, changes it and replaces it.
 class IniFile : public CustomIniFile {
  public:
   explicit IniFile(std::filesystem::path file_name);
@@ -85,8 +93,14 @@ class IniFile : public CustomIniFile {
 // The whole file in memory; changes reach the file only through UpdateFile.
 class MemIniFile : public CustomIniFile {
  public:
-  explicit MemIniFile(std::filesystem::path file_name);
-  // Writes the content back to the file.
+  // How long the file's lock is held: only while UpdateFile writes, or from
+  // before loading until the object is destroyed, which makes loading,
+  // changing and UpdateFile one step against other writers of the file.
+  enum class Lock { kWhileWriting, kUntilDestroyed };
+
+  explicit MemIniFile(std::filesystem::path file_name, Lock lock = Lock::kWhileWriting);
+  ~MemIniFile() override;
+  // Writes the content back to the file, as it is held here.
   void UpdateFile();
 
  protected:
@@ -94,6 +108,7 @@ class MemIniFile : public CustomIniFile {
   void Change(const std::function<void(IniDocument&)>& edit) override;
 
  private:
+  std::unique_ptr<files::FileLock> lock_;  // taken before document_ is loaded
   IniDocument document_;
 };
 

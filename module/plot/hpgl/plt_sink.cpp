@@ -19,8 +19,8 @@ namespace {
 
 PltFileSink::PltFileSink(std::filesystem::path path) : path_(std::move(path)) {
   errno = 0;
-  out_.open(path_, std::ios::binary | std::ios::out | std::ios::trunc);
-  if (!out_.is_open()) ThrowFileError("cannot create the PLT file", path_, errno);
+  out_.Open(path_);
+  if (!out_.IsOpen()) ThrowFileError("cannot create the PLT file", path_, errno);
 }
 
 void PltFileSink::WriteLine(std::string_view text) {
@@ -37,12 +37,11 @@ void PltFileSink::WriteBytes(std::string_view bytes) {
 }
 
 void PltFileSink::Close() {
-  if (!out_.is_open()) return;
+  if (!out_.IsOpen()) return;
   errno = 0;
   out_.flush();
   Check();
-  out_.close();
-  if (out_.fail()) ThrowFileError("cannot write the PLT file", path_, errno);
+  if (!out_.Commit()) ThrowFileError("cannot write the PLT file", path_, errno);
 }
 
 void PltFileSink::Check() {

@@ -4,8 +4,9 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <string_view>
+
+#include "platform/files/replacing_file_writer.h"
 
 namespace norv {
 
@@ -22,8 +23,8 @@ class PltSink {
 // hold the commands in the bytes the plotter expects).
 class PltFileSink final : public PltSink {
  public:
-  // Creates the file or truncates an existing one; PlatformError when it
-  // cannot (a missing folder, no right to write).
+  // Starts a new file beside the old one, which Close() puts in its place;
+  // PlatformError when it cannot (a missing folder, no right to write).
   explicit PltFileSink(std::filesystem::path path);
   PltFileSink(const PltFileSink&) = delete;
   PltFileSink& operator=(const PltFileSink&) = delete;
@@ -31,15 +32,16 @@ class PltFileSink final : public PltSink {
   void WriteLine(std::string_view text) override;
   void WriteBytes(std::string_view bytes) override;
 
-  // Flushes and closes the file; PlatformError when not every byte reached it.
-  // A sink destroyed without Close() keeps what was written so far.
+  // Flushes the file and renames it over the old one; PlatformError when not
+  // every byte reached it. A sink destroyed without Close() leaves the old
+  // file as it was.
   void Close();
 
  private:
   void Check();
 
   std::filesystem::path path_;
-  std::ofstream out_;
+  files::ReplacingFileWriter out_;
 };
 
 }  // namespace norv

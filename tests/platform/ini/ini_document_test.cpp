@@ -55,5 +55,47 @@ TEST(IniDocument, EraseSectionAndDeleteKey) {
   EXPECT_EQ(doc.Text(), "[B]\nz=3\n");
 }
 
+TEST(IniDocument, ASectionNameRunsToTheLastBracketOfItsLine) {
+  struct Case {
+    const char* line;
+    const char* name;
+  };
+  for (const Case& c : {Case{"[Plotter [A]]", "Plotter [A]"}, Case{"[a]b]", "a]b"},
+                        Case{"[]]", "]"}, Case{"[x]] ", "x]"}, Case{"[ [x] ]", "[x]"}}) {
+    SCOPED_TRACE(c.line);
+    const auto doc = IniDocument::Parse(std::string(c.line) + "\nk=1\n");
+    EXPECT_THAT(doc.SectionNames(), ElementsAre(c.name));
+    EXPECT_EQ(doc.Value(c.name, "k"), "1");
+  }
+  // Written by name and read back: one section, found again.
+  for (const char* name : {"Plotter [A]", "a]b", "]", "[", "x]y]z"}) {
+    SCOPED_TRACE(name);
+    IniDocument doc;
+    doc.SetValue(name, "k", "1");
+    auto again = IniDocument::Parse(doc.Text());
+    again.SetValue(name, "k", "2");
+    EXPECT_THAT(again.SectionNames(), ElementsAre(name));
+    EXPECT_EQ(again.Value(name, "k"), "2");
+  }
+}
+
+TEST(IniDocument, EveryLineKeepsTheLineEndItWasReadWith) {
+  // The first line sets the break of new lines; lines read keep their own.
+  const std::string text = "[A]\nx=1\r\r\n; note\r\r\ny=2\r\n\r\n";
+  auto doc = IniDocument::Parse(text);
+  EXPECT_EQ(doc.Text(), text);
+  doc.SetValue("A", "z", "3");
+  doc.SetValue("A", "x", "4");  // a rewritten line keeps its break too
+  const std::string once = "[A]\nx=4\r\n; note\r\r\ny=2\r\nz=3\n\r\n";
+  EXPECT_EQ(doc.Text(), once);
+  auto again = IniDocument::Parse(once);
+  again.SetValue("A", "z", "3");
+  EXPECT_EQ(again.Text(), once);
+  // A last line without a break gets one when a line follows it.
+  auto open_end = IniDocument::Parse("[A]\r\nx=1");
+  open_end.SetValue("A", "y", "2");
+  EXPECT_EQ(open_end.Text(), "[A]\r\nx=1\r\ny=2\r\n");
+}
+
 }  // namespace
 }  // namespace norv::ini

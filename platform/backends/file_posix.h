@@ -1,0 +1,33 @@
+// The file-system calls that std::filesystem lacks, on a POSIX system:
+// creating a file that must not exist yet, writing and syncing it through its
+// descriptor, and advisory locks (the files layer's backend).
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+
+namespace norv::files::backends {
+
+// Creates `path` for writing, failing when any entry of that name exists (a
+// link included). The descriptor, or -1 with errno set.
+int CreateNewFile(const std::filesystem::path& path);
+
+// Writes every byte, retrying short writes. False with errno set.
+bool WriteAll(int fd, const char* data, std::size_t size);
+
+// Brings the file's data to the disk, then closes it. False with errno set;
+// the descriptor is closed either way.
+bool SyncAndClose(int fd);
+
+// Closes without reporting anything (a file given up).
+void CloseQuietly(int fd);
+
+// Opens `path` for locking, creating it empty when missing; links are not
+// followed. The descriptor, or -1 with errno set.
+int OpenLockFile(const std::filesystem::path& path);
+
+// Waits for an exclusive lock on the open file. It is held until the
+// descriptor is closed, and dies with the process. False with errno set.
+bool LockExclusive(int fd);
+
+}  // namespace norv::files::backends

@@ -1,0 +1,190 @@
+#include "platform/files/replacing_file_writer.h"
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "platform/backends/file_posix.h"
+
+namespace norv::files {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A temporary file is named after its target: NAME.tmp and random letters.
+constexpr std::string_view kTempTag = ".tmp";
+constexpr int kTempLetters = 6;
+constexpr int kNameAttempts = 64;
+constexpr std::size_t kBufferBytes = 64 * 1024;
+
+std::string RandomLetters() {
+  static constexpr std::string_view kAlphabet =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  // Drawn fresh for every name rather than from a seeded engine, whose state
+  // a forked process would share with its parent.
+  thread_local std::random_device device;
+  std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
+  std::string letters;
+  for (int i = 0; i < kTempLetters; ++i) letters += kAlphabet[pick(device)];
+  return letters;
+}
+
+bool IsAlphanumeric(std::string_view text) {
+  for (const char c : text) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letter) return false;
+  }
+  return !text.empty();
+}
+
+void RemoveQuietly(const fs::path& path) {
+  const int saved = errno;
+  std::error_code ignored;
+  fs::remove(path, ignored);
+  errno = saved;
+}
+
+}  // namespace
+
+// Buffers in memory and writes through the descriptor; after a failed write
+// it takes nothing more and keeps the error for Commit.
+class ReplacingFileWriter::Buffer final : public std::streambuf {
+ public:
+  explicit Buffer(int fd) : fd_(fd), data_(kBufferBytes) {
+    setp(data_.data(), data_.data() + data_.size());
+  }
+
+  int Fd() const { return fd_; }
+  int Error() const { return error_; }
+
+  bool Flush() {
+    if (error_ != 0) return false;
+    const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
+    setp(data_.data(), data_.data() + data_.size());
+    return Check(backends::WriteAll(fd_, data_.data(), size));
+  }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!Flush()) return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
+  }
+
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    const auto size = static_cast<std::size_t>(n);
+    if (size > static_cast<std::size_t>(epptr() - pptr())) {
+      if (!Flush()) return 0;
+      // What does not fit an empty buffer goes straight out.
+      if (size >= data_.size()) return Check(backends::WriteAll(fd_, s, size)) ? n : 0;
+    }
+    std::memcpy(pptr(), s, size);
+    pbump(static_cast<int>(size));
+    return n;
+  }
+
+  int sync() override { return Flush() ? 0 : -1; }
+
+ private:
+  bool Check(bool written) {
+    if (!written) error_ = errno != 0 ? errno : EIO;
+    return written;
+  }
+
+  int fd_;
+  int error_ = 0;
+  std::vector<char> data_;
+};
+
+ReplacingFileWriter::ReplacingFileWriter() : std::ostream(nullptr) {}
+
+ReplacingFileWriter::ReplacingFileWriter(const fs::path& target) : std::ostream(nullptr) {
+  Open(target);
+}
+
+ReplacingFileWriter::~ReplacingFileWriter() { Discard(); }
+
+bool ReplacingFileWriter::Open(const fs::path& target) {
+  Discard();
+  const fs::path folder = target.parent_path();
+  const std::string stem = target.filename().string() + std::string(kTempTag);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const fs::path temp = folder / (stem + RandomLetters());
+    const int fd = backends::CreateNewFile(temp);
+    if (fd >= 0) {
+      buffer_ = std::make_unique<Buffer>(fd);
+      target_ = target;
+      temp_ = temp;
+      rdbuf(buffer_.get());
+      clear();
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  setstate(std::ios::badbit);
+  return false;
+}
+
+bool ReplacingFileWriter::Commit() {
+  if (!IsOpen()) {
+    errno = EBADF;
+    setstate(std::ios::failbit);
+    return false;
+  }
+  bool ok = buffer_->Flush();
+  int error = ok ? 0 : buffer_->Error();
+  if (!backends::SyncAndClose(buffer_->Fd()) && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok) {
+    std::error_code ec;
+    fs::rename(temp_, target_, ec);
+    if (ec) {
+      ok = false;
+      error = ec.value();
+    }
+  }
+  if (!ok) RemoveQuietly(temp_);
+  rdbuf(nullptr);
+  buffer_.reset();
+  temp_.clear();
+  if (!ok) {
+    setstate(std::ios::failbit);
+    errno = error;
+  }
+  return ok;
+}
+
+void ReplacingFileWriter::Discard() {
+  if (!IsOpen()) return;
+  backends::CloseQuietly(buffer_->Fd());
+  RemoveQuietly(temp_);
+  rdbuf(nullptr);
+  buffer_.reset();
+  temp_.clear();
+}
+
+void RemoveLeftTemporaries(const fs::path& target) {
+  const std::string stem = target.filename().string() + std::string(kTempTag);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(stem) || !IsAlphanumeric(std::string_view(name).substr(stem.size()))) {
+      continue;
+    }
+    std::error_code step;
+    if (it->symlink_status(step).type() == fs::file_type::regular) fs::remove(it->path(), step);
+  }
+}
+
+}  // namespace norv::files
