@@ -88,7 +88,9 @@ class Bytes {
     return b;
   }
   std::string Text(size_t max_length) {
-    const size_t length = std::min<size_t>(Byte() % (max_length + 1), bytes_.size());
+    // The length byte is taken before the rest is measured.
+    const size_t wanted = Byte() % (max_length + 1);
+    const size_t length = std::min<size_t>(wanted, bytes_.size());
     std::string text(bytes_.substr(0, length));
     bytes_.remove_prefix(length);
     return text;
@@ -144,8 +146,6 @@ void SetValue(IniDocument& doc, Contents& expected, Bytes& in) {
   const std::string key = PickName(in, doc.KeyNames(section));
   const std::string value = in.Text(kMaxValueLength);
   if (!FitsOnALine(section) || !CanBeKey(key) || !FitsOnALine(value)) return;
-  // Known: a new section whose name holds "]" reads back cut at it.
-  if (fuzz::SkipKnownFaults() && section.find(']') != std::string::npos) return;
   doc.SetValue(section, key, value);
 
   Section* target = FindSection(expected, section);
@@ -199,12 +199,6 @@ void CheckIni(std::string_view input) {
   const size_t split = input.find('\0');
   const std::string_view text = input.substr(0, split);
   Bytes edits(split == std::string_view::npos ? std::string_view{} : input.substr(split + 1));
-
-  // Known: a line ending in two carriage returns loses one on every write.
-  if (fuzz::SkipKnownFaults() &&
-      (text.find("\r\r\n") != std::string_view::npos || text.ends_with("\r\r"))) {
-    return;
-  }
 
   IniDocument doc = IniDocument::Parse(text);
   Contents expected = Read(doc);

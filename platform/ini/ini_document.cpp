@@ -4,6 +4,7 @@ namespace norv::ini {
 namespace {
 
 constexpr size_t npos = std::string::npos;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view Trim(std::string_view s) {
   const auto first = s.find_first_not_of(" \t");
@@ -28,7 +29,10 @@ bool NamesEqual(std::string_view a, std::string_view b) {
 
 IniDocument IniDocument::Parse(std::string_view text) {
   IniDocument doc;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  if (text.substr(0, 3) == kByteOrderMark) {
+    text.remove_prefix(3);
+    doc.byte_order_mark_ = true;
+  }
   const auto first_break = text.find('\n');
   if (first_break != npos && first_break > 0 && text[first_break - 1] == '\r') {
     doc.line_break_ = "\r\n";
@@ -74,6 +78,8 @@ IniDocument IniDocument::Parse(std::string_view text) {
 
 std::string IniDocument::Text() const {
   std::string out;
+  // The mark goes back where it was, so that what follows it reads the same.
+  if (byte_order_mark_) out += kByteOrderMark;
   for (size_t i = 0; i < lines_.size(); ++i) {
     const Line& line = lines_[i];
     out += line.raw;

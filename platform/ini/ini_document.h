@@ -50,6 +50,7 @@ class IniDocument {
   std::vector<Line> lines_;
   std::string line_break_ = "\n";  // for new lines: the break of the first line
   bool ends_with_break_ = true;
+  bool byte_order_mark_ = false;  // the text started with a UTF-8 byte-order mark
 };
 
 // Equal ignoring ASCII case and blanks around them.

@@ -97,5 +97,18 @@ TEST(IniDocument, EveryLineKeepsTheLineEndItWasReadWith) {
   EXPECT_EQ(open_end.Text(), "[A]\r\nx=1\r\ny=2\r\n");
 }
 
+TEST(IniDocument, AByteOrderMarkIsKeptWhereItWas) {
+  const std::string marked = "\xEF\xBB\xBF[s]\nk=v\n";
+  auto doc = IniDocument::Parse(marked);
+  EXPECT_EQ(doc.Value("s", "k"), "v");
+  EXPECT_EQ(doc.Text(), marked);
+  // Found by fuzzing: a second mark is text of the first line, on every round trip.
+  const std::string twice = "\xEF\xBB\xBF" + marked;
+  const auto first = IniDocument::Parse(twice);
+  EXPECT_EQ(first.Value("s", "k"), std::nullopt);
+  EXPECT_EQ(first.Text(), twice);
+  EXPECT_EQ(IniDocument::Parse(first.Text()).Value("s", "k"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace norv::ini
