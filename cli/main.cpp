@@ -18,6 +18,7 @@
 #include "module/translate/message_table.h"
 #include "platform/base/errors.h"
 #include "platform/files/run_folder.h"
+#include "platform/ui/application.h"
 
 namespace {
 
@@ -89,7 +90,10 @@ int Run(const std::vector<std::string>& args) {
                        : line.command == "plot" ? cli::RunPlot(line, plot, std::cout, std::cerr)
                                                 : cli::RunCollect(line, std::cout, std::cerr);
     FreeMessageTable();
-    return status;
+    // A ui script that could not go on fails the run, whatever was done before.
+    return ui::Application().UserAgentFailures() > 0 ? 1 : status;
+  } catch (const UserAgentError&) {
+    return 1;  // printed where it happened
   } catch (const std::exception& e) {
     std::cerr << "norv: " << e.what() << "\n";
     return 1;

@@ -205,10 +205,13 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
     }
   } restore{app, shown_before};
 
+  const int agent_failures = app.UserAgentFailures();
   {
     const hostapp::PluginModule module(NORV_PLOTTER_LIBRARY);
     module.Call(kPlotCode);
   }
+  // The script's error is printed where it happened and fails the run.
+  if (app.UserAgentFailures() != agent_failures) return 1;
 
   if (plot.preview) {
     if (saver.Saved()) {

@@ -29,8 +29,9 @@ void CheckPlotOptions(const CommandLine& line, const PlotOptions& plot);
 // The usage lines of the command, for the program's help text.
 std::string PlotUsageText();
 
-// Exit status: 0 when a PLT file was written, 1 when nothing was cut (the
-// module's own message, such as nothing selected, is shown by the ui). Bad
+// Exit status: 0 when a PLT file was written, 1 when nothing was cut or the
+// ui script could not go on (the module's own message, such as nothing
+// selected, is shown by the ui; the script's error where it happened). Bad
 // input throws.
 int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out, std::ostream& err);
 

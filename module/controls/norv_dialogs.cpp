@@ -103,6 +103,21 @@ void TDialogFm::CountdownStep() {
   }
 }
 
+ui::TAnswerKind TDialogFm::AnswerKind() const {
+  if (FindComponent("edtInput") != nullptr) return ui::TAnswerKind::Input;
+  if (FindComponent("btnNo") != nullptr) return ui::TAnswerKind::Question;
+  return ui::TAnswerKind::Message;
+}
+
+std::string TDialogFm::AnswerText() const {
+  for (const char* name : {"lblText", "lblPrompt"}) {
+    if (const auto* label = dynamic_cast<const ui::TLabel*>(FindComponent(name))) {
+      return label->Caption();
+    }
+  }
+  return {};
+}
+
 bool TDialogFm::ApplyAnswer(const ui::UserAnswer& answer) {
   ui::TButton* button = nullptr;
   switch (answer.kind) {

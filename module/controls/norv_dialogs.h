@@ -26,7 +26,9 @@ class TDialogFm : public ui::TForm {
   // One step of the countdown (run at once and on every timer tick).
   void CountdownStep();
 
-  bool TakesAnswers() const override { return true; }
+  // A message (only OK), a question (Yes and No) or an input box.
+  ui::TAnswerKind AnswerKind() const override;
+  std::string AnswerText() const override;
   bool ApplyAnswer(const ui::UserAnswer& answer) override;
 
  private:

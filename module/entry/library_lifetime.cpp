@@ -1,9 +1,14 @@
 // What lives exactly as long as the library is loaded: built when the host
 // loads it, before any call of the entry, and freed when the host unloads it.
 
+#include <exception>
+#include <functional>
+
+#include "module/controls/norv_dialogs.h"
 #include "module/time/time_form.h"
 #include "module/translate/message_table.h"
 #include "module/translate/translate.h"
+#include "platform/ui/application.h"
 
 namespace norv {
 namespace {
@@ -21,8 +26,15 @@ class LibraryLifetime {
     } catch (...) {
       // Without the language file the designed English texts stay.
     }
+    // What a dialog's handler lets through is shown as the module's own
+    // message, and the dialog goes on.
+    ui::TApplication& app = ui::Application();
+    previous_hook_ = app.OnException;
+    app.OnException = [](const std::exception& e) { ShowMessageDialog(e.what()); };
   }
   ~LibraryLifetime() {
+    // The hook's code goes with the library.
+    ui::Application().OnException = previous_hook_;
     // A time dialog left open must go while its code is still loaded.
     timing::FreeOpenTimeForms();
     FreeLanguageFile();
@@ -30,6 +42,9 @@ class LibraryLifetime {
   }
   LibraryLifetime(const LibraryLifetime&) = delete;
   LibraryLifetime& operator=(const LibraryLifetime&) = delete;
+
+ private:
+  std::function<void(const std::exception&)> previous_hook_;
 };
 
 const LibraryLifetime library_lifetime;

@@ -1,6 +1,7 @@
 #include "module/host/collector_form.h"
 
 #include "module/controls/norv_dialogs.h"
+#include "platform/base/errors.h"
 #include "platform/ui/application.h"
 
 namespace norv {
@@ -52,6 +53,9 @@ void TCollectorFm::FormActivate(ui::TObject*) {
   SetCollectorView(this);
   try {
     CollectSelection();
+  } catch (const UserAgentError&) {
+    SetCollectorView(nullptr);
+    throw;  // reported where it happened; it ends the run
   } catch (...) {
     // The store stays as the walk left it; the starters look at it.
   }

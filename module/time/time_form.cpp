@@ -7,6 +7,7 @@
 #include "module/time/time_config_form.h"
 #include "module/time/time_report.h"
 #include "module/translate/translate_form.h"
+#include "platform/base/errors.h"
 #include "platform/graphics/canvas.h"
 #include "platform/ui/application.h"
 #include "platform/ui/image.h"
@@ -168,6 +169,8 @@ void TqTimeFm::Timer1Timer() {
 void TqTimeFm::ConfButtonClick() {
   try {
     ShowTimeConfigDialog();
+  } catch (const UserAgentError&) {
+    throw;  // reported where it happened; it ends the run
   } catch (const std::exception& e) {
     ShowMessageDialog(e.what());
   }

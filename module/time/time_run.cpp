@@ -96,6 +96,10 @@ void RunTimeEstimation() {
         const bool converted = ConvertStoreToChains(ShapeData, chains);
         form->Timer1->SetEnabled(false);
         if (converted) estimate = MeasureChains(chains, parameters, MeasureHooks(*form));
+      } catch (const UserAgentError&) {
+        form->Timer1->SetEnabled(false);
+        form->FreeProgress();
+        throw;
       } catch (const DataError& e) {
         // Parameters so large that the share of the estimate has no number.
         form->Timer1->SetEnabled(false);
@@ -136,6 +140,9 @@ void RunTimeEstimation() {
     form->ButtonClosesDialog();
     form->CanClose = true;
     if (chains.Empty()) form->Close();
+  } catch (const UserAgentError&) {
+    // Reported where it happened, and no crash of the tool.
+    if (form != nullptr) CloseDialog(*form);
   } catch (const std::exception& e) {
     WriteCrashLog(std::string("Crash RunTimeEstimation ") + e.what());
     if (form != nullptr) CloseDialog(*form);

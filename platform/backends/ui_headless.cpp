@@ -41,11 +41,11 @@ class HeadlessBackend : public UiBackend {
     }
     if (step == AgentStep::Waiting) {
       if (next_timer_ms && Wait(*next_timer_ms)) return;
-      const std::string message = "the user agent waits for " + agent->WaitingFor() +
-                                  ", but nothing on the form " + std::string(top->ClassName()) +
-                                  " can change any more";
-      std::cerr << "norv: " << message << '\n';
-      ThrowDataError(message);
+      // One sentence that names the dialog once.
+      std::string what = agent->WaitingFor();
+      const std::string dialog = DialogName(*top);
+      if (what.find(dialog) == std::string::npos) what += " on " + dialog;
+      FailUserAgent(what + ", and nothing there can change any more");
     }
     CloseAsEscapeWould(*top, next_timer_ms);
   }
@@ -68,11 +68,15 @@ class HeadlessBackend : public UiBackend {
   }
 
   std::optional<std::string> RunFileDialog(const FileDialogRequest& request) override {
-    UserAgent* agent = Application().CurrentUserAgent();
+    TApplication& app = Application();
+    UserAgent* agent = app.CurrentUserAgent();
     std::optional<UserAnswer> answer = agent != nullptr ? agent->TakeAnswer() : std::nullopt;
     const char* kind = request.save ? "save" : "open";
     if (!answer || answer->kind == UserAnswer::Kind::No) {
-      std::cerr << "norv: the " << kind << " dialog \"" << request.title << "\" was cancelled\n";
+      // After a failed agent the run is ending: its error said all there is.
+      if (!app.UserAgentFailed()) {
+        std::cerr << "norv: the " << kind << " dialog \"" << request.title << "\" was cancelled\n";
+      }
       return std::nullopt;
     }
     if (answer->kind == UserAnswer::Kind::Text) return answer->text;
@@ -118,8 +122,8 @@ class HeadlessBackend : public UiBackend {
           return;
         }
         {
-          const std::string message = "the form " + std::string(top.ClassName()) +
-                                      " refuses to close and nothing can change its mind";
+          const std::string message =
+              DialogName(top) + " refuses to close and nothing can change its mind";
           std::cerr << "norv: " << message << '\n';
           ThrowPlatformError(message);
         }

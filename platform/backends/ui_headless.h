@@ -1,9 +1,10 @@
 // The headless backend of the ui model, the default: no windows, a virtual
 // clock that moves only when told to, fixed text metrics, silent sounds, and
 // message texts printed on standard error. An idle modal loop lets the user
-// agent act; when the agent has nothing left, the form is closed as Escape
-// would close it (then by its close box), with the clock moved on to the
-// next timer while a form refuses to close.
+// agent act; when the agent has nothing left or has failed, the form is
+// closed as Escape would close it (then by its close box), with the clock
+// moved on to the next timer while a form refuses to close. An agent that
+// waits for what no timer can bring fails (a UserAgentError).
 #pragma once
 
 #include <memory>

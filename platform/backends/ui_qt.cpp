@@ -233,7 +233,8 @@ void QtBackend::NobodyCanAct(TCustomForm& top, std::optional<int64_t> next_timer
   }
   switch (nobody_phase_) {
     case 0:
-      if (!nobody_told_) {
+      // After a failed agent its error said all there is.
+      if (!nobody_told_ && !Application().UserAgentFailed()) {
         std::cerr << "norv: nobody can act on the offscreen window " << top.ClassName()
                   << "; it is closed as Escape would close it\n";
         nobody_told_ = true;
@@ -258,8 +259,8 @@ void QtBackend::NobodyCanAct(TCustomForm& top, std::optional<int64_t> next_timer
         return;
       }
       {
-        const std::string message = "the offscreen form " + std::string(top.ClassName()) +
-                                    " refuses to close and nothing can change its mind";
+        const std::string message =
+            "offscreen, " + DialogName(top) + " refuses to close and nothing can change its mind";
         std::cerr << "norv: " << message << '\n';
         ThrowPlatformError(message);
       }
@@ -269,7 +270,9 @@ void QtBackend::NobodyCanAct(TCustomForm& top, std::optional<int64_t> next_timer
 void QtBackend::Dispatch(const std::function<void()>& work, bool flush_now) {
   ++depth_;
   try {
-    work();
+    // What a handler lets through is shown and the loop goes on; only what
+    // the guard lets pass unwinds the modal loop, from WaitForInput.
+    Application().RunHandler(work);
   } catch (...) {
     if (!pending_error_) pending_error_ = std::current_exception();
   }
@@ -560,6 +563,7 @@ std::optional<std::string> QtBackend::RunFileDialog(const FileDialogRequest& req
     return std::nullopt;
   }
   if (offscreen_) {
+    if (Application().UserAgentFailed()) return std::nullopt;
     std::cerr << "norv: nobody can choose a file in the offscreen dialog \"" << request.title
               << "\"; it was cancelled\n";
     return std::nullopt;

@@ -7,4 +7,8 @@ void ThrowError(ErrorKind kind, const std::string& message, std::source_location
   throw PlatformError(message, where);
 }
 
+void ThrowUserAgentError(const std::string& message, std::source_location where) {
+  throw UserAgentError(message, where);
+}
+
 }  // namespace norv

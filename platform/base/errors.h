@@ -37,6 +37,15 @@ class PlatformError : public Error {
       : Error(ErrorKind::Platform, message, where) {}
 };
 
+// What the user agent (a ui script, a test acting for the user) cannot do. It
+// is a data error of the script; it is reported once where it happens and ends
+// the run, so handlers' guards and the tools' catch-alls let it through.
+class UserAgentError : public DataError {
+ public:
+  UserAgentError(const std::string& message, std::source_location where)
+      : DataError(message, where) {}
+};
+
 [[noreturn]] void ThrowError(ErrorKind kind, const std::string& message,
                              std::source_location where = std::source_location::current());
 
@@ -49,5 +58,8 @@ class PlatformError : public Error {
     const std::string& message, std::source_location where = std::source_location::current()) {
   ThrowError(ErrorKind::Platform, message, where);
 }
+
+[[noreturn]] void ThrowUserAgentError(const std::string& message,
+                                      std::source_location where = std::source_location::current());
 
 }  // namespace norv

@@ -65,7 +65,7 @@ void TApplication::ProcessMessages() {
   while (!messages_.empty() && budget-- > 0) {
     auto message = std::move(messages_.front());
     messages_.pop_front();
-    message();
+    RunHandler(message);
   }
   RunDueTimers(NowMs());
   Backend().ProcessEvents();
@@ -104,7 +104,7 @@ void TApplication::AdvanceClockTo(int64_t now_ms) {
     while (!messages_.empty() && budget-- > 0) {
       auto message = std::move(messages_.front());
       messages_.pop_front();
-      message();
+      RunHandler(message);
     }
   }
   backend.SetVirtualNowMs(now_ms);
@@ -166,7 +166,33 @@ void TApplication::FireTimer(TTimer* timer) {
       }
     }
   } reset{timer, &destroyed};
-  handler(timer);
+  RunHandler([&] { handler(timer); });
+}
+
+// ---------------------------------------------------- exceptions in handlers
+
+void TApplication::RunHandler(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const UserAgentError&) {
+    throw;
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
+}
+
+void TApplication::ShowException(const std::exception& error) {
+  if (OnException) {
+    try {
+      OnException(error);
+      return;
+    } catch (const UserAgentError&) {
+      throw;
+    } catch (const std::exception&) {
+      // The hook could not show it: the backend's message still does.
+    }
+  }
+  Backend().MessageShown("", error.what());
 }
 
 // --------------------------------------------------------------------- forms
@@ -304,21 +330,31 @@ void TApplication::SetBackend(std::unique_ptr<UiBackend> backend) {
 
 void TApplication::SetUserAgent(std::shared_ptr<UserAgent> agent) {
   agent_ = std::move(agent);
+  agent_failed_ = false;
 }
 
 UserAgent* TApplication::CurrentUserAgent() {
-  if (agent_) return agent_.get();
+  if (agent_) return agent_failed_ ? nullptr : agent_.get();
   const char* script = std::getenv("NORV_UI_SCRIPT");
   if (script == nullptr || *script == '\0') {
     script_agent_.reset();
     script_text_.clear();
     return nullptr;
   }
-  if (!script_agent_ || script_text_ != script) {
+  if (script_text_ != script) {
+    // A new text is a new agent; a text that does not parse has failed
+    // already and is not parsed again.
     script_text_ = script;
-    script_agent_ = ParseUiScript(script_text_, "NORV_UI_SCRIPT");
+    script_agent_.reset();
+    agent_failed_ = false;
+    script_agent_ = ParseUiScript(script_text_, "the ui script");
   }
-  return script_agent_.get();
+  return agent_failed_ ? nullptr : script_agent_.get();
+}
+
+void TApplication::NoteUserAgentFailure() {
+  agent_failed_ = true;
+  ++agent_failures_;
 }
 
 }  // namespace norv::ui

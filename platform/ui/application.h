@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,6 +76,19 @@ class TApplication {
   const std::string& ClipboardText() const { return clipboard_; }
   void SetClipboardText(std::string text) { clipboard_ = std::move(text); }
 
+  // --- exceptions in handlers
+  // Runs `work` as the event loop runs an event handler (a click, a key, a
+  // timer tick, a posted message): an exception it lets through is shown
+  // (ShowException) and goes no further, so the loop goes on as it was. What
+  // the user agent cannot do (UserAgentError) ends the run and passes, as
+  // does anything thrown that is not a std::exception.
+  void RunHandler(const std::function<void()>& work);
+  // Shows what a handler let through: by OnException when it is set (the
+  // module shows it in its own message dialog), else as a message of the
+  // backend.
+  void ShowException(const std::exception& error);
+  std::function<void(const std::exception&)> OnException;
+
   // --- backend and user agent
   // The backend in use; on first use chosen by NORV_UI_BACKEND.
   UiBackend& Backend();
@@ -83,7 +97,14 @@ class TApplication {
   // environment variable NORV_UI_SCRIPT (lines separated by line breaks or
   // ";") is the agent; it is parsed again whenever its text changes.
   void SetUserAgent(std::shared_ptr<UserAgent> agent);
+  // The agent that acts, or null; null also once it failed (FailUserAgent),
+  // until another agent is set: the loops then close their forms as Escape
+  // would.
   UserAgent* CurrentUserAgent();
+  void NoteUserAgentFailure();
+  bool UserAgentFailed() const { return agent_failed_; }
+  // How many user agents failed in this process, for a program's exit status.
+  int UserAgentFailures() const { return agent_failures_; }
 
  private:
   friend class TTimer;
@@ -125,6 +146,8 @@ class TApplication {
   std::shared_ptr<UserAgent> agent_;
   std::shared_ptr<UserAgent> script_agent_;
   std::string script_text_;
+  bool agent_failed_ = false;
+  int agent_failures_ = 0;
   uint64_t next_serial_ = 1;
 };
 

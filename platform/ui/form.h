@@ -44,6 +44,10 @@ struct UserAnswer {
   std::string text;
 };
 
+// What a dialog that takes answers asks of the user: a message is only
+// acknowledged (OK), a question wants yes or no, an input box a text.
+enum class TAnswerKind { None, Message, Question, Input };
+
 // The size of the window frame around the client area of a form, by border
 // style, in pixels (the classic window metrics; a real backend may differ,
 // the model keeps the client size exact).
@@ -120,8 +124,12 @@ class TCustomForm : public TWinControl {
   // A message, question, input or file-style dialog takes the user's answer
   // through this: true when it understood the answer (and acted on it).
   virtual bool ApplyAnswer(const UserAnswer& /*answer*/) { return false; }
+  // What kind of answer the form takes; None for a form that takes none.
+  virtual TAnswerKind AnswerKind() const { return TAnswerKind::None; }
+  // The text the dialog tells or asks, for messages about it.
+  virtual std::string AnswerText() const { return {}; }
   // Whether the form takes answers at all.
-  virtual bool TakesAnswers() const { return false; }
+  bool TakesAnswers() const { return AnswerKind() != TAnswerKind::None; }
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnShow;

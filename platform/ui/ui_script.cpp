@@ -1,7 +1,6 @@
 #include "platform/ui/ui_script.h"
 
 #include <charconv>
-#include <iostream>
 #include <vector>
 
 #include "platform/base/errors.h"
@@ -27,8 +26,12 @@ struct Context {
   std::string source;
   int number;
   std::string text;
+  // While the step runs: the dialog it acts on.
+  std::string dialog;
   std::string Where() const {
-    return source + " line " + std::to_string(number) + " (" + text + ")";
+    std::string where = source + " line " + std::to_string(number) + " (" + text + ")";
+    if (!dialog.empty()) where += " on " + dialog;
+    return where;
   }
 };
 
@@ -36,9 +39,7 @@ struct Context {
 constexpr int64_t kLongestWaitMs = 3'600'000;
 
 [[noreturn]] void Fail(const Context& c, const std::string& message) {
-  const std::string full = c.Where() + ": " + message;
-  std::cerr << "norv: " << full << '\n';
-  ThrowDataError(full);
+  FailUserAgent(c.Where() + ": " + message);
 }
 
 // Splits the script into lines at line breaks and at ";" outside quotes,
@@ -83,7 +84,7 @@ std::vector<Line> Tokenize(std::string_view text, const std::string& source) {
           in_quotes = false;
         }
       } else if (ch == '\n') {
-        ThrowDataError(source + " line " + std::to_string(number) + ": a quote is not closed");
+        FailUserAgent(source + " line " + std::to_string(number) + ": a quote is not closed");
       } else {
         word += ch;
       }
@@ -108,7 +109,7 @@ std::vector<Line> Tokenize(std::string_view text, const std::string& source) {
     }
   }
   if (in_quotes)
-    ThrowDataError(source + " line " + std::to_string(number) + ": a quote is not closed");
+    FailUserAgent(source + " line " + std::to_string(number) + ": a quote is not closed");
   end_line();
   for (Line& l : lines) {
     const size_t first = l.text.find_first_not_of(" \t");
@@ -125,29 +126,27 @@ std::optional<long long> ParseInt(const std::string& s) {
   return v;
 }
 
-// The component a step names on the form on top, or null.
-TComponent* Resolve(TCustomForm& top, const std::string& name) {
-  if (SameText(name, "form") || SameText(name, top.Name())) return &top;
-  return top.FindComponentDeep(name);
-}
-
 using Action = std::function<void(TCustomForm& top, const Context& c)>;
 
-// A step that needs component `name` on the form on top: it waits while the
-// component is not there.
-StepAgent::Step NamedStep(std::shared_ptr<StepAgent*> self, Context c, std::string name,
-                          std::function<void(TComponent& target, const Context& c)> act) {
-  return [self, c = std::move(c), name = std::move(name),
-          act = std::move(act)](TCustomForm& top) -> AgentStep {
-    TComponent* target = Resolve(top, name);
-    if (target == nullptr) {
-      (*self)->SetWaitingFor(c.Where() + ": no component named " + name + " on the form " +
-                             std::string(top.ClassName()));
-      return AgentStep::Waiting;
-    }
-    act(*target, c);
-    return AgentStep::Acted;
-  };
+// Adds a step that needs component `name` on the form on top: it waits while
+// the component is not there.
+void AddNamedStep(StepAgent& agent, Context c, std::string name,
+                  std::function<void(TComponent& target, const Context& c)> act) {
+  StepAgent* self = &agent;
+  std::string where = c.Where();
+  agent.ThenOn(name, std::move(where),
+               [self, c = std::move(c), name, act = std::move(act)](TCustomForm& top) -> AgentStep {
+                 TComponent* target = FindTarget(top, name);
+                 if (target == nullptr) {
+                   self->SetWaitingFor(c.Where() + ": no component named " + name + " on " +
+                                       DialogName(top));
+                   return AgentStep::Waiting;
+                 }
+                 Context here = c;
+                 here.dialog = DialogName(top);
+                 act(*target, here);
+                 return AgentStep::Acted;
+               });
 }
 
 TControl& AsControl(TComponent& target, const Context& c) {
@@ -236,6 +235,8 @@ void SetValue(TComponent& target, const std::string& value, const Context& c) {
         SetPublishedProperty(*persistent, p->name, value);
         break;
     }
+  } catch (const UserAgentError&) {
+    throw;
   } catch (const DataError& e) {
     Fail(c, e.what());
   }
@@ -246,9 +247,8 @@ void SetValue(TComponent& target, const std::string& value, const Context& c) {
 std::shared_ptr<StepAgent> ParseUiScript(std::string_view text, std::string_view source_name) {
   const std::string source(source_name);
   auto agent = std::make_shared<StepAgent>();
-  auto self = std::make_shared<StepAgent*>(agent.get());
   for (const Line& line : Tokenize(text, source)) {
-    const Context c{source, line.number, line.text};
+    const Context c{source, line.number, line.text, {}};
     const auto& w = line.words;
     const std::string& verb = w[0];
     const auto need = [&](size_t n, const char* usage) {
@@ -256,44 +256,44 @@ std::shared_ptr<StepAgent> ParseUiScript(std::string_view text, std::string_view
     };
     if (SameText(verb, "click")) {
       need(2, "click NAME");
-      agent->Then(NamedStep(self, c, w[1], [](TComponent& target, const Context& ctx) {
+      AddNamedStep(*agent, c, w[1], [](TComponent& target, const Context& ctx) {
         if (auto* item = dynamic_cast<TMenuItem*>(&target)) {
           Require(item->Enabled() && item->Visible(), ctx, target, "is disabled");
-          item->Click();
+          Application().RunHandler([item] { item->Click(); });
           return;
         }
         Require(input::Click(AsControl(target, ctx)), ctx, target, "is hidden or disabled");
-      }));
+      });
     } else if (SameText(verb, "set")) {
       need(3, "set NAME VALUE");
       const std::string value = w[2];
-      agent->Then(NamedStep(self, c, w[1], [value](TComponent& target, const Context& ctx) {
+      AddNamedStep(*agent, c, w[1], [value](TComponent& target, const Context& ctx) {
         SetValue(target, value, ctx);
-      }));
+      });
     } else if (SameText(verb, "type")) {
       need(3, "type NAME TEXT");
       const std::string value = w[2];
-      agent->Then(NamedStep(self, c, w[1], [value](TComponent& target, const Context& ctx) {
+      AddNamedStep(*agent, c, w[1], [value](TComponent& target, const Context& ctx) {
         Require(input::TypeText(AsWinControl(target, ctx), value), ctx, target,
                 "is hidden or disabled");
-      }));
+      });
     } else if (SameText(verb, "check")) {
       if (w.size() == 3) {
         const auto on = ParseOnOff(w[2]);
         if (!on) Fail(c, "expected on or off");
-        agent->Then(NamedStep(self, c, w[1], [on = *on](TComponent& target, const Context& ctx) {
+        AddNamedStep(*agent, c, w[1], [on = *on](TComponent& target, const Context& ctx) {
           Require(input::Check(AsControl(target, ctx), on), ctx, target, "cannot be checked so");
-        }));
+        });
       } else if (w.size() == 4) {
         const auto index = ParseInt(w[2]);
         const auto on = ParseOnOff(w[3]);
         if (!index || !on) Fail(c, "expected: check NAME INDEX on|off");
-        agent->Then(NamedStep(
-            self, c, w[1],
+        AddNamedStep(
+            *agent, c, w[1],
             [index = static_cast<int>(*index), on = *on](TComponent& target, const Context& ctx) {
               Require(input::CheckItem(AsControl(target, ctx), index, on), ctx, target,
                       "has no entry " + std::to_string(index) + " to check");
-            }));
+            });
       } else {
         Fail(c, "expected: check NAME on|off, or check NAME INDEX on|off");
       }
@@ -301,20 +301,20 @@ std::shared_ptr<StepAgent> ParseUiScript(std::string_view text, std::string_view
       need(3, "select NAME INDEX|\"item text\"");
       const std::string what = w[2];
       const auto index = line.quoted[2] ? std::nullopt : ParseInt(what);
-      agent->Then(NamedStep(self, c, w[1], [what, index](TComponent& target, const Context& ctx) {
+      AddNamedStep(*agent, c, w[1], [what, index](TComponent& target, const Context& ctx) {
         TControl& control = AsControl(target, ctx);
         const bool done = index ? input::Select(control, static_cast<int>(*index))
                                 : input::SelectText(control, what);
         Require(done, ctx, target, "has no entry " + (index ? what : "\"" + what + "\""));
-      }));
+      });
     } else if (SameText(verb, "key")) {
       need(3, "key NAME|form KEY");
       const auto key = ParseKey(w[2]);
       if (!key) Fail(c, "unknown key " + w[2]);
-      agent->Then(NamedStep(self, c, w[1], [key = *key](TComponent& target, const Context& ctx) {
+      AddNamedStep(*agent, c, w[1], [key = *key](TComponent& target, const Context& ctx) {
         Require(input::PressKey(AsWinControl(target, ctx), key.first, key.second), ctx, target,
                 "is hidden or disabled");
-      }));
+      });
     } else if (SameText(verb, "mouse")) {
       if (w.size() != 5 && w.size() != 6)
         Fail(c, "expected: mouse NAME down|move|up X Y [left|right|middle]");
@@ -335,30 +335,29 @@ std::shared_ptr<StepAgent> ParseUiScript(std::string_view text, std::string_view
       if (!SameText(kind, "down") && !SameText(kind, "move") && !SameText(kind, "up")) {
         Fail(c, "expected down, move or up");
       }
-      agent->Then(NamedStep(self, c, w[1],
-                            [kind, x = static_cast<int>(*x), y = static_cast<int>(*y), button](
-                                TComponent& target, const Context& ctx) {
-                              TControl& control = AsControl(target, ctx);
-                              bool done = false;
-                              if (SameText(kind, "down")) {
-                                done = input::MouseDown(control, button, x, y);
-                              } else if (SameText(kind, "move")) {
-                                done = input::MouseMove(control, x, y);
-                              } else {
-                                done = input::MouseUp(control, button, x, y);
-                              }
-                              Require(done, ctx, target, "is hidden or disabled");
-                            }));
+      AddNamedStep(*agent, c, w[1],
+                   [kind, x = static_cast<int>(*x), y = static_cast<int>(*y), button](
+                       TComponent& target, const Context& ctx) {
+                     TControl& control = AsControl(target, ctx);
+                     bool done = false;
+                     if (SameText(kind, "down")) {
+                       done = input::MouseDown(control, button, x, y);
+                     } else if (SameText(kind, "move")) {
+                       done = input::MouseMove(control, x, y);
+                     } else {
+                       done = input::MouseUp(control, button, x, y);
+                     }
+                     Require(done, ctx, target, "is hidden or disabled");
+                   });
     } else if (SameText(verb, "wheel")) {
       need(3, "wheel NAME DELTA");
       const auto delta = ParseInt(w[2]);
       if (!delta) Fail(c, "DELTA must be a whole number");
-      agent->Then(
-          NamedStep(self, c, w[1],
-                    [delta = static_cast<int>(*delta)](TComponent& target, const Context& ctx) {
-                      Require(input::Wheel(AsControl(target, ctx), delta), ctx, target,
-                              "is hidden or disabled");
-                    }));
+      AddNamedStep(*agent, c, w[1],
+                   [delta = static_cast<int>(*delta)](TComponent& target, const Context& ctx) {
+                     Require(input::Wheel(AsControl(target, ctx), delta), ctx, target,
+                             "is hidden or disabled");
+                   });
     } else if (SameText(verb, "wait")) {
       need(2, "wait MS");
       const auto ms = ParseInt(w[1]);
@@ -384,7 +383,7 @@ std::shared_ptr<StepAgent> ParseUiScript(std::string_view text, std::string_view
       } else {
         Fail(c, "expected yes, no, ok or a text in quotes");
       }
-      agent->Answer(std::move(a));
+      agent->Answer(std::move(a), c.Where());
     } else if (SameText(verb, "close")) {
       need(1, "close");
       agent->Do([](TCustomForm& top) { input::CloseBox(top); });

@@ -22,9 +22,11 @@
 //
 // Words with blanks are written in double quotes ("" or \" for a quote inside).
 // Blank lines and lines starting with "#" are skipped. A step whose
-// component is not there yet waits while timers can still change the forms;
-// an unknown name, a malformed line or an action the control refuses is a
-// DataError that names the line.
+// component is not there yet waits while timers can still change the forms.
+// A message with only OK that a step's component is not on is acknowledged
+// first; a question or input box there without its answer stops the run.
+// An unknown name, a malformed line or an action the control refuses is a
+// UserAgentError that names the line (FailUserAgent: printed once).
 #pragma once
 
 #include <memory>

@@ -71,6 +71,16 @@ bool DialogKey(TCustomForm& form, TWinControl* focus, uint16_t key, TShiftState 
   }
 }
 
+// The input reaches the model's handlers: what they let through is shown
+// and the loop goes on (see TApplication::RunHandler). The result is
+// whether the input was taken, also when a handler failed.
+template <class Work>
+bool Guarded(Work&& work) {
+  bool taken = true;
+  Application().RunHandler([&] { taken = work(); });
+  return taken;
+}
+
 }  // namespace
 
 Point OriginInForm(const TControl& control) {
@@ -89,225 +99,253 @@ bool CanTakeInput(const TControl& control) {
 }
 
 bool MouseMove(TControl& control, int x, int y, TShiftState shift) {
-  if (!CanTakeInput(control)) return false;
-  Hover(control);
-  TControl* target = Application().CaptureControl();
-  if (target == nullptr) target = &control;
-  const Point p = Translate(control, *target, x, y);
-  target->MouseMove(shift | HeldButtons(), p.x, p.y);
-  return true;
+  return Guarded([&] {
+    if (!CanTakeInput(control)) return false;
+    Hover(control);
+    TControl* target = Application().CaptureControl();
+    if (target == nullptr) target = &control;
+    const Point p = Translate(control, *target, x, y);
+    target->MouseMove(shift | HeldButtons(), p.x, p.y);
+    return true;
+  });
 }
 
 bool MouseDown(TControl& control, TMouseButton button, int x, int y, TShiftState shift) {
-  if (!CanTakeInput(control)) return false;
-  Hover(control);
-  if (auto* win = dynamic_cast<TWinControl*>(&control)) {
-    if (button == TMouseButton::mbLeft && win->CanFocus() && !win->Focused() &&
-        dynamic_cast<TCustomForm*>(win) == nullptr) {
-      Application().SetMouseButtonHeld(button, true);
-      win->SetFocus();
+  return Guarded([&] {
+    if (!CanTakeInput(control)) return false;
+    Hover(control);
+    if (auto* win = dynamic_cast<TWinControl*>(&control)) {
+      if (button == TMouseButton::mbLeft && win->CanFocus() && !win->Focused() &&
+          dynamic_cast<TCustomForm*>(win) == nullptr) {
+        Application().SetMouseButtonHeld(button, true);
+        win->SetFocus();
+      }
     }
-  }
-  Application().SetMouseButtonHeld(button, true);
-  control.MouseDown(button, shift | HeldButtons(), x, y);
-  return true;
+    Application().SetMouseButtonHeld(button, true);
+    control.MouseDown(button, shift | HeldButtons(), x, y);
+    return true;
+  });
 }
 
 bool MouseUp(TControl& control, TMouseButton button, int x, int y, TShiftState shift) {
-  TApplication& app = Application();
-  TControl* target = app.CaptureControl();
-  if (target == nullptr) {
-    if (!CanTakeInput(control)) {
-      app.SetMouseButtonHeld(button, false);
-      return false;
+  return Guarded([&] {
+    TApplication& app = Application();
+    TControl* target = app.CaptureControl();
+    if (target == nullptr) {
+      if (!CanTakeInput(control)) {
+        app.SetMouseButtonHeld(button, false);
+        return false;
+      }
+      target = &control;
     }
-    target = &control;
-  }
-  const Point p = Translate(control, *target, x, y);
-  app.SetMouseButtonHeld(button, false);
-  target->MouseUp(button, shift | HeldButtons(), p.x, p.y);
-  return true;
+    const Point p = Translate(control, *target, x, y);
+    app.SetMouseButtonHeld(button, false);
+    target->MouseUp(button, shift | HeldButtons(), p.x, p.y);
+    return true;
+  });
 }
 
 bool Click(TControl& control) {
-  if (!CanTakeInput(control)) return false;
-  const int x = control.Width() / 2;
-  const int y = control.Height() / 2;
-  MouseMove(control, x, y);
-  MouseDown(control, TMouseButton::mbLeft, x, y);
-  MouseUp(control, TMouseButton::mbLeft, x, y);
-  return true;
+  return Guarded([&] {
+    if (!CanTakeInput(control)) return false;
+    const int x = control.Width() / 2;
+    const int y = control.Height() / 2;
+    MouseMove(control, x, y);
+    MouseDown(control, TMouseButton::mbLeft, x, y);
+    MouseUp(control, TMouseButton::mbLeft, x, y);
+    return true;
+  });
 }
 
 bool Wheel(TControl& under_mouse, int wheel_delta, TShiftState shift) {
-  if (!CanTakeInput(under_mouse)) return false;
-  const int x = under_mouse.Width() / 2;
-  const int y = under_mouse.Height() / 2;
-  MouseMove(under_mouse, x, y, shift);
-  TCustomForm* form = under_mouse.ParentForm();
-  TWinControl* target = form->ActiveControl();
-  if (target == nullptr) target = form;
-  const Point origin = OriginInForm(under_mouse);
-  target->DoMouseWheel(shift, wheel_delta, {origin.x + x, origin.y + y});
-  return true;
+  return Guarded([&] {
+    if (!CanTakeInput(under_mouse)) return false;
+    const int x = under_mouse.Width() / 2;
+    const int y = under_mouse.Height() / 2;
+    MouseMove(under_mouse, x, y, shift);
+    TCustomForm* form = under_mouse.ParentForm();
+    TWinControl* target = form->ActiveControl();
+    if (target == nullptr) target = form;
+    const Point origin = OriginInForm(under_mouse);
+    target->DoMouseWheel(shift, wheel_delta, {origin.x + x, origin.y + y});
+    return true;
+  });
 }
 
 bool PressKey(TWinControl& target, uint16_t key, TShiftState shift) {
-  if (!CanTakeInput(target)) return false;
-  TCustomForm* form = target.ParentForm();
-  TWinControl* focus = &target;
-  if (focus == form) {
-    focus = form->ActiveControl() != nullptr ? form->ActiveControl() : form;
-  } else if (!target.Focused()) {
-    target.SetFocus();
-  }
-  const bool preview = form->KeyPreview() && focus != form;
+  return Guarded([&] {
+    if (!CanTakeInput(target)) return false;
+    TCustomForm* form = target.ParentForm();
+    TWinControl* focus = &target;
+    if (focus == form) {
+      focus = form->ActiveControl() != nullptr ? form->ActiveControl() : form;
+    } else if (!target.Focused()) {
+      target.SetFocus();
+    }
+    const bool preview = form->KeyPreview() && focus != form;
 
-  // Navigation keys the control does not want go to the dialog first; what
-  // the dialog uses never reaches the control.
-  if (IsNavigationKey(key) && !focus->WantsKey(key, shift) && DialogKey(*form, focus, key, shift)) {
+    // Navigation keys the control does not want go to the dialog first; what
+    // the dialog uses never reaches the control.
+    if (IsNavigationKey(key) && !focus->WantsKey(key, shift) &&
+        DialogKey(*form, focus, key, shift)) {
+      return true;
+    }
+    uint16_t down = key;
+    if (preview) form->KeyDown(down, shift);
+    if (down != 0) focus->KeyDown(down, shift);
+    if (down != 0) focus->DefaultKeyDown(down, shift);
+
+    // The typed character comes whether or not a key-down handler ate the key.
+    if (auto typed = kb::KeyChar(key, (shift & ssShift) != 0, (shift & ssCtrl) != 0)) {
+      Char ch = *typed;
+      if (preview) form->KeyPress(ch);
+      if (ch != 0) focus->KeyPress(ch);
+      if (ch != 0) focus->DefaultChar(ch);
+    }
+    uint16_t up = key;
+    if (preview) form->KeyUp(up, shift);
+    if (up != 0) focus->KeyUp(up, shift);
     return true;
-  }
-  uint16_t down = key;
-  if (preview) form->KeyDown(down, shift);
-  if (down != 0) focus->KeyDown(down, shift);
-  if (down != 0) focus->DefaultKeyDown(down, shift);
-
-  // The typed character comes whether or not a key-down handler ate the key.
-  if (auto typed = kb::KeyChar(key, (shift & ssShift) != 0, (shift & ssCtrl) != 0)) {
-    Char ch = *typed;
-    if (preview) form->KeyPress(ch);
-    if (ch != 0) focus->KeyPress(ch);
-    if (ch != 0) focus->DefaultChar(ch);
-  }
-  uint16_t up = key;
-  if (preview) form->KeyUp(up, shift);
-  if (up != 0) focus->KeyUp(up, shift);
-  return true;
+  });
 }
 
 bool TypeText(TWinControl& target, std::string_view text) {
-  if (!CanTakeInput(target)) return false;
-  for (Char c : Utf8ToUtf32(text)) {
-    TCustomForm* form = target.ParentForm();
-    if (!target.Focused() && &target != form) target.SetFocus();
-    TWinControl* focus = &target == form && form->ActiveControl() ? form->ActiveControl() : &target;
-    const bool preview = form->KeyPreview() && focus != form;
-    const auto stroke = kb::KeyForChar(c);
-    const TShiftState shift = stroke && stroke->shift ? ssShift : 0;
-    uint16_t down = stroke ? stroke->vk : 0;
-    if (down != 0) {
-      if (preview) form->KeyDown(down, shift);
-      if (down != 0) focus->KeyDown(down, shift);
+  return Guarded([&] {
+    if (!CanTakeInput(target)) return false;
+    for (Char c : Utf8ToUtf32(text)) {
+      TCustomForm* form = target.ParentForm();
+      if (!target.Focused() && &target != form) target.SetFocus();
+      TWinControl* focus =
+          &target == form && form->ActiveControl() ? form->ActiveControl() : &target;
+      const bool preview = form->KeyPreview() && focus != form;
+      const auto stroke = kb::KeyForChar(c);
+      const TShiftState shift = stroke && stroke->shift ? ssShift : 0;
+      uint16_t down = stroke ? stroke->vk : 0;
+      if (down != 0) {
+        if (preview) form->KeyDown(down, shift);
+        if (down != 0) focus->KeyDown(down, shift);
+      }
+      Char ch = c;
+      if (preview) form->KeyPress(ch);
+      if (ch != 0) focus->KeyPress(ch);
+      if (ch != 0) focus->DefaultChar(ch);
+      uint16_t up = stroke ? stroke->vk : 0;
+      if (up != 0) {
+        if (preview) form->KeyUp(up, shift);
+        if (up != 0) focus->KeyUp(up, shift);
+      }
     }
-    Char ch = c;
-    if (preview) form->KeyPress(ch);
-    if (ch != 0) focus->KeyPress(ch);
-    if (ch != 0) focus->DefaultChar(ch);
-    uint16_t up = stroke ? stroke->vk : 0;
-    if (up != 0) {
-      if (preview) form->KeyUp(up, shift);
-      if (up != 0) focus->KeyUp(up, shift);
-    }
-  }
-  return true;
+    return true;
+  });
 }
 
 bool SetEditText(TCustomEdit& edit, std::string_view text) {
-  if (!CanTakeInput(edit)) return false;
-  if (!edit.Focused()) edit.SetFocus();
-  if (edit.ReadOnly()) return true;
-  edit.SelectAll();
-  edit.SetSelText(text);
-  return true;
+  return Guarded([&] {
+    if (!CanTakeInput(edit)) return false;
+    if (!edit.Focused()) edit.SetFocus();
+    if (edit.ReadOnly()) return true;
+    edit.SelectAll();
+    edit.SetSelText(text);
+    return true;
+  });
 }
 
 bool Check(TControl& control, bool checked) {
-  if (!CanTakeInput(control)) return false;
-  if (auto* box = dynamic_cast<TCheckBox*>(&control)) {
-    if (box->Checked() != checked) Click(*box);
-    return true;
-  }
-  if (auto* radio = dynamic_cast<TRadioButton*>(&control)) {
-    if (checked && !radio->Checked()) Click(*radio);
-    return checked || !radio->Checked();
-  }
-  return false;
+  return Guarded([&] {
+    if (!CanTakeInput(control)) return false;
+    if (auto* box = dynamic_cast<TCheckBox*>(&control)) {
+      if (box->Checked() != checked) Click(*box);
+      return true;
+    }
+    if (auto* radio = dynamic_cast<TRadioButton*>(&control)) {
+      if (checked && !radio->Checked()) Click(*radio);
+      return checked || !radio->Checked();
+    }
+    return false;
+  });
 }
 
 bool CheckItem(TControl& control, int index, bool checked) {
-  if (!CanTakeInput(control)) return false;
-  if (auto* list = dynamic_cast<TCheckListBox*>(&control)) {
-    if (index < 0 || index >= list->Items()->Count()) return false;
-    list->UserCheck(index, checked);
-    return true;
-  }
-  if (auto* view = dynamic_cast<TListView*>(&control)) {
-    if (index < 0 || index >= view->Items()->Count()) return false;
-    view->UserCheck(index, checked);
-    return true;
-  }
-  return false;
+  return Guarded([&] {
+    if (!CanTakeInput(control)) return false;
+    if (auto* list = dynamic_cast<TCheckListBox*>(&control)) {
+      if (index < 0 || index >= list->Items()->Count()) return false;
+      list->UserCheck(index, checked);
+      return true;
+    }
+    if (auto* view = dynamic_cast<TListView*>(&control)) {
+      if (index < 0 || index >= view->Items()->Count()) return false;
+      view->UserCheck(index, checked);
+      return true;
+    }
+    return false;
+  });
 }
 
 bool Select(TControl& control, int index) {
-  if (!CanTakeInput(control)) return false;
-  auto* win = dynamic_cast<TWinControl*>(&control);
-  if (win != nullptr && win->CanFocus() && !win->Focused()) win->SetFocus();
-  if (auto* combo = dynamic_cast<TCustomComboBox*>(&control)) {
-    if (index < 0 || index >= combo->Items()->Count()) return false;
-    combo->UserSelect(index);
-    return true;
-  }
-  if (auto* list = dynamic_cast<TCustomListBox*>(&control)) {
-    if (index < 0 || index >= list->Items()->Count()) return false;
-    list->UserSelect(index);
-    return true;
-  }
-  if (auto* view = dynamic_cast<TListView*>(&control)) {
-    if (index < 0 || index >= view->Items()->Count()) return false;
-    view->UserSelect(index);
-    return true;
-  }
-  if (auto* tree = dynamic_cast<TTreeView*>(&control)) {
-    if (index < 0 || index >= tree->Items()->Count()) return false;
-    tree->UserSelect(index);
-    return true;
-  }
-  if (auto* pages = dynamic_cast<TPageControl*>(&control)) {
-    if (index < 0 || index >= pages->PageCount()) return false;
-    pages->UserSelect(index);
-    return true;
-  }
-  return false;
+  return Guarded([&] {
+    if (!CanTakeInput(control)) return false;
+    auto* win = dynamic_cast<TWinControl*>(&control);
+    if (win != nullptr && win->CanFocus() && !win->Focused()) win->SetFocus();
+    if (auto* combo = dynamic_cast<TCustomComboBox*>(&control)) {
+      if (index < 0 || index >= combo->Items()->Count()) return false;
+      combo->UserSelect(index);
+      return true;
+    }
+    if (auto* list = dynamic_cast<TCustomListBox*>(&control)) {
+      if (index < 0 || index >= list->Items()->Count()) return false;
+      list->UserSelect(index);
+      return true;
+    }
+    if (auto* view = dynamic_cast<TListView*>(&control)) {
+      if (index < 0 || index >= view->Items()->Count()) return false;
+      view->UserSelect(index);
+      return true;
+    }
+    if (auto* tree = dynamic_cast<TTreeView*>(&control)) {
+      if (index < 0 || index >= tree->Items()->Count()) return false;
+      tree->UserSelect(index);
+      return true;
+    }
+    if (auto* pages = dynamic_cast<TPageControl*>(&control)) {
+      if (index < 0 || index >= pages->PageCount()) return false;
+      pages->UserSelect(index);
+      return true;
+    }
+    return false;
+  });
 }
 
 bool SelectText(TControl& control, std::string_view item_text) {
-  int index = -1;
-  if (auto* combo = dynamic_cast<TCustomComboBox*>(&control)) {
-    index = combo->Items()->IndexOf(item_text);
-  } else if (auto* list = dynamic_cast<TCustomListBox*>(&control)) {
-    index = list->Items()->IndexOf(item_text);
-  } else if (auto* view = dynamic_cast<TListView*>(&control)) {
-    for (int i = 0; i < view->Items()->Count() && index < 0; ++i) {
-      if (SameText(view->Items()->Item(i)->Caption(), item_text)) index = i;
+  return Guarded([&] {
+    int index = -1;
+    if (auto* combo = dynamic_cast<TCustomComboBox*>(&control)) {
+      index = combo->Items()->IndexOf(item_text);
+    } else if (auto* list = dynamic_cast<TCustomListBox*>(&control)) {
+      index = list->Items()->IndexOf(item_text);
+    } else if (auto* view = dynamic_cast<TListView*>(&control)) {
+      for (int i = 0; i < view->Items()->Count() && index < 0; ++i) {
+        if (SameText(view->Items()->Item(i)->Caption(), item_text)) index = i;
+      }
+    } else if (auto* tree = dynamic_cast<TTreeView*>(&control)) {
+      for (int i = 0; i < tree->Items()->Count() && index < 0; ++i) {
+        if (SameText(tree->Items()->Item(i)->Text(), item_text)) index = i;
+      }
+    } else if (auto* pages = dynamic_cast<TPageControl*>(&control)) {
+      for (int i = 0; i < pages->PageCount() && index < 0; ++i) {
+        if (SameText(pages->Pages(i)->Caption(), item_text)) index = i;
+      }
     }
-  } else if (auto* tree = dynamic_cast<TTreeView*>(&control)) {
-    for (int i = 0; i < tree->Items()->Count() && index < 0; ++i) {
-      if (SameText(tree->Items()->Item(i)->Text(), item_text)) index = i;
-    }
-  } else if (auto* pages = dynamic_cast<TPageControl*>(&control)) {
-    for (int i = 0; i < pages->PageCount() && index < 0; ++i) {
-      if (SameText(pages->Pages(i)->Caption(), item_text)) index = i;
-    }
-  }
-  return index >= 0 && Select(control, index);
+    return index >= 0 && Select(control, index);
+  });
 }
 
 bool CloseBox(TCustomForm& form) {
-  if (!form.Visible() || &form != Application().TopForm()) return false;
-  form.Close();
-  return true;
+  return Guarded([&] {
+    if (!form.Visible() || &form != Application().TopForm()) return false;
+    form.Close();
+    return true;
+  });
 }
 
 }  // namespace norv::ui::input

@@ -6,7 +6,9 @@
 // drive dialogs through them.
 //
 // Every function returns false and does nothing when the control cannot take
-// input: hidden, disabled, or on a form below the innermost modal form.
+// input: hidden, disabled, or on a form below the innermost modal form. Each
+// runs the handlers it reaches as event handlers (TApplication::RunHandler):
+// what they let through is shown and goes no further.
 #pragma once
 
 #include <cstdint>

@@ -20,6 +20,7 @@
 #include "module/plot/preview_sheet.h"
 #include "module/translate/message_table.h"
 #include "module/translate/translate_form.h"
+#include "platform/base/errors.h"
 #include "platform/files/run_folder.h"
 #include "platform/format/number_text.h"
 #include "platform/format/numbers.h"
@@ -495,6 +496,8 @@ void TqPlotFm4::FormClose() {
 void TqPlotFm4::Run(const std::string& what, const std::function<void()>& work) {
   try {
     work();
+  } catch (const UserAgentError&) {
+    throw;  // reported where it happened; it ends the run
   } catch (const std::exception& e) {
     ShowMessageDialog(what.empty() ? std::string(e.what()) : what + ": " + e.what());
   }
@@ -939,6 +942,9 @@ void TqPlotFm4::ButtonPLOTClick() {
         if (p.WriteLOGS) AppendJobLog(plot, ShapeData.FileName);
       }
     }
+  } catch (const UserAgentError&) {
+    run_guard = false;
+    throw;
   } catch (const std::exception& e) {
     // The cut did not happen: the user sees why, the dialog stays open and
     // Print/Cut works again.
@@ -977,6 +983,9 @@ void TqPlotFm4::DrawKnifeWayOn(graphics::Canvas& canvas) {
       canvas.pen().width = 1;
       DrawKnifeWay(canvas, plot, media_length);
     }
+  } catch (const UserAgentError&) {
+    run_guard = false;
+    throw;
   } catch (const std::exception& e) {
     ShowMessageDialog(e.what());
   }

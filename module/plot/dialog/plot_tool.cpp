@@ -17,6 +17,7 @@
 #include "module/plot/plot_state.h"
 #include "module/translate/message_table.h"
 #include "module/translate/translate_form.h"
+#include "platform/base/errors.h"
 #include "platform/files/run_folder.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ui/application.h"
@@ -139,6 +140,8 @@ void RunPlotToolSteps() {
 void RunPlotTool() {
   try {
     RunPlotToolSteps();
+  } catch (const UserAgentError&) {
+    // Reported where it happened; the run ends without a second message.
   } catch (const std::exception& e) {
     // Whatever the dialog's own handlers did not catch ends the tool with
     // the reason shown, not with a silent return to the host.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/errors.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/ui/ui.h"
 #include "tests/support/headless_ui.h"
@@ -131,6 +132,37 @@ TEST_F(UiTest, ScriptAnswersReachTheDialogs) {
   EXPECT_EQ(ui_.Now(), 4000);
   EXPECT_EQ(ShowInputDialog("qPLOT", "Enter profile name", ""), "Profile 2");
   ::testing::internal::GetCapturedStderr();
+}
+
+TEST_F(UiTest, TheDialogsTellAScriptWhatTheyAsk) {
+  // A line for a form further on passes over messages, also a countdown;
+  // it cannot pass a question or an input box.
+  ui::Application().SetUserAgent(ui::ParseUiScript("click ButtonPLOT", "test.ui"));
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(ShowMessageDialog("Lost object not in curves: 2"));
+  EXPECT_EQ(ShowButtonDialog("Wait", "Norv", 1, 3), 1);
+  EXPECT_EQ(ui_.Now(), 4000);
+  std::string question;
+  try {
+    ShowButtonDialog("Continue?", "Norv", 2, 0);
+  } catch (const UserAgentError& e) {
+    question = e.what();
+  }
+  EXPECT_EQ(
+      ::testing::internal::GetCapturedStderr(),
+      "Norv: Lost object not in curves: 2\nNorv: Wait\nNorv: Continue?\nnorv: " + question + "\n");
+  EXPECT_EQ(question,
+            "test.ui line 1 (click ButtonPLOT) cannot run while the question \"Continue?\" of the "
+            "dialog \"Norv\" (TDialogFm) waits for an answer; give it one first with answer yes or "
+            "answer no");
+
+  ui::Application().SetUserAgent(ui::ParseUiScript("click ButtonPLOT", "test.ui"));
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(ShowInputDialog("qPLOT", "Enter profile name", ""), UserAgentError);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                "the input box \"Enter profile name\" of the dialog \"qPLOT\" (TDialogFm) waits "
+                "for an answer; give it one first with answer \"TEXT\""),
+            std::string::npos);
 }
 
 TEST_F(UiTest, InputDialogReturnsTheTextAfterOkAndNothingAfterEscape) {

@@ -61,6 +61,15 @@ TEST_F(NorvTimeProgramTest, TheScriptActsOnTheResultDialogBeforeItIsClosed) {
   EXPECT_NE(run.out.find("\nCut cost: 1\n"), std::string::npos) << run.out;
 }
 
+TEST_F(NorvTimeProgramTest, AScriptThatCannotGoOnFailsTheRunWithOneMessage) {
+  const RunResult run = Norv({"time", artwork_.string(), "--select", "tick", "--ui",
+                              "set etCost 3600; click ButtonMissing"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "norv: the ui script line 2 (click ButtonMissing): no component named ButtonMissing on "
+            "the dialog \"qTime\" (TqTimeFm), and nothing there can change any more\n");
+}
+
 TEST_F(NorvTimeProgramTest, TheWholeArtworkByDefault) {
   const RunResult tick = Norv({"time", artwork_.string(), "--select", "tick"});
   const RunResult all = Norv({"time", artwork_.string()});

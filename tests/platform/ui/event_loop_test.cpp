@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <limits>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/base/errors.h"
@@ -70,6 +73,80 @@ TEST_F(UiTest, AnIdleModalLoopMovesTheClockToTheNextTimer) {
   form->OnCloseQuery = [&](TObject*, bool& can_close) { can_close = form->ModalResult() == mrOk; };
   EXPECT_EQ(form->ShowModal(), mrOk);
   EXPECT_EQ(ui_.Now(), 500);
+}
+
+// A form with a button that fails its first click and closes the form on the next.
+struct FailingClickForm {
+  std::unique_ptr<TForm> form = CreateForm<TForm>();
+  TButton* go = new TButton(form.get());
+  int clicks = 0;
+  FailingClickForm() {
+    go->SetName("Go");
+    go->SetParent(form.get());
+    go->OnClick = [this](TObject*) {
+      if (++clicks == 1) ThrowDataError("the click failed");
+      form->SetModalResult(mrOk);
+    };
+  }
+};
+
+// The application's exception hook for one test.
+struct ExceptionHook {
+  std::vector<std::string> shown;
+  ExceptionHook() {
+    Application().OnException = [this](const std::exception& e) { shown.push_back(e.what()); };
+  }
+  ~ExceptionHook() { Application().OnException = nullptr; }
+};
+
+TEST_F(UiTest, AnErrorInAHandlerIsShownAndTheModalLoopGoesOn) {
+  FailingClickForm f;
+  ExceptionHook hook;
+  auto* timer = new TTimer(f.form.get());
+  timer->SetInterval(100);
+  timer->SetOnTimer([&](TObject*) {
+    timer->SetEnabled(false);
+    ThrowPlatformError("the tick failed");
+  });
+  Application().PostMessage([] { ThrowDataError("the message failed"); });
+  ui_.Then([&](TCustomForm&) { input::Click(*f.go); });
+  ui_.Then([&](TCustomForm&) {
+    EXPECT_TRUE(f.form->Visible());
+    ui_.Advance(100);
+  });
+  ui_.Then([&](TCustomForm&) { input::Click(*f.go); });
+  EXPECT_EQ(f.form->ShowModal(), mrOk);
+  EXPECT_EQ(f.clicks, 2);
+  EXPECT_EQ(hook.shown, (std::vector<std::string>{"the message failed", "the click failed",
+                                                  "the tick failed"}));
+}
+
+TEST_F(UiTest, WithoutAHookTheBackendPrintsWhatAHandlerLetThrough) {
+  FailingClickForm f;
+  Application().SetUserAgent(ParseUiScript("click Go; click Go", "test.ui"));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(f.form->ShowModal(), mrOk);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "the click failed\n");
+}
+
+TEST_F(UiTest, WhatTheUserAgentCannotDoPassesTheGuardAndEndsTheRun) {
+  FailingClickForm f;
+  ExceptionHook hook;
+  auto inner = CreateForm<TForm>();
+  inner->SetCaption("Options");
+  f.go->OnClick = [&](TObject*) { inner->ShowModal(); };
+  Application().SetUserAgent(ParseUiScript("click Go\nclick Missing", "test.ui"));
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(f.form->ShowModal(), UserAgentError);
+  const int failures = Application().UserAgentFailures();
+  // Once failed, the agent acts no more: the form closes as Escape would.
+  EXPECT_EQ(f.form->ShowModal(), mrCancel);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "norv: test.ui line 2 (click Missing): no component named Missing on the dialog "
+            "\"Options\" (TForm), and nothing there can change any more\n");
+  EXPECT_TRUE(hook.shown.empty());
+  EXPECT_EQ(Application().UserAgentFailures(), failures);
+  EXPECT_EQ(Application().ModalLevel(), 0);
 }
 
 TEST_F(UiTest, PostedMessagesRunInOrderWhenMessagesAreProcessed) {

@@ -132,6 +132,160 @@ TEST_F(UiTest, ClickingADisabledButtonIsAnError) {
   ::testing::internal::GetCapturedStderr();
 }
 
+// A dialog that takes answers, as a message box (OK), a question (Yes, No)
+// or an input box (an edit and OK).
+class TAskFm : public TForm {
+  NORV_UI_CLASS(TAskFm)
+
+ public:
+  TAskFm(TComponent* owner, TAnswerKind kind, std::string text) : TForm(owner), kind_(kind) {
+    SetCaption("Plot");
+    text_ = std::move(text);
+    ok_ = AddButton("btnOK", kind == TAnswerKind::Question ? mrYes : mrOk);
+    if (kind == TAnswerKind::Question) no_ = AddButton("btnNo", mrNo);
+    if (kind == TAnswerKind::Input) {
+      edit_ = new TEdit(this);
+      edit_->SetName("edtInput");
+      edit_->SetParent(this);
+    }
+  }
+  TAnswerKind AnswerKind() const override { return kind_; }
+  std::string AnswerText() const override { return text_; }
+  bool ApplyAnswer(const UserAnswer& answer) override {
+    TButton* button = nullptr;
+    switch (answer.kind) {
+      case UserAnswer::Kind::Yes:
+        button = kind_ == TAnswerKind::Question ? ok_ : nullptr;
+        break;
+      case UserAnswer::Kind::No:
+        button = no_;
+        break;
+      case UserAnswer::Kind::Ok:
+        button = kind_ == TAnswerKind::Question ? nullptr : ok_;
+        break;
+      case UserAnswer::Kind::Text:
+        if (edit_ == nullptr) return false;
+        input::SetEditText(*edit_, answer.text);
+        button = ok_;
+        break;
+    }
+    return button != nullptr && input::Click(*button);
+  }
+  TEdit* edit_ = nullptr;
+
+ private:
+  TButton* AddButton(const char* name, TModalResult result) {
+    auto* b = new TButton(this);
+    b->SetName(name);
+    b->SetParent(this);
+    b->SetModalResult(result);
+    return b;
+  }
+  TAnswerKind kind_;
+  std::string text_;
+  TButton* ok_ = nullptr;
+  TButton* no_ = nullptr;
+};
+NORV_UI_DEFINE_CLASS(TAskFm, TForm)
+
+TEST_F(UiTest, AMessageTheScriptDoesNotAddressIsAcknowledgedAndTheLineRunsBelow) {
+  ScriptForm f;
+  Application().SetUserAgent(ParseUiScript("set Edit1 after; click ButtonOK", "test.ui"));
+  auto message = CreateForm<TAskFm>(TAnswerKind::Message, "Lost object not in curves: 2");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(message->ShowModal(), mrOk);  // OK, not Escape
+  EXPECT_EQ(f.form->ShowModal(), mrOk);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(f.edit->Text(), "after");
+}
+
+TEST_F(UiTest, AMessageIsAddressedByALineNamingItsControlOrByAnswerOk) {
+  auto first = CreateForm<TAskFm>(TAnswerKind::Message, "first");
+  auto second = CreateForm<TAskFm>(TAnswerKind::Message, "second");
+  auto third = CreateForm<TAskFm>(TAnswerKind::Message, "third");
+  auto input = CreateForm<TAskFm>(TAnswerKind::Input, "Name");
+  ScriptForm f;
+  int clicks = 0;
+  static_cast<TButton*>(first->FindComponent("btnOK"))->OnClick = [&](TObject*) { ++clicks; };
+  // The text answer waits past the third message for its own dialog.
+  Application().SetUserAgent(
+      ParseUiScript("click btnOK; answer ok; answer \"later\"; click ButtonOK", "test.ui"));
+  EXPECT_EQ(first->ShowModal(), mrOk);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(second->ShowModal(), mrOk);
+  EXPECT_EQ(third->ShowModal(), mrOk);
+  EXPECT_EQ(input->ShowModal(), mrOk);
+  EXPECT_EQ(input->edit_->Text(), "later");
+  EXPECT_EQ(f.form->ShowModal(), mrOk);
+}
+
+TEST_F(UiTest, AnAcknowledgedCountdownMessageWaitsOutItsTimer) {
+  // The countdown refuses to close, or keeps its OK off, for three seconds.
+  for (const bool ok_off : {false, true}) {
+    SCOPED_TRACE(ok_off ? "OK off" : "close refused");
+    ScriptForm f;
+    auto message = CreateForm<TAskFm>(TAnswerKind::Message, "Wait");
+    auto* ok = static_cast<TButton*>(message->FindComponent("btnOK"));
+    bool ready = false;
+    ok->SetEnabled(!ok_off);
+    auto* timer = new TTimer(message.get());
+    timer->SetInterval(1000);
+    int ticks = 0;
+    timer->SetOnTimer([&](TObject*) {
+      ready = ++ticks >= 3;
+      ok->SetEnabled(ready || !ok_off);
+    });
+    message->OnCloseQuery = [&](TObject*, bool& can_close) { can_close = ready; };
+    const int64_t start = ui_.Now();
+    Application().SetUserAgent(ParseUiScript("click ButtonOK", "test.ui"));
+    EXPECT_EQ(message->ShowModal(), mrOk);
+    EXPECT_EQ(ui_.Now() - start, 3000);  // from tick to tick, not a spin
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(f.form->ShowModal(), mrOk);
+  }
+}
+
+TEST_F(UiTest, AQuestionOrInputWithoutItsAnswerStopsTheRunWithOneMessage) {
+  struct Case {
+    TAnswerKind kind;
+    std::string text;
+    std::string script;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {TAnswerKind::Question, "Continue?", "click ButtonOK",
+       "test.ui line 1 (click ButtonOK) cannot run while the question \"Continue?\" of the "
+       "dialog \"Plot\" (TAskFm) waits for an answer; give it one first with answer yes or "
+       "answer no"},
+      {TAnswerKind::Input, "Enter profile name", "# name\nset Edit1 x",
+       "test.ui line 2 (set Edit1 x) cannot run while the input box \"Enter profile name\" of "
+       "the dialog \"Plot\" (TAskFm) waits for an answer; give it one first with answer "
+       "\"TEXT\""},
+      {TAnswerKind::Question, "Objects shifted!\rContinue?", "answer \"out.plt\"",
+       "the answer \"out.plt\" of test.ui line 1 (answer \"out.plt\") does not fit the question "
+       "\"Objects shifted! Continue?\" of the dialog \"Plot\" (TAskFm); it takes answer yes or "
+       "answer no"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Application().SetUserAgent(ParseUiScript(c.script, "test.ui"));
+    auto asking = CreateForm<TAskFm>(c.kind, c.text);
+    ::testing::internal::CaptureStderr();
+    try {
+      asking->ShowModal();
+      ADD_FAILURE() << "no error";
+    } catch (const UserAgentError& e) {
+      EXPECT_EQ(e.what(), c.error);
+    }
+    // The agent acts no more: the next form closes as Escape would, silently.
+    ScriptForm f;
+    EXPECT_EQ(f.form->ShowModal(), mrCancel);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "norv: " + c.error + "\n");
+    EXPECT_TRUE(Application().UserAgentFailed());
+    EXPECT_EQ(Application().ModalLevel(), 0);
+  }
+}
+
 TEST_F(UiTest, TheEnvironmentScriptIsTheAgentWhenNoneIsSet) {
   ScriptForm f;
   setenv("NORV_UI_SCRIPT", "set Edit1 first;click ButtonOK", 1);

@@ -318,12 +318,28 @@ TEST_F(QtBackendTest, ModalLoopsNestAsTheModelsDo) {
   EXPECT_EQ(outer->Edit->Text(), "");
 }
 
-TEST_F(QtBackendTest, AnErrorInAHandlerUnwindsTheModalLoop) {
+TEST_F(QtBackendTest, AnErrorInAHandlerIsShownAndTheModalLoopGoesOn) {
   auto form = CreateForm<TSmallFm>();
-  form->Ok->OnClick = [](TObject*) { ThrowDataError("the handler failed"); };
+  // The button closes the form from its handler, once that works.
+  form->Ok->SetModalResult(mrNone);
+  int clicks = 0;
+  form->Ok->OnClick = [&](TObject*) {
+    if (++clicks == 1) ThrowDataError("the handler failed");
+    form->SetModalResult(mrOk);
+  };
   auto driver = MakeQtDriver();
+  ui_.Then([&](TCustomForm& top) {
+    driver->Click(*static_cast<TSmallFm&>(top).Ok);
+    Application().ProcessMessages();
+    // The click that failed set no result: the window is still up.
+    EXPECT_TRUE(WidgetOf(*form)->isVisible());
+  });
   ui_.Then([&](TCustomForm& top) { driver->Click(*static_cast<TSmallFm&>(top).Ok); });
-  EXPECT_THROW(form->ShowModal(), DataError);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(form->ShowModal(), mrOk);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(clicks, 2);
+  EXPECT_NE(said.find("the handler failed"), std::string::npos) << said;
   EXPECT_FALSE(WidgetOf(*form)->isVisible());
 }
 

@@ -91,6 +91,74 @@ TEST_F(NorvPlotProgramTest, TheScriptPrintsToAFile) {
   EXPECT_NE(run.err.find("path"), std::string::npos) << run.err;  // the file name was asked for
 }
 
+// How often `part` occurs in `text`.
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(NorvPlotProgramTest, TheBakeryIsCutByTheReadmeCommandLine) {
+  // Its text is no curve: the message about it opens before the plot dialog,
+  // and the script acknowledges it and goes on with the dialog below.
+  const fs::path copy = work_ / "bakery.plt";
+  const RunResult run =
+      Norv({"plot", std::string(NORV_EXAMPLES_DIR) + "/bakery-sign.svg", "--ui",
+            "select PrinterName \"FILE\"; answer \"" + copy.string() + "\"; click ButtonPLOT"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Count(run.err, "Lost object not in curves: 2"), 1u) << run.err;
+  EXPECT_EQ(Count(run.err, "norv:"), 0u) << run.err;
+  EXPECT_EQ(Plt().rfind("IN;;\r\nPU", 0), 0u);
+  EXPECT_EQ(test::ReadFileText(copy), Plt());
+}
+
+TEST_F(NorvPlotProgramTest, AQuestionWithoutItsAnswerStopsTheRunWithOneMessage) {
+  // "Check before cut" asks whether to go on once the outline is drawn.
+  run_folder_.Write("ini/AI/Plot/qPLOTPROFILESR4.ini", "[New Profile]\nCheckMedia=1\n");
+  const RunResult run =
+      Norv({"plot", artwork_.string(), "--ui", "click ButtonPLOT; click ButtonClose"});
+  EXPECT_EQ(run.status, 1);
+  const std::string error =
+      "norv: the ui script line 2 (click ButtonClose) cannot run while the question "
+      "\"Continue?\" of the dialog \"Norv\" (TDialogFm) waits for an answer; give it one first "
+      "with answer yes or answer no\n";
+  EXPECT_EQ(Count(run.err, error), 1u) << run.err;
+  EXPECT_EQ(Count(run.err, "norv:"), 1u) << run.err;
+
+  const RunResult answered =
+      Norv({"plot", artwork_.string(), "--ui", "click ButtonPLOT; answer yes; click ButtonClose"});
+  EXPECT_EQ(answered.status, 0) << answered.err;
+}
+
+TEST_F(NorvPlotProgramTest, AnErrorInADialogHandlerIsShownAndTheSameScriptCuts) {
+  // A profile name with a line break cannot be an ini section: adding the
+  // profile fails in its handler, the message is acknowledged and Print/Cut
+  // in the same dialog cuts with the profile that was there.
+  const fs::path copy = work_ / "sign.plt";
+  const RunResult run =
+      Norv({"plot", artwork_.string(), "--ui",
+            "click ButtonProfileAdd; answer \"Vin\ryl\"; select PrinterName \"FILE\"; answer \"" +
+                copy.string() + "\"; click ButtonPLOT"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Count(run.err, "Norv: ini section name holds a line break: Vin\nyl\n"), 1u) << run.err;
+  EXPECT_EQ(Count(run.err, "norv:"), 0u) << run.err;
+  EXPECT_EQ(test::ReadFileText(copy), Plt());
+  EXPECT_NE(Plt().find("PD"), std::string::npos);
+
+  // With the profile file blocked, adding a profile fails in its handler; the
+  // dialog stays, and its Print/Cut, which stores the profile too, says why
+  // it cannot cut: each failure is one message.
+  fs::remove(run_folder_.Home() / "ini/AI/Plot/qPLOTPROFILESR4.ini");
+  fs::create_directories(run_folder_.Home() / "ini/AI/Plot/qPLOTPROFILESR4.ini");
+  const RunResult blocked =
+      Norv({"plot", artwork_.string(), "--ui",
+            "click ButtonProfileAdd; answer \"Vinyl\"; select PrinterName \"FILE\"; answer \"" +
+                copy.string() + "\"; click ButtonPLOT"});
+  EXPECT_EQ(blocked.status, 1);
+  EXPECT_EQ(Count(blocked.err, "Norv: cannot replace "), 2u) << blocked.err;
+  EXPECT_EQ(Count(blocked.err, "norv: nothing was cut"), 1u) << blocked.err;
+}
+
 TEST_F(NorvPlotProgramTest, EveryExampleIsCut) {
   for (const auto& entry : fs::directory_iterator(NORV_EXAMPLES_DIR)) {
     if (entry.path().extension() != ".svg") continue;
