@@ -84,8 +84,15 @@ std::string IniDocument::Text() const {
     const Line& line = lines_[i];
     out += line.raw;
     if (i + 1 < lines_.size() || ends_with_break_) {
-      // A line added, or one that was last without a break, takes the file's.
-      out += line.end.ends_with('\n') ? line.end : line_break_;
+      // A line added, or one that was last without a break, takes the file's;
+      // a carriage return it ended with stays, so its value reads the same.
+      if (line.end.ends_with('\n')) {
+        out += line.end;
+      } else if (line.end == "\r") {
+        out += "\r\n";
+      } else {
+        out += line_break_;
+      }
     } else {
       out += line.end;
     }

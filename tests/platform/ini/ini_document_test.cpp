@@ -95,6 +95,12 @@ TEST(IniDocument, EveryLineKeepsTheLineEndItWasReadWith) {
   auto open_end = IniDocument::Parse("[A]\r\nx=1");
   open_end.SetValue("A", "y", "2");
   EXPECT_EQ(open_end.Text(), "[A]\r\nx=1\r\ny=2\r\n");
+  // Found by fuzzing: a last line ending in two carriage returns keeps the
+  // one that belongs to its value when a line is added after it.
+  auto cr_end = IniDocument::Parse("[A]\nx=1\r\r");
+  ASSERT_EQ(cr_end.Value("A", "x"), "1\r");
+  cr_end.SetValue("A", "y", "2");
+  EXPECT_EQ(IniDocument::Parse(cr_end.Text()).Value("A", "x"), "1\r");
 }
 
 TEST(IniDocument, AByteOrderMarkIsKeptWhereItWas) {
