@@ -7,104 +7,91 @@
 namespace norv {
 namespace {
 
-// Grows in blocks of this many points, reused across the records of one call.
-constexpr size_t kBufferBlock = 1000;
+// A position in job units; the recursion passes these by value.
+struct XY {
+  int32_t X;
+  int32_t Y;
+};
 
 // Integer mean truncated toward zero, without 32-bit overflow.
 int32_t Mid(int32_t a, int32_t b) {
   return static_cast<int32_t>((static_cast<int64_t>(a) + static_cast<int64_t>(b)) / 2);
 }
 
-TPoint Mid(const TPoint& a, const TPoint& b) {
-  TPoint m;
-  m.X = Mid(a.X, b.X);
-  m.Y = Mid(a.Y, b.Y);
-  return m;
-}
+XY Mid(XY a, XY b) { return XY{Mid(a.X, b.X), Mid(a.Y, b.Y)}; }
+
+XY ToXY(const TPoint& p) { return XY{p.X, p.Y}; }
 
 bool SamePosition(const TPoint& a, const TPoint& b) { return a.X == b.X && a.Y == b.Y; }
 
-class PointBuffer {
- public:
-  void Reset() {
-    points_.clear();
-    box_ = kEmptyJobRect;
-  }
-  void Append(const TPoint& p) {
-    if (points_.capacity() - points_.size() < 2) points_.reserve(points_.capacity() + kBufferBlock);
-    TPoint copy;
-    copy.X = p.X;
-    copy.Y = p.Y;
-    points_.push_back(copy);
-    box_.Left = std::min(box_.Left, p.X);
-    box_.Right = std::max(box_.Right, p.X);
-    box_.Bottom = std::min(box_.Bottom, p.Y);
-    box_.Top = std::max(box_.Top, p.Y);
-  }
-  const std::vector<TPoint>& Points() const { return points_; }
-  const TCMXRect& Box() const { return box_; }
+// True when the flatness test is sure to find d2 or d3 (see SubdivideCubic)
+// at least kCollinearEpsilon, decided in exact integers: the computed d2 is
+// the cross product C = A·DY − B·DX over 10^8, each of its two terms
+// rounded three times (relative error below 2^-51 each), so it lies within
+// 2^-51 · (|A·DY| + |B·DX|) / 10^8 of |C| / 10^8. An integer |C| that
+// exceeds that bound by at least 1 puts d2 above 10^-8, far above ε.
+// Differences beyond 31 bits would overflow the products; those curves go
+// the exact way.
+bool CrossClearlyNonZero(int64_t a, int64_t b, int64_t dx, int64_t dy) {
+  constexpr int64_t kLimit = (int64_t{1} << 31) - 1;
+  if (a > kLimit || a < -kLimit || b > kLimit || b < -kLimit) return false;
+  const int64_t t1 = a * dy;
+  const int64_t t2 = b * dx;
+  const int64_t c = t1 - t2;
+  const uint64_t bound = (static_cast<uint64_t>(t1 < 0 ? -t1 : t1) +
+                          static_cast<uint64_t>(t2 < 0 ? -t2 : t2)) >> 51;
+  return static_cast<uint64_t>(c < 0 ? -c : c) >= bound + 2;
+}
 
- private:
-  std::vector<TPoint> points_;
-  TCMXRect box_ = kEmptyJobRect;
-};
+bool ClearlyNotFlat(XY p1, XY c1, XY c2, XY p4) {
+  constexpr int64_t kLimit = (int64_t{1} << 31) - 1;
+  const int64_t dx = static_cast<int64_t>(p4.X) - p1.X;
+  const int64_t dy = static_cast<int64_t>(p4.Y) - p1.Y;
+  if (dx > kLimit || dx < -kLimit || dy > kLimit || dy < -kLimit) return false;
+  return CrossClearlyNonZero(static_cast<int64_t>(c1.X) - p4.X, static_cast<int64_t>(c1.Y) - p4.Y,
+                             dx, dy) ||
+         CrossClearlyNonZero(static_cast<int64_t>(c2.X) - p4.X, static_cast<int64_t>(c2.Y) - p4.Y,
+                             dx, dy);
+}
 
 class Flattener {
  public:
-  Flattener(const FlattenSettings& settings, PointBuffer& buffer)
-      : settings_(settings), buffer_(buffer) {}
+  Flattener(const FlattenSettings& settings, std::vector<TPoint>& out)
+      : settings_(settings), out_(out), zero_tolerance_(settings.ToleranceSq <= 0) {}
 
-  void SubdivideCubic(const TPoint& p1, const TPoint& c1, const TPoint& c2, const TPoint& p4,
-                      int depth) {
-    const TPoint p12 = Mid(p1, c1);
-    const TPoint p23 = Mid(c1, c2);
-    const TPoint p34 = Mid(c2, p4);
-    const TPoint p123 = Mid(p12, p23);
-    const TPoint p234 = Mid(p23, p34);
-    const TPoint p1234 = Mid(p123, p234);
+  void SubdivideCubic(XY p1, XY c1, XY c2, XY p4, int depth) {
+    const XY p12 = Mid(p1, c1);
+    const XY p23 = Mid(c1, c2);
+    const XY p34 = Mid(c2, p4);
+    const XY p123 = Mid(p12, p23);
+    const XY p234 = Mid(p23, p34);
+    const XY p1234 = Mid(p123, p234);
 
     if (depth > settings_.RecursionLimit) {
-      buffer_.Append(p1234);
+      Append(p1234);
       return;
     }
     if (depth > 0) {
-      const double dx = (static_cast<double>(p4.X) - p1.X) / 10000;
-      const double dy = (static_cast<double>(p4.Y) - p1.Y) / 10000;
-      const double d2 = std::fabs((static_cast<double>(c1.X) - p4.X) / 10000 * dy -
-                                  (static_cast<double>(c1.Y) - p4.Y) / 10000 * dx);
-      const double d3 = std::fabs((static_cast<double>(c2.X) - p4.X) / 10000 * dy -
-                                  (static_cast<double>(c2.Y) - p4.Y) / 10000 * dx);
-      const double l = dx * dx + dy * dy;
-      const double tol = settings_.ToleranceSq;
-      if (d2 > kCollinearEpsilon && d3 > kCollinearEpsilon) {
-        if (tol * l >= (d2 + d3) * (d2 + d3)) {
-          buffer_.Append(p1234);
-          return;
-        }
-      } else if (d2 > kCollinearEpsilon && tol * l >= d2 * d2) {
-        buffer_.Append(p1234);
-        return;
-      } else if (d3 > kCollinearEpsilon && tol * l >= d3 * d3) {
-        buffer_.Append(p1234);
-        return;
-      } else if (d2 < kCollinearEpsilon && d3 < kCollinearEpsilon) {
-        if (depth > 5) return;
-        const double kx = p1234.X - (static_cast<double>(p1.X) + p4.X) / 2;
-        const double ky = p1234.Y - (static_cast<double>(p1.Y) + p4.Y) / 2;
-        if (tol >= kx * kx + ky * ky) {
-          buffer_.Append(p1234);
-          return;
-        }
+      switch (Flatness(p1, c1, c2, p4, p1234, depth)) {
+        case Outcome::kAppend: Append(p1234); return;
+        case Outcome::kStop: return;
+        case Outcome::kSplit: break;
       }
+    }
+    if (depth + 1 > settings_.RecursionLimit) {
+      // Both halves stop at once with their own midpoint.
+      Append(Mid(Mid(Mid(p1, p12), Mid(p12, p123)), Mid(Mid(p12, p123), Mid(p123, p1234))));
+      Append(Mid(Mid(Mid(p1234, p234), Mid(p234, p34)), Mid(Mid(p234, p34), Mid(p34, p4))));
+      return;
     }
     SubdivideCubic(p1, p12, p123, p1234, depth + 1);
     SubdivideCubic(p1234, p234, p34, p4, depth + 1);
   }
 
   void FlattenRecord(TCMXOneRecord& record) {
-    buffer_.Reset();
     const std::vector<TPoint>& node = record.Node;
-    if (!node.empty()) buffer_.Append(node[0]);
+    out_.clear();
+    if (!node.empty()) Append(ToXY(node[0]));
     // Whole segments only: surplus nodes of a malformed count are ignored.
     const size_t segments = node.empty() ? 0 : (node.size() - 1) / 3;
     for (size_t i = 0; i < segments; ++i) {
@@ -112,17 +99,25 @@ class Flattener {
       const TPoint& c1 = node[3 * i + 1];
       const TPoint& c2 = node[3 * i + 2];
       const TPoint& p4 = node[3 * i + 3];
-      if (!SamePosition(p1, c1) || !SamePosition(c2, p4)) SubdivideCubic(p1, c1, c2, p4, 0);
-      buffer_.Append(p4);
+      if (!SamePosition(p1, c1) || !SamePosition(c2, p4)) {
+        SubdivideCubic(ToXY(p1), ToXY(c1), ToXY(c2), ToXY(p4), 0);
+      }
+      Append(ToXY(p4));
     }
-    record.Point = buffer_.Points();
-    record.BoundBox = buffer_.Box();
+    TCMXRect box = kEmptyJobRect;
+    for (const TPoint& p : out_) {
+      box.Left = std::min(box.Left, p.X);
+      box.Right = std::max(box.Right, p.X);
+      box.Bottom = std::min(box.Bottom, p.Y);
+      box.Top = std::max(box.Top, p.Y);
+    }
+    record.BoundBox = box;
     record.Length = 0;
     if (settings_.ComputeLength) {
       double length = 0;
-      for (size_t k = 1; k < record.Point.size(); ++k) {
-        const double dx = (static_cast<double>(record.Point[k].X) - record.Point[k - 1].X) / 10000;
-        const double dy = (static_cast<double>(record.Point[k].Y) - record.Point[k - 1].Y) / 10000;
+      for (size_t k = 1; k < out_.size(); ++k) {
+        const double dx = (static_cast<double>(out_[k].X) - out_[k - 1].X) / 10000;
+        const double dy = (static_cast<double>(out_[k].Y) - out_[k - 1].Y) / 10000;
         length += std::sqrt(dx * dx + dy * dy);
       }
       record.Length = length;
@@ -130,8 +125,46 @@ class Flattener {
   }
 
  private:
+  enum class Outcome { kAppend, kStop, kSplit };
+
+  void Append(XY p) {
+    TPoint point;
+    point.X = p.X;
+    point.Y = p.Y;
+    out_.push_back(point);
+  }
+
+  // The flatness tests of one level below the first.
+  Outcome Flatness(XY p1, XY c1, XY c2, XY p4, XY p1234, int depth) const {
+    // Without a tolerance only a flat curve can stop, and most curves are
+    // shown not to be flat without the divisions below.
+    if (zero_tolerance_ && ClearlyNotFlat(p1, c1, c2, p4)) return Outcome::kSplit;
+    const double dx = (static_cast<double>(p4.X) - p1.X) / 10000;
+    const double dy = (static_cast<double>(p4.Y) - p1.Y) / 10000;
+    const double d2 = std::fabs((static_cast<double>(c1.X) - p4.X) / 10000 * dy -
+                                (static_cast<double>(c1.Y) - p4.Y) / 10000 * dx);
+    const double d3 = std::fabs((static_cast<double>(c2.X) - p4.X) / 10000 * dy -
+                                (static_cast<double>(c2.Y) - p4.Y) / 10000 * dx);
+    const double l = dx * dx + dy * dy;
+    const double tol = settings_.ToleranceSq;
+    if (d2 > kCollinearEpsilon && d3 > kCollinearEpsilon) {
+      if (tol * l >= (d2 + d3) * (d2 + d3)) return Outcome::kAppend;
+    } else if (d2 > kCollinearEpsilon && tol * l >= d2 * d2) {
+      return Outcome::kAppend;
+    } else if (d3 > kCollinearEpsilon && tol * l >= d3 * d3) {
+      return Outcome::kAppend;
+    } else if (d2 < kCollinearEpsilon && d3 < kCollinearEpsilon) {
+      if (depth > 5) return Outcome::kStop;
+      const double kx = p1234.X - (static_cast<double>(p1.X) + p4.X) / 2;
+      const double ky = p1234.Y - (static_cast<double>(p1.Y) + p4.Y) / 2;
+      if (tol >= kx * kx + ky * ky) return Outcome::kAppend;
+    }
+    return Outcome::kSplit;
+  }
+
   const FlattenSettings& settings_;
-  PointBuffer& buffer_;
+  std::vector<TPoint>& out_;
+  const bool zero_tolerance_;
 };
 
 PointMm ToMm(const TPoint& p) { return PointMm{p.X / 10000.0, p.Y / 10000.0}; }
@@ -141,12 +174,11 @@ PointMm ToMm(const TPoint& p) { return PointMm{p.X / 10000.0, p.Y / 10000.0}; }
 bool FlattenRecords(TCMXRecords& job, const FlattenSettings& settings, int32_t record_index) {
   if (job.SbpCount() == 0) return false;
   try {
-    PointBuffer buffer;
-    Flattener flattener(settings, buffer);
     if (record_index <= -1) {
-      for (TCMXOneRecord& record : job.Sbp) flattener.FlattenRecord(record);
+      for (TCMXOneRecord& record : job.Sbp) Flattener(settings, record.Point).FlattenRecord(record);
     } else if (record_index >= 1 && record_index <= job.SbpCount()) {
-      flattener.FlattenRecord(job.Sbp[record_index]);
+      TCMXOneRecord& record = job.Sbp[record_index];
+      Flattener(settings, record.Point).FlattenRecord(record);
     } else {
       return false;
     }
@@ -166,13 +198,24 @@ double LineDistanceSq(PointMm a, PointMm b, PointMm c) {
 }
 
 void SimplifyRecord(TCMXOneRecord& record, double tolerance_sq) {
-  const int64_t n = static_cast<int64_t>(record.Point.size());
+  std::vector<TPoint>& points = record.Point;
+  const int64_t n = static_cast<int64_t>(points.size());
   if (n < 3) return;
   const double bound = tolerance_sq * tolerance_sq / 4;
-  std::vector<bool> keep(static_cast<size_t>(n), true);
-  const auto point = [&](int64_t i) { return ToMm(record.Point[static_cast<size_t>(i)]); };
+  // Every point in mm once; the tests below read them many times.
+  std::vector<PointMm> mm;
+  mm.reserve(static_cast<size_t>(n));
+  for (const TPoint& p : points) mm.push_back(ToMm(p));
+  const auto point = [&](int64_t i) { return mm[static_cast<size_t>(i)]; };
+
+  // Dropped runs come in ascending order and never touch the first or the
+  // last point, so the kept points are moved down as each run is found.
+  size_t write = 0;
+  size_t unread = 0;  // first point not yet kept or dropped
   const auto drop = [&](int64_t from, int64_t to) {
-    for (int64_t i = from; i <= to; ++i) keep[static_cast<size_t>(i)] = false;
+    if (from > to) return;
+    for (; unread < static_cast<size_t>(from); ++unread) points[write++] = points[unread];
+    unread = static_cast<size_t>(to) + 1;
   };
 
   int64_t j = 0;
@@ -201,15 +244,8 @@ void SimplifyRecord(TCMXOneRecord& record, double tolerance_sq) {
     }
     ++j;
   }
-  keep.front() = true;
-  keep.back() = true;
-
-  std::vector<TPoint> kept;
-  kept.reserve(static_cast<size_t>(n));
-  for (int64_t i = 0; i < n; ++i) {
-    if (keep[static_cast<size_t>(i)]) kept.push_back(record.Point[static_cast<size_t>(i)]);
-  }
-  record.Point = std::move(kept);
+  for (; unread < points.size(); ++unread) points[write++] = points[unread];
+  points.resize(write);
 }
 
 }  // namespace norv

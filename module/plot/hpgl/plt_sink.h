@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string_view>
 
 namespace norv {
@@ -25,6 +26,7 @@ class PltFileSink final : public PltSink {
   // Creates the file or truncates an existing one; PlatformError when it
   // cannot (a missing folder, no right to write).
   explicit PltFileSink(std::filesystem::path path);
+  ~PltFileSink() override;
   PltFileSink(const PltFileSink&) = delete;
   PltFileSink& operator=(const PltFileSink&) = delete;
 
@@ -36,10 +38,17 @@ class PltFileSink final : public PltSink {
   void Close();
 
  private:
+  // Lines gather here and go to the file in large writes, a million lines
+  // per job being common; a write error shows at the next flush or at Close().
+  static constexpr size_t kBufferSize = 64 * 1024;
+
+  void Flush();
   void Check();
 
   std::filesystem::path path_;
   std::ofstream out_;
+  std::unique_ptr<char[]> buffer_;
+  size_t used_ = 0;
 };
 
 }  // namespace norv
