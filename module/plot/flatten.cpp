@@ -7,51 +7,71 @@
 namespace norv {
 namespace {
 
-// A position in job units; the recursion passes these by value.
-struct XY {
-  int32_t X;
-  int32_t Y;
+// A curve's positions in job units as the recursion carries them.
+// WideXY takes any coordinates, each held in 64 bits so that sums cannot
+// overflow. PackedXY is for a curve whose control points all have x, y ≥ 0:
+// both coordinates share one word (x low, y high), and as means of values
+// ≥ 0 truncate like floors, one addition and shift make both halves' means.
+struct WideXY {
+  int64_t x;
+  int64_t y;
+  int64_t X() const { return x; }
+  int64_t Y() const { return y; }
+  static WideXY Of(const TPoint& p) { return {p.X, p.Y}; }
+  static constexpr bool kBelow31Bits = false;
 };
 
-// Integer mean truncated toward zero, without 32-bit overflow.
-int32_t Mid(int32_t a, int32_t b) {
-  return static_cast<int32_t>((static_cast<int64_t>(a) + static_cast<int64_t>(b)) / 2);
-}
+struct PackedXY {
+  uint64_t v;
+  int64_t X() const { return static_cast<int64_t>(v & 0xFFFFFFFFu); }
+  int64_t Y() const { return static_cast<int64_t>(v >> 32); }
+  static PackedXY Of(const TPoint& p) {
+    return {static_cast<uint32_t>(p.X) | static_cast<uint64_t>(static_cast<uint32_t>(p.Y)) << 32};
+  }
+  // Coordinates and their differences are below 2^31 in magnitude.
+  static constexpr bool kBelow31Bits = true;
+};
 
-XY Mid(XY a, XY b) { return XY{Mid(a.X, b.X), Mid(a.Y, b.Y)}; }
-
-XY ToXY(const TPoint& p) { return XY{p.X, p.Y}; }
+// Integer means truncated toward zero.
+WideXY Mid(WideXY a, WideXY b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+PackedXY Mid(PackedXY a, PackedXY b) { return {((a.v + b.v) >> 1) & 0x7FFFFFFF7FFFFFFFu}; }
 
 bool SamePosition(const TPoint& a, const TPoint& b) { return a.X == b.X && a.Y == b.Y; }
 
-// True when the flatness test is sure to find d2 or d3 (see SubdivideCubic)
-// at least kCollinearEpsilon, decided in exact integers: the computed d2 is
-// the cross product C = A·DY − B·DX over 10^8, each of its two terms
-// rounded three times (relative error below 2^-51 each), so it lies within
-// 2^-51 · (|A·DY| + |B·DX|) / 10^8 of |C| / 10^8. An integer |C| that
-// exceeds that bound by at least 1 puts d2 above 10^-8, far above ε.
-// Differences beyond 31 bits would overflow the products; those curves go
-// the exact way.
+bool NotNegative(const TPoint& p) { return p.X >= 0 && p.Y >= 0; }
+
+// True when the flatness test is sure to find d2 or d3 (see Flatness) at
+// least kCollinearEpsilon, decided in exact integers: the computed d2 is the
+// cross product C = A·DY − B·DX over 10^8, each of its two terms rounded
+// three times (relative error below 2^-51 each), so it lies within
+// 2^-51 · (|A·DY| + |B·DX|) / 10^8 of |C| / 10^8. An integer |C| that exceeds
+// that bound by at least 1 puts d2 above 10^-8, far above ε. Differences
+// beyond 31 bits would overflow the products; those curves go the exact way.
+template <bool kBelow31Bits>
 bool CrossClearlyNonZero(int64_t a, int64_t b, int64_t dx, int64_t dy) {
   constexpr int64_t kLimit = (int64_t{1} << 31) - 1;
-  if (a > kLimit || a < -kLimit || b > kLimit || b < -kLimit) return false;
+  if (!kBelow31Bits && (a > kLimit || a < -kLimit || b > kLimit || b < -kLimit)) return false;
   const int64_t t1 = a * dy;
   const int64_t t2 = b * dx;
   const int64_t c = t1 - t2;
+  const uint64_t size = static_cast<uint64_t>(c < 0 ? -c : c);
+  // Both terms are below 2^62, so the bound is at most 4096.
+  if (size >= 4098) return true;
   const uint64_t bound = (static_cast<uint64_t>(t1 < 0 ? -t1 : t1) +
                           static_cast<uint64_t>(t2 < 0 ? -t2 : t2)) >> 51;
-  return static_cast<uint64_t>(c < 0 ? -c : c) >= bound + 2;
+  return size >= bound + 2;
 }
 
-bool ClearlyNotFlat(XY p1, XY c1, XY c2, XY p4) {
+template <typename P>
+bool ClearlyNotFlat(P p1, P c1, P c2, P p4) {
   constexpr int64_t kLimit = (int64_t{1} << 31) - 1;
-  const int64_t dx = static_cast<int64_t>(p4.X) - p1.X;
-  const int64_t dy = static_cast<int64_t>(p4.Y) - p1.Y;
-  if (dx > kLimit || dx < -kLimit || dy > kLimit || dy < -kLimit) return false;
-  return CrossClearlyNonZero(static_cast<int64_t>(c1.X) - p4.X, static_cast<int64_t>(c1.Y) - p4.Y,
-                             dx, dy) ||
-         CrossClearlyNonZero(static_cast<int64_t>(c2.X) - p4.X, static_cast<int64_t>(c2.Y) - p4.Y,
-                             dx, dy);
+  const int64_t dx = p4.X() - p1.X();
+  const int64_t dy = p4.Y() - p1.Y();
+  if (!P::kBelow31Bits && (dx > kLimit || dx < -kLimit || dy > kLimit || dy < -kLimit)) {
+    return false;
+  }
+  return CrossClearlyNonZero<P::kBelow31Bits>(c1.X() - p4.X(), c1.Y() - p4.Y(), dx, dy) ||
+         CrossClearlyNonZero<P::kBelow31Bits>(c2.X() - p4.X(), c2.Y() - p4.Y(), dx, dy);
 }
 
 class Flattener {
@@ -59,13 +79,14 @@ class Flattener {
   Flattener(const FlattenSettings& settings, std::vector<TPoint>& out)
       : settings_(settings), out_(out), zero_tolerance_(settings.ToleranceSq <= 0) {}
 
-  void SubdivideCubic(XY p1, XY c1, XY c2, XY p4, int depth) {
-    const XY p12 = Mid(p1, c1);
-    const XY p23 = Mid(c1, c2);
-    const XY p34 = Mid(c2, p4);
-    const XY p123 = Mid(p12, p23);
-    const XY p234 = Mid(p23, p34);
-    const XY p1234 = Mid(p123, p234);
+  template <typename P>
+  void SubdivideCubic(P p1, P c1, P c2, P p4, int depth) {
+    const P p12 = Mid(p1, c1);
+    const P p23 = Mid(c1, c2);
+    const P p34 = Mid(c2, p4);
+    const P p123 = Mid(p12, p23);
+    const P p234 = Mid(p23, p34);
+    const P p1234 = Mid(p123, p234);
 
     if (depth > settings_.RecursionLimit) {
       Append(p1234);
@@ -91,18 +112,24 @@ class Flattener {
   void FlattenRecord(TCMXOneRecord& record) {
     const std::vector<TPoint>& node = record.Node;
     out_.clear();
-    if (!node.empty()) Append(ToXY(node[0]));
+    if (!node.empty()) Append(WideXY::Of(node[0]));
     // Whole segments only: surplus nodes of a malformed count are ignored.
     const size_t segments = node.empty() ? 0 : (node.size() - 1) / 3;
+    ReserveForShallowLimit(node, segments);
     for (size_t i = 0; i < segments; ++i) {
       const TPoint& p1 = node[3 * i];
       const TPoint& c1 = node[3 * i + 1];
       const TPoint& c2 = node[3 * i + 2];
       const TPoint& p4 = node[3 * i + 3];
       if (!SamePosition(p1, c1) || !SamePosition(c2, p4)) {
-        SubdivideCubic(ToXY(p1), ToXY(c1), ToXY(c2), ToXY(p4), 0);
+        if (NotNegative(p1) && NotNegative(c1) && NotNegative(c2) && NotNegative(p4)) {
+          // The curve stays inside its control points, so all its means are ≥ 0.
+          SubdivideCubic(PackedXY::Of(p1), PackedXY::Of(c1), PackedXY::Of(c2), PackedXY::Of(p4), 0);
+        } else {
+          SubdivideCubic(WideXY::Of(p1), WideXY::Of(c1), WideXY::Of(c2), WideXY::Of(p4), 0);
+        }
       }
-      Append(ToXY(p4));
+      Append(WideXY::Of(p4));
     }
     TCMXRect box = kEmptyJobRect;
     for (const TPoint& p : out_) {
@@ -127,24 +154,43 @@ class Flattener {
  private:
   enum class Outcome { kAppend, kStop, kSplit };
 
-  void Append(XY p) {
+  // A curve yields at most 2^(RecursionLimit + 1) points before its end. For
+  // shallow limits (the preview's) room for that many is made up front, so
+  // the points are not moved as the array grows.
+  void ReserveForShallowLimit(const std::vector<TPoint>& node, size_t segments) {
+    constexpr int kShallowLimit = 5;
+    if (settings_.RecursionLimit > kShallowLimit) return;
+    const size_t per_curve = settings_.RecursionLimit < 0 ? 1 : size_t{2} << settings_.RecursionLimit;
+    size_t total = 1 + segments;
+    for (size_t i = 0; i < segments; ++i) {
+      if (!SamePosition(node[3 * i], node[3 * i + 1]) ||
+          !SamePosition(node[3 * i + 2], node[3 * i + 3])) {
+        total += per_curve;
+      }
+    }
+    out_.reserve(total);
+  }
+
+  template <typename P>
+  void Append(P p) {
     TPoint point;
-    point.X = p.X;
-    point.Y = p.Y;
+    point.X = static_cast<int32_t>(p.X());
+    point.Y = static_cast<int32_t>(p.Y());
     out_.push_back(point);
   }
 
   // The flatness tests of one level below the first.
-  Outcome Flatness(XY p1, XY c1, XY c2, XY p4, XY p1234, int depth) const {
+  template <typename P>
+  Outcome Flatness(P p1, P c1, P c2, P p4, P p1234, int depth) const {
     // Without a tolerance only a flat curve can stop, and most curves are
     // shown not to be flat without the divisions below.
     if (zero_tolerance_ && ClearlyNotFlat(p1, c1, c2, p4)) return Outcome::kSplit;
-    const double dx = (static_cast<double>(p4.X) - p1.X) / 10000;
-    const double dy = (static_cast<double>(p4.Y) - p1.Y) / 10000;
-    const double d2 = std::fabs((static_cast<double>(c1.X) - p4.X) / 10000 * dy -
-                                (static_cast<double>(c1.Y) - p4.Y) / 10000 * dx);
-    const double d3 = std::fabs((static_cast<double>(c2.X) - p4.X) / 10000 * dy -
-                                (static_cast<double>(c2.Y) - p4.Y) / 10000 * dx);
+    const double dx = static_cast<double>(p4.X() - p1.X()) / 10000;
+    const double dy = static_cast<double>(p4.Y() - p1.Y()) / 10000;
+    const double d2 = std::fabs(static_cast<double>(c1.X() - p4.X()) / 10000 * dy -
+                                static_cast<double>(c1.Y() - p4.Y()) / 10000 * dx);
+    const double d3 = std::fabs(static_cast<double>(c2.X() - p4.X()) / 10000 * dy -
+                                static_cast<double>(c2.Y() - p4.Y()) / 10000 * dx);
     const double l = dx * dx + dy * dy;
     const double tol = settings_.ToleranceSq;
     if (d2 > kCollinearEpsilon && d3 > kCollinearEpsilon) {
@@ -155,8 +201,10 @@ class Flattener {
       return Outcome::kAppend;
     } else if (d2 < kCollinearEpsilon && d3 < kCollinearEpsilon) {
       if (depth > 5) return Outcome::kStop;
-      const double kx = p1234.X - (static_cast<double>(p1.X) + p4.X) / 2;
-      const double ky = p1234.Y - (static_cast<double>(p1.Y) + p4.Y) / 2;
+      const double kx =
+          static_cast<double>(p1234.X()) - (static_cast<double>(p1.X()) + static_cast<double>(p4.X())) / 2;
+      const double ky =
+          static_cast<double>(p1234.Y()) - (static_cast<double>(p1.Y()) + static_cast<double>(p4.Y())) / 2;
       if (tol >= kx * kx + ky * ky) return Outcome::kAppend;
     }
     return Outcome::kSplit;

@@ -26,7 +26,9 @@ int32_t SegmentLength(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   return format::TruncInt32(std::sqrt(dx * dx + dy * dy) * 10000);
 }
 
-SegmentLead KnifeLeadByAngle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double k) {
+SegmentLead KnifeLead(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double k) {
+  SegmentLead lead;
+  if (KnifeLeadFromCosines(x1, y1, x2, y2, k, lead)) return lead;
   const double angle = SegmentAngle(x1, y1, x2, y2);
   return {format::TruncInt32(k * std::cos(angle)), format::TruncInt32(k * std::sin(angle))};
 }

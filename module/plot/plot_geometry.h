@@ -23,7 +23,12 @@ struct SegmentLead {
   int32_t X;
   int32_t Y;
 };
-inline SegmentLead KnifeLead(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double k);
+SegmentLead KnifeLead(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double k);
+
+// The same lead where the vector's direction cosines settle it without the
+// angle (nearly always); false where KnifeLead must compute it.
+inline bool KnifeLeadFromCosines(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double k,
+                                 SegmentLead& lead);
 
 // SegmentLength(…) >= length, for 0 ≤ length ≤ 2^30, mostly without measuring.
 inline bool SegmentAtLeast(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t length);
@@ -35,33 +40,27 @@ inline bool SegmentAtLeast(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32
 inline bool TurnBelowThirtyDegrees(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2,
                                    int32_t y2);
 
-// The lead from cos and sin of the segment's angle, as written.
-SegmentLead KnifeLeadByAngle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double k);
-
 // Inline: the HPGL writer calls these for every point it writes.
 
-inline SegmentLead KnifeLead(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double k) {
+inline bool KnifeLeadFromCosines(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double k,
+                                 SegmentLead& lead) {
   // The direction cosines dx/|v|, dy/|v| lie within a few units in the last
   // place of cos and sin of the segment's angle; where every value within
   // kSlack × k of k·dx/|v| truncates alike, that is the lead. Near a whole
-  // number, and for offsets beyond kMaxK, the angle is computed.
+  // number, and for offsets beyond kMaxK, the angle decides.
   constexpr double kSlack = 1e-9;
   constexpr double kMaxK = 1e9;  // job units; the leads then fit 32 bits
   const double dx = static_cast<double>(x2) - x1;
   const double dy = static_cast<double>(y2) - y1;
-  if (k > 0 && k <= kMaxK && (dx != 0 || dy != 0)) {
-    const double scale = k / std::sqrt(dx * dx + dy * dy);
-    const double slack = k * kSlack;
-    const double lx = scale * dx;
-    const double ly = scale * dy;
-    // Conversion truncates toward zero, as Trunc does.
-    const int32_t x = static_cast<int32_t>(lx - slack);
-    const int32_t y = static_cast<int32_t>(ly - slack);
-    if (x == static_cast<int32_t>(lx + slack) && y == static_cast<int32_t>(ly + slack)) {
-      return {x, y};
-    }
-  }
-  return KnifeLeadByAngle(x1, y1, x2, y2, k);
+  if (!(k > 0 && k <= kMaxK) || (dx == 0 && dy == 0)) return false;
+  const double scale = k / std::sqrt(dx * dx + dy * dy);
+  const double slack = k * kSlack;
+  const double lx = scale * dx;
+  const double ly = scale * dy;
+  // Conversion truncates toward zero, as Trunc does.
+  lead.X = static_cast<int32_t>(lx - slack);
+  lead.Y = static_cast<int32_t>(ly - slack);
+  return lead.X == static_cast<int32_t>(lx + slack) && lead.Y == static_cast<int32_t>(ly + slack);
 }
 
 inline bool SegmentAtLeast(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t length) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <string_view>
@@ -67,6 +68,9 @@ int32_t Shift(int32_t base, double offset) { return Shift(base, format::TruncInt
 int32_t PlotterUnits(int32_t job_units) {
   return job_units / kJobUnitsPerPlotterUnit;
 }
+
+// Marks a lead still to be computed; no lead reaches the 32-bit minimum.
+constexpr SegmentLead kOpenLead{std::numeric_limits<int32_t>::min(), 0};
 
 // Room for a plotter coordinate in decimal: a sign and ten digits.
 constexpr size_t kMaxCoordinateText = 11;
@@ -213,6 +217,15 @@ void PltWriter::CutPath(const TCMXOneRecord& rec) {
   }
 
   const double k = params_.KnifeOffset * kJobUnitsPerMm;
+  // The leads first, in a loop of their own where the square roots and
+  // divisions of successive segments overlap; those the cosines leave open
+  // are computed in order below.
+  leads_.resize(n);
+  for (size_t i = 1; i < n; ++i) {
+    if (!KnifeLeadFromCosines(p[i - 1].X, p[i - 1].Y, p[i].X, p[i].Y, k, leads_[i])) {
+      leads_[i] = kOpenLead;
+    }
+  }
   // A turn is only passed over where its radius, Trunc(k), would fit.
   const bool may_pass_turns = k < 2147483648.0;
   // Whether the segment before B was long enough to turn at.
@@ -232,7 +245,7 @@ void PltWriter::CutPath(const TCMXOneRecord& rec) {
                       SegmentLength(a.X, a.Y, b.X, b.Y));
     }
     // The holder runs ahead of the tip by the offset along the cut.
-    const SegmentLead lead = KnifeLead(a.X, a.Y, b.X, b.Y, k);
+    const SegmentLead lead = leads_[i].X != kOpenLead.X ? leads_[i] : KnifeLead(a.X, a.Y, b.X, b.Y, k);
     EmitMove(Shift(b.X, lead.X), Shift(b.Y, lead.Y), true);
     in_long = out_long;
   }

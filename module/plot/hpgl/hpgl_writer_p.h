@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "module/plot/hpgl/plt_sink.h"
+#include "module/plot/plot_geometry.h"
 #include "module/plot/plot_state.h"
 
 namespace norv::hpgl {
@@ -78,6 +80,8 @@ class PltWriter {
   // for the longest).
   Command pd_, pu_, dev_, term_, term_pu_;
   std::string line_;
+  // The knife's leads of the path being cut, by end point.
+  std::vector<SegmentLead> leads_;
 
   // Crop-mark corner limits in mm (right and top edge of the job less 6 mm).
   double crop_max_x_ = 0;
