@@ -57,8 +57,8 @@ bool CrossClearlyNonZero(int64_t a, int64_t b, int64_t dx, int64_t dy) {
   const uint64_t size = static_cast<uint64_t>(c < 0 ? -c : c);
   // Both terms are below 2^62, so the bound is at most 4096.
   if (size >= 4098) return true;
-  const uint64_t bound = (static_cast<uint64_t>(t1 < 0 ? -t1 : t1) +
-                          static_cast<uint64_t>(t2 < 0 ? -t2 : t2)) >> 51;
+  const uint64_t bound =
+      (static_cast<uint64_t>(t1 < 0 ? -t1 : t1) + static_cast<uint64_t>(t2 < 0 ? -t2 : t2)) >> 51;
   return size >= bound + 2;
 }
 
@@ -160,7 +160,8 @@ class Flattener {
   void ReserveForShallowLimit(const std::vector<TPoint>& node, size_t segments) {
     constexpr int kShallowLimit = 5;
     if (settings_.RecursionLimit > kShallowLimit) return;
-    const size_t per_curve = settings_.RecursionLimit < 0 ? 1 : size_t{2} << settings_.RecursionLimit;
+    const size_t per_curve =
+        settings_.RecursionLimit < 0 ? 1 : size_t{2} << settings_.RecursionLimit;
     size_t total = 1 + segments;
     for (size_t i = 0; i < segments; ++i) {
       if (!SamePosition(node[3 * i], node[3 * i + 1]) ||
@@ -201,10 +202,10 @@ class Flattener {
       return Outcome::kAppend;
     } else if (d2 < kCollinearEpsilon && d3 < kCollinearEpsilon) {
       if (depth > 5) return Outcome::kStop;
-      const double kx =
-          static_cast<double>(p1234.X()) - (static_cast<double>(p1.X()) + static_cast<double>(p4.X())) / 2;
-      const double ky =
-          static_cast<double>(p1234.Y()) - (static_cast<double>(p1.Y()) + static_cast<double>(p4.Y())) / 2;
+      const double kx = static_cast<double>(p1234.X()) -
+                        (static_cast<double>(p1.X()) + static_cast<double>(p4.X())) / 2;
+      const double ky = static_cast<double>(p1234.Y()) -
+                        (static_cast<double>(p1.Y()) + static_cast<double>(p4.Y())) / 2;
       if (tol >= kx * kx + ky * ky) return Outcome::kAppend;
     }
     return Outcome::kSplit;

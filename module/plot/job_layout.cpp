@@ -52,7 +52,8 @@ void ScaleAndMirrorJob(PlotState& plot) {
     const int64_t from_left = mirror ? static_cast<int64_t>(jr.Right) - p.X
                                      : static_cast<int64_t>(p.X) - jr.Left;
     p.X = format::TruncInt32(Scaled(static_cast<double>(from_left), sw));
-    p.Y = format::TruncInt32(Scaled(static_cast<double>(static_cast<int64_t>(p.Y) - jr.Bottom), sh));
+    const int64_t from_bottom = static_cast<int64_t>(p.Y) - jr.Bottom;
+    p.Y = format::TruncInt32(Scaled(static_cast<double>(from_bottom), sh));
   });
   jr.Right = format::TruncInt32(static_cast<double>(static_cast<int64_t>(jr.Right) - jr.Left) * sw / 100);
   jr.Top = format::TruncInt32(static_cast<double>(static_cast<int64_t>(jr.Top) - jr.Bottom) * sh / 100);

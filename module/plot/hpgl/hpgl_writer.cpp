@@ -92,10 +92,6 @@ char* Command::AppendTo(char* at) const {
   return at + text_.size();
 }
 
-namespace {
-
-}  // namespace
-
 PltWriter::PltWriter(PlotState& plot, PltSink& sink)
     : plot_(plot),
       params_(plot.Parameters),
@@ -245,7 +241,8 @@ void PltWriter::CutPath(const TCMXOneRecord& rec) {
                       SegmentLength(a.X, a.Y, b.X, b.Y));
     }
     // The holder runs ahead of the tip by the offset along the cut.
-    const SegmentLead lead = leads_[i].X != kOpenLead.X ? leads_[i] : KnifeLead(a.X, a.Y, b.X, b.Y, k);
+    const SegmentLead lead =
+        leads_[i].X != kOpenLead.X ? leads_[i] : KnifeLead(a.X, a.Y, b.X, b.Y, k);
     EmitMove(Shift(b.X, lead.X), Shift(b.Y, lead.Y), true);
     in_long = out_long;
   }

@@ -183,7 +183,8 @@ struct Flattener {
     out.push_back(node[0]);
     for (size_t i = 0; i + 3 < node.size(); i += 3) {
       const TPoint &p1 = node[i], &c1 = node[i + 1], &c2 = node[i + 2], &p4 = node[i + 3];
-      if (p1.X != c1.X || p1.Y != c1.Y || c2.X != p4.X || c2.Y != p4.Y) Subdivide(p1, c1, c2, p4, 0);
+      if (p1.X != c1.X || p1.Y != c1.Y || c2.X != p4.X || c2.Y != p4.Y)
+        Subdivide(p1, c1, c2, p4, 0);
       out.push_back(p4);
     }
     return out;
@@ -252,12 +253,18 @@ std::vector<TPoint> RandomNodes(std::mt19937& random, int kind, int segments) {
   for (int s = 0; s < segments; ++s) {
     const auto next = [&]() {
       switch (kind) {
-        case 0: return P(span(random), span(random));
-        case 1: return P(-span(random), -span(random));
-        case 2: return P(span(random) - 1000000, span(random) - 1000000);
-        case 3: return P(wide(random), wide(random));
-        case 5: return P(at.X + small(random), at.Y + small(random));
-        default: return P(span(random), span(random));
+        case 0:
+          return P(span(random), span(random));
+        case 1:
+          return P(-span(random), -span(random));
+        case 2:
+          return P(span(random) - 1000000, span(random) - 1000000);
+        case 3:
+          return P(wide(random), wide(random));
+        case 5:
+          return P(at.X + small(random), at.Y + small(random));
+        default:
+          return P(span(random), span(random));
       }
     };
     TPoint c1 = next(), c2 = next(), p4 = next();
@@ -279,10 +286,13 @@ std::vector<TPoint> RandomNodes(std::mt19937& random, int kind, int segments) {
 
 TEST(FlattenRecords, GivesThePlainSubdivisionsPoints) {
   std::mt19937 random(0xF1A7);
-  const FlattenSettings settings[] = {
-      {kPreviewRecursionLimit, 0, true}, {kRunRecursionLimit, 0.025 * 0.025, false},
-      {kRunRecursionLimit, 0.05 * 0.05, true}, {kRunRecursionLimit, 0.5 * 0.5, false},
-      {kRunRecursionLimit, 1.0, false}, {1, 0.01, false}, {8, 0, false}};
+  const FlattenSettings settings[] = {{kPreviewRecursionLimit, 0, true},
+                                      {kRunRecursionLimit, 0.025 * 0.025, false},
+                                      {kRunRecursionLimit, 0.05 * 0.05, true},
+                                      {kRunRecursionLimit, 0.5 * 0.5, false},
+                                      {kRunRecursionLimit, 1.0, false},
+                                      {1, 0.01, false},
+                                      {8, 0, false}};
   for (int trial = 0; trial < 120; ++trial) {
     const int kind = trial % 6;
     const FlattenSettings& s = settings[trial / 6 % 7];

@@ -47,8 +47,8 @@ struct Node {
   Link Curr, Prev, Next;
 };
 
-inline bool GreedyChain(const TCMXRecords& job, const std::vector<int32_t>& band,
-                        TPoint& position, std::vector<int32_t>& chain) {
+inline bool GreedyChain(const TCMXRecords& job, const std::vector<int32_t>& band, TPoint& position,
+                        std::vector<int32_t>& chain) {
   std::vector<bool> taken(band.size(), false);
   chain.clear();
   for (size_t step = 0; step < band.size(); ++step) {
@@ -186,8 +186,8 @@ inline void FirstPointsByAngle(PlotState& plot) {
   for (int32_t index : plot.PlotOrder.Item) {
     TCMXOneRecord& r = plot.JobRecords.Sbp[index];
     const int32_t n = r.PointCount();
-    const bool closed = n >= 3 && r.Point.front().X == r.Point.back().X &&
-                        r.Point.front().Y == r.Point.back().Y;
+    const bool closed =
+        n >= 3 && r.Point.front().X == r.Point.back().X && r.Point.front().Y == r.Point.back().Y;
     if (closed) {
       int32_t best_k = 0;
       double best = std::numeric_limits<double>::infinity();

@@ -24,7 +24,8 @@ std::vector<Segment> Segments() {
   std::mt19937 random(0x6E0);
   std::uniform_int_distribution<int32_t> coord(-1000000, 1000000);
   std::uniform_int_distribution<int32_t> tiny(-3, 3);
-  for (int i = 0; i < 4000; ++i) out.push_back({coord(random), coord(random), coord(random), coord(random)});
+  for (int i = 0; i < 4000; ++i)
+    out.push_back({coord(random), coord(random), coord(random), coord(random)});
   for (int i = 0; i < 500; ++i) out.push_back({0, 0, tiny(random), tiny(random)});
   for (int degrees = 0; degrees < 360; ++degrees) {
     for (double length : {1250.0, 100000.0, 1e9}) {
@@ -92,7 +93,8 @@ TEST(SegmentAtLeast, AgreesWithSegmentLength) {
       continue;
     }
     const int64_t l = length;
-    for (int64_t limit : {int64_t{0}, int64_t{1}, int64_t{1249}, int64_t{1250}, int64_t{1251}, l - 1, l, l + 1}) {
+    for (int64_t limit :
+         {int64_t{0}, int64_t{1}, int64_t{1249}, int64_t{1250}, int64_t{1251}, l - 1, l, l + 1}) {
       if (limit < 0 || limit > (int64_t{1} << 30)) continue;
       ASSERT_EQ(SegmentAtLeast(s.x1, s.y1, s.x2, s.y2, static_cast<int32_t>(limit)), l >= limit)
           << s.x1 << "," << s.y1 << " " << s.x2 << "," << s.y2 << " limit " << limit;
@@ -126,8 +128,8 @@ TEST(TurnBelowThirtyDegrees, OnlyForTurnsTheAnglesPutUnderThirty) {
   int below = 0;
   for (int i = 0; i < 20000; ++i) {
     const double a = heading(random);
-    const double turn = i % 2 ? (kPi / 6 + near_thirty(random)) * (i % 4 == 1 ? 1 : -1)
-                              : any_turn(random);
+    const double turn =
+        i % 2 ? (kPi / 6 + near_thirty(random)) * (i % 4 == 1 ? 1 : -1) : any_turn(random);
     const double l1 = length(random), l2 = length(random);
     const int32_t x1 = 1000000 + static_cast<int32_t>(l1 * std::cos(a));
     const int32_t y1 = 1000000 + static_cast<int32_t>(l1 * std::sin(a));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,9 +12,9 @@
 #include "module/plot/hpgl/hpgl_writer_p.h"
 #include "module/plot/plot_geometry.h"
 #include "platform/base/errors.h"
-#include "platform/format/numbers.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/run_folder.h"
+#include "platform/format/numbers.h"
 #include "tests/module/plot/hpgl/hpgl_test_support.h"
 #include "tests/support/temp_run_folder.h"
 
@@ -188,6 +189,7 @@ std::vector<std::string> PlainCut(PlotState plot, const Path& path) {
 // Paths of long sides with turns of any size (many near 30°), runs of short
 // steps as flattening leaves them, axis-parallel corners and repeated points.
 Path RandomPath(std::mt19937& random) {
+  constexpr double kQuarter = std::numbers::pi / 2;
   std::uniform_real_distribution<double> any_turn(-3.1, 3.1);
   std::uniform_real_distribution<double> near_thirty(0.51, 0.54);
   std::uniform_real_distribution<double> gentle(-0.2, 0.2);
@@ -199,15 +201,29 @@ Path RandomPath(std::mt19937& random) {
   for (int i = 0; i < 60; ++i) {
     double step = 0;
     switch (kind(random)) {
-      case 0: heading += any_turn(random); step = long_side(random); break;
-      case 1: heading += near_thirty(random) * (i % 2 ? 1 : -1); step = long_side(random); break;
-      case 2: heading = std::round(heading / 1.5707963267948966) * 1.5707963267948966 + 1.5707963267948966;
-              step = long_side(random); break;
-      case 3: path.push_back(path.back()); continue;
-      default: heading += gentle(random); step = short_step(random); break;
+      case 0:
+        heading += any_turn(random);
+        step = long_side(random);
+        break;
+      case 1:
+        heading += near_thirty(random) * (i % 2 ? 1 : -1);
+        step = long_side(random);
+        break;
+      case 2:
+        heading = (std::round(heading / kQuarter) + 1) * kQuarter;  // a square corner
+        step = long_side(random);
+        break;
+      case 3:
+        path.push_back(path.back());
+        continue;
+      default:
+        heading += gentle(random);
+        step = short_step(random);
+        break;
     }
-    path.emplace_back(path.back().first + static_cast<int32_t>(std::lround(step * std::cos(heading))),
-                      path.back().second + static_cast<int32_t>(std::lround(step * std::sin(heading))));
+    path.emplace_back(
+        path.back().first + static_cast<int32_t>(std::lround(step * std::cos(heading))),
+        path.back().second + static_cast<int32_t>(std::lround(step * std::sin(heading))));
   }
   return path;
 }
