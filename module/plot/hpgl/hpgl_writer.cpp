@@ -222,7 +222,8 @@ void PltWriter::CutPath(const TCMXOneRecord& rec) {
       leads_[i] = kOpenLead;
     }
   }
-  // A turn is only passed over where its radius, Trunc(k), would fit.
+  // A turn that draws nothing is only passed over where the radius it starts
+  // with, Trunc(k), fits 32 bits; otherwise the turn itself fails as it must.
   const bool may_pass_turns = k < 2147483648.0;
   // Whether the segment before B was long enough to turn at.
   bool in_long = false;
