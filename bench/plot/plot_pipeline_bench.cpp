@@ -73,7 +73,15 @@ double PeakResidentMiB() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
 }
 
-void BM_StoreToPltFile(benchmark::State& state) {
+// The job settings of one benchmark: the sorting and the curve quality; knife
+// offset 0.25 mm, 100 mm bands.
+struct PipelineCase {
+  int32_t sort_combo;
+  int32_t curve_quality_combo;
+  bool first_point_and_overcut;  // by angle, 1 mm overcut
+};
+
+void RunPipeline(benchmark::State& state, const PipelineCase& c) {
   const int64_t segments = state.range(0);
   const TShapeData store = Lettering(segments);
   const std::filesystem::path plt =
@@ -82,10 +90,13 @@ void BM_StoreToPltFile(benchmark::State& state) {
     PlotState plot;
     plot.Parameters.HPGL.DEV = ",";
     plot.Parameters.KnifeOffset = 0.25;
-    plot.Parameters.SortCombo = 2;
-    plot.Parameters.ChangeFirstPointCombo = 1;
-    plot.Parameters.CloseCurve = true;
-    plot.Parameters.CloseCurveVal = 1;
+    plot.Parameters.SortCombo = c.sort_combo;
+    plot.Parameters.CurveQualityCombo = c.curve_quality_combo;
+    if (c.first_point_and_overcut) {
+      plot.Parameters.ChangeFirstPointCombo = 1;
+      plot.Parameters.CloseCurve = true;
+      plot.Parameters.CloseCurveVal = 1;
+    }
     ComputeSelectionRect(store, plot.LostObjectCount, plot.SelectionRect);
     ConvertStoreToJob(store, plot.JobRecords);
     FlattenRecords(plot.JobRecords, {kPreviewRecursionLimit, 0, false}, -1);
@@ -104,7 +115,22 @@ void BM_StoreToPltFile(benchmark::State& state) {
   std::filesystem::remove(plt);
 }
 
+// The optimising sort at "good" quality, first points by angle and overcut.
+void BM_StoreToPltFile(benchmark::State& state) {
+  RunPipeline(state, {2, 1, true});
+}
+
+// The block sort at draft quality.
+void BM_StoreToPltFileBlockSortDraft(benchmark::State& state) {
+  RunPipeline(state, {1, 4, false});
+}
+
 BENCHMARK(BM_StoreToPltFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreToPltFileBlockSortDraft)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace norv

@@ -16,15 +16,6 @@ constexpr double kPi = std::numbers::pi;
 
 bool SamePosition(const TPoint& a, const TPoint& b) { return a.X == b.X && a.Y == b.Y; }
 
-// Travel in mm from the last point of record a to the first point of record b.
-double Travel(const TCMXRecords& job, int32_t a, int32_t b) {
-  const TPoint& from = job.Sbp[a].Point.back();
-  const TPoint& to = job.Sbp[b].Point.front();
-  const double dx = to.X / 10000.0 - from.X / 10000.0;
-  const double dy = to.Y / 10000.0 - from.Y / 10000.0;
-  return std::sqrt(dx * dx + dy * dy);
-}
-
 // One end of a ring node: the node it names, its record, and the travel.
 struct TGreedRec {
   int32_t ShN = 0;
@@ -41,42 +32,83 @@ struct TGreedOrder {
 
 constexpr double kLockedTravel = 2147483647;
 
+// A path's first and last point in mm (coordinate / 10000), the values every
+// travel is computed from, worked out once per record.
+struct PathEnds {
+  double first_x, first_y;
+  double last_x, last_y;
+};
+
+PathEnds EndsOf(const TCMXOneRecord& r) {
+  const TPoint& first = r.Point.front();
+  const TPoint& last = r.Point.back();
+  return {first.X / 10000.0, first.Y / 10000.0, last.X / 10000.0, last.Y / 10000.0};
+}
+
+// Squared travel in mm² from the end of `from` to the start of `to`.
+double TravelSq(const PathEnds& from, const PathEnds& to) {
+  const double dx = to.first_x - from.last_x;
+  const double dy = to.first_y - from.last_y;
+  return dx * dx + dy * dy;
+}
+
+// Travel in mm from the last point of one path to the first point of another.
+double Travel(const PathEnds& from, const PathEnds& to) { return std::sqrt(TravelSq(from, to)); }
+
 // Chooses, from the band's records in their order, a chain that always goes
 // to the nearest start; `position` is the knife position carried across bands.
+// The records still to choose from are kept packed in their order.
 bool GreedyChain(const TCMXRecords& job, const std::vector<int32_t>& band, TPoint& position,
                  std::vector<int32_t>& chain) {
-  std::vector<bool> taken(band.size(), false);
+  struct Open {
+    double first_x, first_y;  // job units
+    int32_t index;
+  };
+  std::vector<Open> open;
+  open.reserve(band.size());
+  for (int32_t index : band) {
+    const auto& points = job.Sbp[index].Point;
+    // A record without points can never be chosen, so the chain cannot be
+    // completed.
+    if (points.empty()) return false;
+    open.push_back({static_cast<double>(points.front().X), static_cast<double>(points.front().Y),
+                    index});
+  }
   chain.clear();
-  for (size_t step = 0; step < band.size(); ++step) {
+  while (!open.empty()) {
+    const double px = position.X;
+    const double py = position.Y;
     double best = std::numeric_limits<double>::infinity();
-    size_t pick = band.size();
-    for (size_t i = 0; i < band.size(); ++i) {
-      if (taken[i]) continue;
-      const auto& points = job.Sbp[band[i]].Point;
-      if (points.empty()) continue;
-      const double dx = static_cast<double>(points.front().X) - position.X;
-      const double dy = static_cast<double>(points.front().Y) - position.Y;
+    size_t pick = 0;
+    for (size_t i = 0; i < open.size(); ++i) {
+      const double dx = open[i].first_x - px;
+      const double dy = open[i].first_y - py;
       const double d = dx * dx + dy * dy;
       if (d <= best) {  // on equal distance the later record wins
         best = d;
         pick = i;
       }
     }
-    if (pick == band.size()) return false;
-    taken[pick] = true;
-    chain.push_back(band[pick]);
-    position = job.Sbp[band[pick]].Point.back();
+    const int32_t index = open[pick].index;
+    open.erase(open.begin() + static_cast<std::ptrdiff_t>(pick));
+    chain.push_back(index);
+    position = job.Sbp[index].Point.back();
   }
   return true;
 }
 
-std::vector<TGreedOrder> MakeRing(const TCMXRecords& job, const std::vector<int32_t>& chain) {
+// The ring over the chain, nodes in chain order; `ends` gets each node's path
+// ends by ring position.
+std::vector<TGreedOrder> MakeRing(const TCMXRecords& job, const std::vector<int32_t>& chain,
+                                  std::vector<PathEnds>& ends) {
   const int32_t n = static_cast<int32_t>(chain.size());
+  ends.clear();
+  for (int32_t index : chain) ends.push_back(EndsOf(job.Sbp[index]));
   std::vector<TGreedOrder> ring(chain.size());
   for (int32_t k = 0; k < n; ++k) {
     const int32_t next = k + 1 < n ? k + 1 : 0;
     ring[k].Curr = {k, chain[k], false, 0};
-    ring[k].Next = {next, chain[next], false, Travel(job, chain[k], chain[next])};
+    ring[k].Next = {next, chain[next], false, Travel(ends[k], ends[next])};
   }
   for (int32_t k = 0; k < n; ++k) {
     const int32_t prev = k > 0 ? k - 1 : n - 1;
@@ -86,32 +118,43 @@ std::vector<TGreedOrder> MakeRing(const TCMXRecords& job, const std::vector<int3
 }
 
 // One pass over the ring that moves a node next to a nearer one when that
-// shortens the travel.
-void ImproveRing(const TCMXRecords& job, std::vector<TGreedOrder>& ring) {
+// shortens the travel. A link end names a node by position and record alike,
+// so travels are looked up by position.
+void ImproveRing(std::vector<TGreedOrder>& ring, const std::vector<PathEnds>& ends) {
   const int32_t n = static_cast<int32_t>(ring.size());
+  // Nodes whose both links are locked are never chosen to move next to.
+  std::vector<char> fixed(ring.size(), 0);
+  const auto refresh = [&](int32_t k) { fixed[k] = ring[k].Prev.Locked && ring[k].Next.Locked; };
   for (int32_t q = 0; q < n; ++q) {
     TGreedOrder& node = ring[q];
     const double m = node.Prev.Dist;
     const double nn = node.Next.Dist;
     double best = nn < m ? nn : m;
+    // A squared travel this far above best² has a root of best or more; only
+    // the rest are measured exactly as Travel does.
+    constexpr double kRootSlack = 1 + 1e-12;
+    double best_sq = best * best * kRootSlack;
     int32_t w = -1;
+    const PathEnds& to = ends[q];
     for (int32_t i = 0; i < n; ++i) {
-      const TGreedOrder& cand = ring[i];
-      const int32_t rec = cand.Curr.CMX;
+      const double sq = TravelSq(ends[i], to);
+      if (sq >= best_sq) continue;
+      const int32_t rec = ring[i].Curr.CMX;
       if (rec == node.Curr.CMX || rec == node.Next.CMX || rec == node.Prev.CMX) continue;
-      if (cand.Prev.Locked && cand.Next.Locked) continue;
-      const double r = Travel(job, rec, node.Curr.CMX);
+      if (fixed[i]) continue;
+      const double r = std::sqrt(sq);
       if (r < best) {
         best = r;
+        best_sq = best * best * kRootSlack;
         w = i;
       }
     }
     if (w < 0) continue;
     const TGreedOrder& wn = ring[w];
     const double o = best;
-    const double d = wn.Prev.Locked ? kLockedTravel : Travel(job, wn.Prev.CMX, node.Curr.CMX);
-    const double e = wn.Next.Locked ? kLockedTravel : Travel(job, wn.Next.CMX, node.Curr.CMX);
-    const double qq = Travel(job, node.Next.CMX, node.Prev.CMX);
+    const double d = wn.Prev.Locked ? kLockedTravel : Travel(ends[wn.Prev.ShN], to);
+    const double e = wn.Next.Locked ? kLockedTravel : Travel(ends[wn.Next.ShN], to);
+    const double qq = Travel(ends[node.Next.ShN], ends[node.Prev.ShN]);
     const double pw = wn.Prev.Dist;
     const double nw = wn.Next.Dist;
     const double u = m + nn + pw + nw;
@@ -125,6 +168,8 @@ void ImproveRing(const TCMXRecords& job, std::vector<TGreedOrder>& ring) {
     const TGreedRec q_next = node.Next;
     ring[q_prev.ShN].Next = {q_next.ShN, q_next.CMX, false, qq};
     ring[q_next.ShN].Prev = {q_prev.ShN, q_prev.CMX, false, qq};
+    refresh(q_prev.ShN);
+    refresh(q_next.ShN);
     const TGreedRec self = node.Curr;
     if (a <= b) {
       // Between w and the node after it.
@@ -133,6 +178,7 @@ void ImproveRing(const TCMXRecords& job, std::vector<TGreedOrder>& ring) {
       node.Prev = {w, ring[w].Curr.CMX, true, o};
       node.Next = {after.ShN, after.CMX, true, e};
       ring[after.ShN].Prev = {self.ShN, self.CMX, true, e};
+      refresh(after.ShN);
     } else {
       // Between the node before w and w.
       const TGreedRec before = ring[w].Prev;
@@ -140,29 +186,30 @@ void ImproveRing(const TCMXRecords& job, std::vector<TGreedOrder>& ring) {
       node.Prev = {before.ShN, before.CMX, true, d};
       node.Next = {w, ring[w].Curr.CMX, true, o};
       ring[w].Prev = {self.ShN, self.CMX, true, o};
+      refresh(before.ShN);
     }
+    refresh(w);
+    refresh(q);
   }
 }
 
+// The exchange sort by band, as a stable sort: both leave records of one band
+// in their previous order, so the orders are the same.
 void BlockSort(PlotState& plot) {
   OneBased<int32_t>& order = plot.PlotOrder.Item;
   const double block = plot.Layout.BlockHeight;
-  const auto key = [&](int32_t index) {
-    return format::Int(plot.JobRecords.Sbp[index].PointRect.Bottom / block);
+  struct Keyed {
+    double band;
+    int32_t index;
   };
-  const int32_t count = order.Count();
-  // Exchange passes as written; stops early once a pass swaps nothing, which
-  // gives the same order.
-  for (int32_t pass = 0; pass < count; ++pass) {
-    bool swapped = false;
-    for (int32_t i = 1; i < count; ++i) {
-      if (key(order[i]) > key(order[i + 1])) {
-        std::swap(order[i], order[i + 1]);
-        swapped = true;
-      }
-    }
-    if (!swapped) break;
+  std::vector<Keyed> keyed;
+  keyed.reserve(static_cast<size_t>(order.Count()));
+  for (int32_t index : order) {
+    keyed.push_back({format::Int(plot.JobRecords.Sbp[index].PointRect.Bottom / block), index});
   }
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const Keyed& x, const Keyed& y) { return x.band < y.band; });
+  for (int32_t i = 1; i <= order.Count(); ++i) order[i] = keyed[static_cast<size_t>(i - 1)].index;
 }
 
 void OptimisingSort(PlotState& plot) {
@@ -201,6 +248,7 @@ void OptimisingSort(PlotState& plot) {
   result.reserve(static_cast<size_t>(order.Count()));
   TPoint position;  // the origin
   std::vector<int32_t> chain;
+  std::vector<PathEnds> ends;
   for (const std::vector<int32_t>& band : members) {
     if (band.size() < 3) {
       result.insert(result.end(), band.begin(), band.end());
@@ -210,8 +258,8 @@ void OptimisingSort(PlotState& plot) {
       plot.SortFailed = true;
       return;
     }
-    std::vector<TGreedOrder> ring = MakeRing(job, chain);
-    if (static_cast<int32_t>(ring.size()) < kMaxBandForImprovement) ImproveRing(job, ring);
+    std::vector<TGreedOrder> ring = MakeRing(job, chain, ends);
+    if (static_cast<int32_t>(ring.size()) < kMaxBandForImprovement) ImproveRing(ring, ends);
     int32_t at = 0;
     for (size_t step = 0; step < ring.size(); ++step) {
       result.push_back(ring[at].Curr.CMX);
@@ -236,11 +284,10 @@ bool IsClosed(const TCMXOneRecord& r) {
 }
 
 // Starts a closed path at point k: P[k] … P[n−1], P[1] … P[k]. Only the
-// coordinates move.
-void RotateStart(TCMXOneRecord& r, int32_t k) {
+// coordinates move; `xy` is scratch space kept across records.
+void RotateStart(TCMXOneRecord& r, int32_t k, std::vector<std::pair<int32_t, int32_t>>& xy) {
   const int32_t n = r.PointCount();
-  std::vector<std::pair<int32_t, int32_t>> xy;
-  xy.reserve(static_cast<size_t>(n));
+  xy.clear();
   for (int32_t i = k; i < n; ++i) xy.emplace_back(r.Point[i].X, r.Point[i].Y);
   for (int32_t i = 1; i <= k; ++i) xy.emplace_back(r.Point[i].X, r.Point[i].Y);
   for (int32_t i = 0; i < n; ++i) {
@@ -249,26 +296,58 @@ void RotateStart(TCMXOneRecord& r, int32_t k) {
   }
 }
 
+// How closely the segment from a to b points along (ce, se) = (cos e, sin e):
+// the cosine of the angle between them, within 10^-15 of it. An empty
+// segment counts as pointing down, the direction SegmentAngle gives it.
+double Alignment(const TPoint& a, const TPoint& b, double ce, double se) {
+  const double dx = static_cast<double>(b.X) - a.X;
+  const double dy = static_cast<double>(b.Y) - a.Y;
+  if (dx == 0 && dy == 0) return -se;
+  return (dx * ce + dy * se) / std::sqrt(dx * dx + dy * dy);
+}
+
+// The first segment k of a closed record whose direction is nearest to e,
+// |AngleDifference(e, direction)| smallest. The angles, both within 10^-14
+// of the true ones, are only computed for segments whose alignment comes
+// within kAlignmentSlack of the best: no other can be as near.
+int32_t NearestDirection(const TCMXOneRecord& r, double e, std::vector<double>& alignment) {
+  constexpr double kAlignmentSlack = 1e-9;
+  const int32_t n = r.PointCount();
+  const double ce = std::cos(e);
+  const double se = std::sin(e);
+  alignment.clear();
+  double most = -std::numeric_limits<double>::infinity();
+  for (int32_t k = 0; k <= n - 2; ++k) {
+    alignment.push_back(Alignment(r.Point[k], r.Point[k + 1], ce, se));
+    most = std::max(most, alignment.back());
+  }
+  int32_t best_k = 0;
+  double best = std::numeric_limits<double>::infinity();
+  for (int32_t k = 0; k <= n - 2; ++k) {
+    if (alignment[static_cast<size_t>(k)] < most - kAlignmentSlack) continue;
+    double direction = SegmentAngle(r.Point[k].X, r.Point[k].Y, r.Point[k + 1].X,
+                                    r.Point[k + 1].Y);
+    if (direction < 0) direction += 2 * kPi;
+    const double diff = std::fabs(AngleDifference(e, direction));
+    if (diff < best) {
+      best = diff;
+      best_k = k;
+    }
+  }
+  return best_k;
+}
+
 void FirstPointsByAngle(PlotState& plot) {
   const TParameters& p = plot.Parameters;
   double e = p.RotateAxis ? 0.0 : kPi / 2;
+  std::vector<double> alignment;
+  std::vector<std::pair<int32_t, int32_t>> xy;
   for (int32_t index : plot.PlotOrder.Item) {
     TCMXOneRecord& r = plot.JobRecords.Sbp[index];
     const int32_t n = r.PointCount();
     if (IsClosed(r)) {
-      int32_t best_k = 0;
-      double best = std::numeric_limits<double>::infinity();
-      for (int32_t k = 0; k <= n - 2; ++k) {
-        double direction = SegmentAngle(r.Point[k].X, r.Point[k].Y, r.Point[k + 1].X,
-                                        r.Point[k + 1].Y);
-        if (direction < 0) direction += 2 * kPi;
-        const double diff = std::fabs(AngleDifference(e, direction));
-        if (diff < best) {
-          best = diff;
-          best_k = k;
-        }
-      }
-      if (best_k > 0 && best_k < n - 1) RotateStart(r, best_k);
+      const int32_t best_k = NearestDirection(r, e, alignment);
+      if (best_k > 0 && best_k < n - 1) RotateStart(r, best_k, xy);
 
       // Start and end inside the first straight stretch rather than at a corner.
       const int32_t first_length =
@@ -301,6 +380,7 @@ void FirstPointsByAngle(PlotState& plot) {
 void FirstPointsByDistance(PlotState& plot) {
   double ref_x = 0;  // mm
   double ref_y = 0;
+  std::vector<std::pair<int32_t, int32_t>> xy;
   for (int32_t index : plot.PlotOrder.Item) {
     TCMXOneRecord& r = plot.JobRecords.Sbp[index];
     if (IsClosed(r)) {
@@ -315,7 +395,7 @@ void FirstPointsByDistance(PlotState& plot) {
           best_k = k;
         }
       }
-      if (best_k > 0) RotateStart(r, best_k);
+      if (best_k > 0) RotateStart(r, best_k, xy);
     }
     if (!r.Point.empty()) {
       ref_x = r.Point.back().X / 10000.0;

@@ -7,122 +7,144 @@
 namespace norv {
 namespace {
 
-// Grows in blocks of this many points, reused across the records of one call.
-constexpr size_t kBufferBlock = 1000;
+// A curve's positions in job units as the recursion carries them.
+// WideXY takes any coordinates, each held in 64 bits so that sums cannot
+// overflow. PackedXY is for a curve whose control points all have x, y ≥ 0:
+// both coordinates share one word (x low, y high), and as means of values
+// ≥ 0 truncate like floors, one addition and shift make both halves' means.
+struct WideXY {
+  int64_t x;
+  int64_t y;
+  int64_t X() const { return x; }
+  int64_t Y() const { return y; }
+  static WideXY Of(const TPoint& p) { return {p.X, p.Y}; }
+  static constexpr bool kBelow31Bits = false;
+};
 
-// Integer mean truncated toward zero, without 32-bit overflow.
-int32_t Mid(int32_t a, int32_t b) {
-  return static_cast<int32_t>((static_cast<int64_t>(a) + static_cast<int64_t>(b)) / 2);
-}
+struct PackedXY {
+  uint64_t v;
+  int64_t X() const { return static_cast<int64_t>(v & 0xFFFFFFFFu); }
+  int64_t Y() const { return static_cast<int64_t>(v >> 32); }
+  static PackedXY Of(const TPoint& p) {
+    return {static_cast<uint32_t>(p.X) | static_cast<uint64_t>(static_cast<uint32_t>(p.Y)) << 32};
+  }
+  // Coordinates and their differences are below 2^31 in magnitude.
+  static constexpr bool kBelow31Bits = true;
+};
 
-TPoint Mid(const TPoint& a, const TPoint& b) {
-  TPoint m;
-  m.X = Mid(a.X, b.X);
-  m.Y = Mid(a.Y, b.Y);
-  return m;
-}
+// Integer means truncated toward zero.
+WideXY Mid(WideXY a, WideXY b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+PackedXY Mid(PackedXY a, PackedXY b) { return {((a.v + b.v) >> 1) & 0x7FFFFFFF7FFFFFFFu}; }
 
 bool SamePosition(const TPoint& a, const TPoint& b) { return a.X == b.X && a.Y == b.Y; }
 
-class PointBuffer {
- public:
-  void Reset() {
-    points_.clear();
-    box_ = kEmptyJobRect;
-  }
-  void Append(const TPoint& p) {
-    if (points_.capacity() - points_.size() < 2) points_.reserve(points_.capacity() + kBufferBlock);
-    TPoint copy;
-    copy.X = p.X;
-    copy.Y = p.Y;
-    points_.push_back(copy);
-    box_.Left = std::min(box_.Left, p.X);
-    box_.Right = std::max(box_.Right, p.X);
-    box_.Bottom = std::min(box_.Bottom, p.Y);
-    box_.Top = std::max(box_.Top, p.Y);
-  }
-  const std::vector<TPoint>& Points() const { return points_; }
-  const TCMXRect& Box() const { return box_; }
+bool NotNegative(const TPoint& p) { return p.X >= 0 && p.Y >= 0; }
 
- private:
-  std::vector<TPoint> points_;
-  TCMXRect box_ = kEmptyJobRect;
-};
+// True when the flatness test is sure to find d2 or d3 (see Flatness) at
+// least kCollinearEpsilon, decided in exact integers: the computed d2 is the
+// cross product C = A·DY − B·DX over 10^8, each of its two terms rounded
+// three times (relative error below 2^-51 each), so it lies within
+// 2^-51 · (|A·DY| + |B·DX|) / 10^8 of |C| / 10^8. An integer |C| that exceeds
+// that bound by at least 1 puts d2 above 10^-8, far above ε. Differences
+// beyond 31 bits would overflow the products; those curves go the exact way.
+template <bool kBelow31Bits>
+bool CrossClearlyNonZero(int64_t a, int64_t b, int64_t dx, int64_t dy) {
+  constexpr int64_t kLimit = (int64_t{1} << 31) - 1;
+  if (!kBelow31Bits && (a > kLimit || a < -kLimit || b > kLimit || b < -kLimit)) return false;
+  const int64_t t1 = a * dy;
+  const int64_t t2 = b * dx;
+  const int64_t c = t1 - t2;
+  const uint64_t size = static_cast<uint64_t>(c < 0 ? -c : c);
+  // Both terms are below 2^62, so the bound is at most 4096.
+  if (size >= 4098) return true;
+  const uint64_t bound =
+      (static_cast<uint64_t>(t1 < 0 ? -t1 : t1) + static_cast<uint64_t>(t2 < 0 ? -t2 : t2)) >> 51;
+  return size >= bound + 2;
+}
+
+template <typename P>
+bool ClearlyNotFlat(P p1, P c1, P c2, P p4) {
+  constexpr int64_t kLimit = (int64_t{1} << 31) - 1;
+  const int64_t dx = p4.X() - p1.X();
+  const int64_t dy = p4.Y() - p1.Y();
+  if (!P::kBelow31Bits && (dx > kLimit || dx < -kLimit || dy > kLimit || dy < -kLimit)) {
+    return false;
+  }
+  return CrossClearlyNonZero<P::kBelow31Bits>(c1.X() - p4.X(), c1.Y() - p4.Y(), dx, dy) ||
+         CrossClearlyNonZero<P::kBelow31Bits>(c2.X() - p4.X(), c2.Y() - p4.Y(), dx, dy);
+}
 
 class Flattener {
  public:
-  Flattener(const FlattenSettings& settings, PointBuffer& buffer)
-      : settings_(settings), buffer_(buffer) {}
+  Flattener(const FlattenSettings& settings, std::vector<TPoint>& out)
+      : settings_(settings), out_(out), zero_tolerance_(settings.ToleranceSq <= 0) {}
 
-  void SubdivideCubic(const TPoint& p1, const TPoint& c1, const TPoint& c2, const TPoint& p4,
-                      int depth) {
-    const TPoint p12 = Mid(p1, c1);
-    const TPoint p23 = Mid(c1, c2);
-    const TPoint p34 = Mid(c2, p4);
-    const TPoint p123 = Mid(p12, p23);
-    const TPoint p234 = Mid(p23, p34);
-    const TPoint p1234 = Mid(p123, p234);
+  template <typename P>
+  void SubdivideCubic(P p1, P c1, P c2, P p4, int depth) {
+    const P p12 = Mid(p1, c1);
+    const P p23 = Mid(c1, c2);
+    const P p34 = Mid(c2, p4);
+    const P p123 = Mid(p12, p23);
+    const P p234 = Mid(p23, p34);
+    const P p1234 = Mid(p123, p234);
 
     if (depth > settings_.RecursionLimit) {
-      buffer_.Append(p1234);
+      Append(p1234);
       return;
     }
     if (depth > 0) {
-      const double dx = (static_cast<double>(p4.X) - p1.X) / 10000;
-      const double dy = (static_cast<double>(p4.Y) - p1.Y) / 10000;
-      const double d2 = std::fabs((static_cast<double>(c1.X) - p4.X) / 10000 * dy -
-                                  (static_cast<double>(c1.Y) - p4.Y) / 10000 * dx);
-      const double d3 = std::fabs((static_cast<double>(c2.X) - p4.X) / 10000 * dy -
-                                  (static_cast<double>(c2.Y) - p4.Y) / 10000 * dx);
-      const double l = dx * dx + dy * dy;
-      const double tol = settings_.ToleranceSq;
-      if (d2 > kCollinearEpsilon && d3 > kCollinearEpsilon) {
-        if (tol * l >= (d2 + d3) * (d2 + d3)) {
-          buffer_.Append(p1234);
-          return;
-        }
-      } else if (d2 > kCollinearEpsilon && tol * l >= d2 * d2) {
-        buffer_.Append(p1234);
-        return;
-      } else if (d3 > kCollinearEpsilon && tol * l >= d3 * d3) {
-        buffer_.Append(p1234);
-        return;
-      } else if (d2 < kCollinearEpsilon && d3 < kCollinearEpsilon) {
-        if (depth > 5) return;
-        const double kx = p1234.X - (static_cast<double>(p1.X) + p4.X) / 2;
-        const double ky = p1234.Y - (static_cast<double>(p1.Y) + p4.Y) / 2;
-        if (tol >= kx * kx + ky * ky) {
-          buffer_.Append(p1234);
-          return;
-        }
+      switch (Flatness(p1, c1, c2, p4, p1234, depth)) {
+        case Outcome::kAppend: Append(p1234); return;
+        case Outcome::kStop: return;
+        case Outcome::kSplit: break;
       }
+    }
+    if (depth + 1 > settings_.RecursionLimit) {
+      // Both halves stop at once with their own midpoint.
+      Append(Mid(Mid(Mid(p1, p12), Mid(p12, p123)), Mid(Mid(p12, p123), Mid(p123, p1234))));
+      Append(Mid(Mid(Mid(p1234, p234), Mid(p234, p34)), Mid(Mid(p234, p34), Mid(p34, p4))));
+      return;
     }
     SubdivideCubic(p1, p12, p123, p1234, depth + 1);
     SubdivideCubic(p1234, p234, p34, p4, depth + 1);
   }
 
   void FlattenRecord(TCMXOneRecord& record) {
-    buffer_.Reset();
     const std::vector<TPoint>& node = record.Node;
-    if (!node.empty()) buffer_.Append(node[0]);
+    out_.clear();
+    if (!node.empty()) Append(WideXY::Of(node[0]));
     // Whole segments only: surplus nodes of a malformed count are ignored.
     const size_t segments = node.empty() ? 0 : (node.size() - 1) / 3;
+    ReserveForShallowLimit(node, segments);
     for (size_t i = 0; i < segments; ++i) {
       const TPoint& p1 = node[3 * i];
       const TPoint& c1 = node[3 * i + 1];
       const TPoint& c2 = node[3 * i + 2];
       const TPoint& p4 = node[3 * i + 3];
-      if (!SamePosition(p1, c1) || !SamePosition(c2, p4)) SubdivideCubic(p1, c1, c2, p4, 0);
-      buffer_.Append(p4);
+      if (!SamePosition(p1, c1) || !SamePosition(c2, p4)) {
+        if (NotNegative(p1) && NotNegative(c1) && NotNegative(c2) && NotNegative(p4)) {
+          // The curve stays inside its control points, so all its means are ≥ 0.
+          SubdivideCubic(PackedXY::Of(p1), PackedXY::Of(c1), PackedXY::Of(c2), PackedXY::Of(p4), 0);
+        } else {
+          SubdivideCubic(WideXY::Of(p1), WideXY::Of(c1), WideXY::Of(c2), WideXY::Of(p4), 0);
+        }
+      }
+      Append(WideXY::Of(p4));
     }
-    record.Point = buffer_.Points();
-    record.BoundBox = buffer_.Box();
+    TCMXRect box = kEmptyJobRect;
+    for (const TPoint& p : out_) {
+      box.Left = std::min(box.Left, p.X);
+      box.Right = std::max(box.Right, p.X);
+      box.Bottom = std::min(box.Bottom, p.Y);
+      box.Top = std::max(box.Top, p.Y);
+    }
+    record.BoundBox = box;
     record.Length = 0;
     if (settings_.ComputeLength) {
       double length = 0;
-      for (size_t k = 1; k < record.Point.size(); ++k) {
-        const double dx = (static_cast<double>(record.Point[k].X) - record.Point[k - 1].X) / 10000;
-        const double dy = (static_cast<double>(record.Point[k].Y) - record.Point[k - 1].Y) / 10000;
+      for (size_t k = 1; k < out_.size(); ++k) {
+        const double dx = (static_cast<double>(out_[k].X) - out_[k - 1].X) / 10000;
+        const double dy = (static_cast<double>(out_[k].Y) - out_[k - 1].Y) / 10000;
         length += std::sqrt(dx * dx + dy * dy);
       }
       record.Length = length;
@@ -130,8 +152,68 @@ class Flattener {
   }
 
  private:
+  enum class Outcome { kAppend, kStop, kSplit };
+
+  // A curve yields at most 2^(RecursionLimit + 1) points before its end. For
+  // shallow limits (the preview's) room for that many is made up front, so
+  // the points are not moved as the array grows.
+  void ReserveForShallowLimit(const std::vector<TPoint>& node, size_t segments) {
+    constexpr int kShallowLimit = 5;
+    if (settings_.RecursionLimit > kShallowLimit) return;
+    const size_t per_curve =
+        settings_.RecursionLimit < 0 ? 1 : size_t{2} << settings_.RecursionLimit;
+    size_t total = 1 + segments;
+    for (size_t i = 0; i < segments; ++i) {
+      if (!SamePosition(node[3 * i], node[3 * i + 1]) ||
+          !SamePosition(node[3 * i + 2], node[3 * i + 3])) {
+        total += per_curve;
+      }
+    }
+    out_.reserve(total);
+  }
+
+  template <typename P>
+  void Append(P p) {
+    TPoint point;
+    point.X = static_cast<int32_t>(p.X());
+    point.Y = static_cast<int32_t>(p.Y());
+    out_.push_back(point);
+  }
+
+  // The flatness tests of one level below the first.
+  template <typename P>
+  Outcome Flatness(P p1, P c1, P c2, P p4, P p1234, int depth) const {
+    // Without a tolerance only a flat curve can stop, and most curves are
+    // shown not to be flat without the divisions below.
+    if (zero_tolerance_ && ClearlyNotFlat(p1, c1, c2, p4)) return Outcome::kSplit;
+    const double dx = static_cast<double>(p4.X() - p1.X()) / 10000;
+    const double dy = static_cast<double>(p4.Y() - p1.Y()) / 10000;
+    const double d2 = std::fabs(static_cast<double>(c1.X() - p4.X()) / 10000 * dy -
+                                static_cast<double>(c1.Y() - p4.Y()) / 10000 * dx);
+    const double d3 = std::fabs(static_cast<double>(c2.X() - p4.X()) / 10000 * dy -
+                                static_cast<double>(c2.Y() - p4.Y()) / 10000 * dx);
+    const double l = dx * dx + dy * dy;
+    const double tol = settings_.ToleranceSq;
+    if (d2 > kCollinearEpsilon && d3 > kCollinearEpsilon) {
+      if (tol * l >= (d2 + d3) * (d2 + d3)) return Outcome::kAppend;
+    } else if (d2 > kCollinearEpsilon && tol * l >= d2 * d2) {
+      return Outcome::kAppend;
+    } else if (d3 > kCollinearEpsilon && tol * l >= d3 * d3) {
+      return Outcome::kAppend;
+    } else if (d2 < kCollinearEpsilon && d3 < kCollinearEpsilon) {
+      if (depth > 5) return Outcome::kStop;
+      const double kx = static_cast<double>(p1234.X()) -
+                        (static_cast<double>(p1.X()) + static_cast<double>(p4.X())) / 2;
+      const double ky = static_cast<double>(p1234.Y()) -
+                        (static_cast<double>(p1.Y()) + static_cast<double>(p4.Y())) / 2;
+      if (tol >= kx * kx + ky * ky) return Outcome::kAppend;
+    }
+    return Outcome::kSplit;
+  }
+
   const FlattenSettings& settings_;
-  PointBuffer& buffer_;
+  std::vector<TPoint>& out_;
+  const bool zero_tolerance_;
 };
 
 PointMm ToMm(const TPoint& p) { return PointMm{p.X / 10000.0, p.Y / 10000.0}; }
@@ -141,12 +223,11 @@ PointMm ToMm(const TPoint& p) { return PointMm{p.X / 10000.0, p.Y / 10000.0}; }
 bool FlattenRecords(TCMXRecords& job, const FlattenSettings& settings, int32_t record_index) {
   if (job.SbpCount() == 0) return false;
   try {
-    PointBuffer buffer;
-    Flattener flattener(settings, buffer);
     if (record_index <= -1) {
-      for (TCMXOneRecord& record : job.Sbp) flattener.FlattenRecord(record);
+      for (TCMXOneRecord& record : job.Sbp) Flattener(settings, record.Point).FlattenRecord(record);
     } else if (record_index >= 1 && record_index <= job.SbpCount()) {
-      flattener.FlattenRecord(job.Sbp[record_index]);
+      TCMXOneRecord& record = job.Sbp[record_index];
+      Flattener(settings, record.Point).FlattenRecord(record);
     } else {
       return false;
     }
@@ -166,13 +247,24 @@ double LineDistanceSq(PointMm a, PointMm b, PointMm c) {
 }
 
 void SimplifyRecord(TCMXOneRecord& record, double tolerance_sq) {
-  const int64_t n = static_cast<int64_t>(record.Point.size());
+  std::vector<TPoint>& points = record.Point;
+  const int64_t n = static_cast<int64_t>(points.size());
   if (n < 3) return;
   const double bound = tolerance_sq * tolerance_sq / 4;
-  std::vector<bool> keep(static_cast<size_t>(n), true);
-  const auto point = [&](int64_t i) { return ToMm(record.Point[static_cast<size_t>(i)]); };
+  // Every point in mm once; the tests below read them many times.
+  std::vector<PointMm> mm;
+  mm.reserve(static_cast<size_t>(n));
+  for (const TPoint& p : points) mm.push_back(ToMm(p));
+  const auto point = [&](int64_t i) { return mm[static_cast<size_t>(i)]; };
+
+  // Dropped runs come in ascending order and never touch the first or the
+  // last point, so the kept points are moved down as each run is found.
+  size_t write = 0;
+  size_t unread = 0;  // first point not yet kept or dropped
   const auto drop = [&](int64_t from, int64_t to) {
-    for (int64_t i = from; i <= to; ++i) keep[static_cast<size_t>(i)] = false;
+    if (from > to) return;
+    for (; unread < static_cast<size_t>(from); ++unread) points[write++] = points[unread];
+    unread = static_cast<size_t>(to) + 1;
   };
 
   int64_t j = 0;
@@ -201,15 +293,8 @@ void SimplifyRecord(TCMXOneRecord& record, double tolerance_sq) {
     }
     ++j;
   }
-  keep.front() = true;
-  keep.back() = true;
-
-  std::vector<TPoint> kept;
-  kept.reserve(static_cast<size_t>(n));
-  for (int64_t i = 0; i < n; ++i) {
-    if (keep[static_cast<size_t>(i)]) kept.push_back(record.Point[static_cast<size_t>(i)]);
-  }
-  record.Point = std::move(kept);
+  for (; unread < points.size(); ++unread) points[write++] = points[unread];
+  points.resize(write);
 }
 
 }  // namespace norv

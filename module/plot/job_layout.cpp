@@ -15,6 +15,10 @@ int32_t Sum(int64_t a, int64_t b, int64_t c = 0) {
   return format::CheckedInt32(a + b + c, "job coordinate");
 }
 
+// v × percent / 100. At 100 % that is v itself (v × 100 and the division
+// are exact for job-unit values), which saves a division per coordinate.
+double Scaled(double v, double percent) { return percent == 100 ? v : v * percent / 100; }
+
 template <typename Fn>
 void ForEachOrderedPoint(PlotState& plot, Fn&& fn) {
   for (int32_t index : plot.PlotOrder.Item) {
@@ -47,8 +51,9 @@ void ScaleAndMirrorJob(PlotState& plot) {
   ForEachOrderedPoint(plot, [&](TPoint& p) {
     const int64_t from_left = mirror ? static_cast<int64_t>(jr.Right) - p.X
                                      : static_cast<int64_t>(p.X) - jr.Left;
-    p.X = format::TruncInt32(static_cast<double>(from_left) * sw / 100);
-    p.Y = format::TruncInt32(static_cast<double>(static_cast<int64_t>(p.Y) - jr.Bottom) * sh / 100);
+    p.X = format::TruncInt32(Scaled(static_cast<double>(from_left), sw));
+    const int64_t from_bottom = static_cast<int64_t>(p.Y) - jr.Bottom;
+    p.Y = format::TruncInt32(Scaled(static_cast<double>(from_bottom), sh));
   });
   jr.Right = format::TruncInt32(static_cast<double>(static_cast<int64_t>(jr.Right) - jr.Left) * sw / 100);
   jr.Top = format::TruncInt32(static_cast<double>(static_cast<int64_t>(jr.Top) - jr.Bottom) * sh / 100);

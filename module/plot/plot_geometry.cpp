@@ -26,6 +26,13 @@ int32_t SegmentLength(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   return format::TruncInt32(std::sqrt(dx * dx + dy * dy) * 10000);
 }
 
+SegmentLead KnifeLead(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double k) {
+  SegmentLead lead;
+  if (KnifeLeadFromCosines(x1, y1, x2, y2, k, lead)) return lead;
+  const double angle = SegmentAngle(x1, y1, x2, y2);
+  return {format::TruncInt32(k * std::cos(angle)), format::TruncInt32(k * std::sin(angle))};
+}
+
 double AngleDifference(double a, double b) {
   double d = (b < 0 ? b + 2 * kPi : b) - (a < 0 ? a + 2 * kPi : a);
   if (d > kPi) d -= 2 * kPi;

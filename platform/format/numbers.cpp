@@ -36,9 +36,20 @@ double RoundHalfEven(double value) {
 
 }  // namespace
 
-int64_t Trunc(double value) { return ToInt64(std::trunc(value), value, "Trunc"); }
+namespace detail {
 
-int32_t TruncInt32(double value) { return ToInt32(Trunc(value), value, "Trunc"); }
+void ThrowTruncRange(double value) {
+  // NaN and values beyond 64 bits fail here; what passes is beyond 32 bits.
+  ToInt64(std::trunc(value), value, "Trunc");
+  ThrowDataError("Trunc of " + FloatToStr(value) + " does not fit a 32-bit integer");
+}
+
+void ThrowCheckedInt32(int64_t value, const char* what) {
+  ThrowDataError(std::string(what) + " " + std::to_string(value) +
+                 " does not fit a 32-bit integer");
+}
+
+}  // namespace detail
 
 int64_t Round(double value) {
   if (std::isnan(value)) return ToInt64(value, value, "Round");
@@ -49,12 +60,5 @@ int32_t RoundInt32(double value) { return ToInt32(Round(value), value, "Round");
 
 double Int(double value) { return std::trunc(value); }
 
-int32_t CheckedInt32(int64_t value, const char* what) {
-  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
-    ThrowDataError(std::string(what) + " " + std::to_string(value) +
-                   " does not fit a 32-bit integer");
-  }
-  return static_cast<int32_t>(value);
-}
 
 }  // namespace norv::format

@@ -12,8 +12,25 @@
 
 namespace norv::format {
 
-int64_t Trunc(double value);
-int32_t TruncInt32(double value);
+namespace detail {
+// The failing paths of Trunc, TruncInt32 and CheckedInt32 (DataError).
+[[noreturn]] void ThrowTruncRange(double value);
+[[noreturn]] void ThrowCheckedInt32(int64_t value, const char* what);
+}  // namespace detail
+
+// Inline because the plot pipeline calls these once or twice per point; a
+// double inside the range converts truncating toward zero, as Trunc does.
+inline int64_t Trunc(double value) {
+  if (value >= -9223372036854775808.0 && value < 9223372036854775808.0) {
+    return static_cast<int64_t>(value);
+  }
+  detail::ThrowTruncRange(value);
+}
+
+inline int32_t TruncInt32(double value) {
+  if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int32_t>(value);
+  detail::ThrowTruncRange(value);
+}
 
 // Rounds to the nearest integer; a value exactly halfway goes to the even one.
 int64_t Round(double value);
@@ -23,7 +40,12 @@ int32_t RoundInt32(double value);
 double Int(double value);
 
 // Narrows a wide integer, failing with `what` in the message when it does not fit.
-int32_t CheckedInt32(int64_t value, const char* what = "value");
+inline int32_t CheckedInt32(int64_t value, const char* what = "value") {
+  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+    detail::ThrowCheckedInt32(value, what);
+  }
+  return static_cast<int32_t>(value);
+}
 
 template <typename T>
 T Div(T a, T b) {

@@ -1,6 +1,10 @@
 #include "module/plot/hpgl/hpgl_writer.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <string_view>
@@ -31,6 +35,7 @@ constexpr int32_t kShortTurnSegment = 20000;
 // Corners are turned only between segments longer than this many plotter
 // units (len div 250 > 4, i.e. 1250 job units and more).
 constexpr int32_t kMinCornerSegment = 4;
+constexpr int32_t kMinCornerLength = (kMinCornerSegment + 1) * kJobUnitsPerPlotterUnit;
 
 // Crop-mark job: the corner zones (mm) where the printed marks sit, and the
 // marks' inset from the job's far edges (plotter units).
@@ -52,23 +57,56 @@ static_assert(kPjlHeader.size() == 39);
 static_assert(kPjlEnterLanguage.size() == 33);
 static_assert(kPjlTrailer.size() == 49);
 
-// base + Trunc(offset), failing instead of wrapping.
-int32_t Shift(int32_t base, double offset) {
-  return format::CheckedInt32(static_cast<int64_t>(base) + format::TruncInt32(offset),
-                              "job coordinate");
+// base + offset, failing instead of wrapping.
+int32_t Shift(int32_t base, int32_t offset) {
+  return format::CheckedInt32(static_cast<int64_t>(base) + offset, "job coordinate");
 }
+
+// base + Trunc(offset).
+int32_t Shift(int32_t base, double offset) { return Shift(base, format::TruncInt32(offset)); }
 
 int32_t PlotterUnits(int32_t job_units) {
   return job_units / kJobUnitsPerPlotterUnit;
 }
 
+// Marks a lead still to be computed; no lead reaches the 32-bit minimum.
+constexpr SegmentLead kOpenLead{std::numeric_limits<int32_t>::min(), 0};
+
+// Room for a plotter coordinate in decimal: a sign and ten digits.
+constexpr size_t kMaxCoordinateText = 11;
+
 }  // namespace
+
+Command::Command(std::string text) : text_(std::move(text)) {
+  if (text_.size() <= kPadded) std::memcpy(padded_.data(), text_.data(), text_.size());
+}
+
+char* Command::AppendTo(char* at) const {
+  // Short commands (all the usual ones) go in one fixed-size copy; the line
+  // buffer has kPadded bytes to spare for it.
+  if (text_.size() <= kPadded) {
+    std::memcpy(at, padded_.data(), kPadded);
+  } else {
+    std::memcpy(at, text_.data(), text_.size());
+  }
+  return at + text_.size();
+}
 
 PltWriter::PltWriter(PlotState& plot, PltSink& sink)
     : plot_(plot),
       params_(plot.Parameters),
       sink_(sink),
-      direction_(plot.Parameters.ChangeFirstPointAngleCombo == 1 ? 0.0 : kPi / 2) {}
+      direction_(plot.Parameters.ChangeFirstPointAngleCombo == 1 ? 0.0 : kPi / 2) {
+  const THPGL& cmd = params_.HPGL;
+  pd_ = Command(cmd.PD);
+  pu_ = Command(cmd.PU);
+  dev_ = Command(cmd.DEV);
+  term_ = Command(cmd.TERM);
+  term_pu_ = Command(cmd.TERM + cmd.PU);
+  const size_t prefix = std::max({pd_.Size(), pu_.Size(), term_pu_.Size(), dev_.Size()});
+  line_.resize(prefix + kMaxCoordinateText + dev_.Size() + kMaxCoordinateText + term_.Size() +
+               Command::kPadded);
+}
 
 const TCMXOneRecord& PltWriter::Record(int32_t index) const {
   if (index < 1 || index > plot_.JobRecords.SbpCount()) {
@@ -83,8 +121,12 @@ const TCMXOneRecord& PltWriter::Record(int32_t index) const {
 void PltWriter::ScaleRecords() {
   const double sx = params_.RotateAxis ? params_.ScaleFactorY : params_.ScaleFactorX;
   const double sy = params_.RotateAxis ? params_.ScaleFactorX : params_.ScaleFactorY;
+  // At 100 % every coordinate comes back as it was (x × 100 and the division
+  // by 100 are exact in doubles): only the indices are checked then.
+  const bool unchanged = sx == 100 && sy == 100;
   for (int32_t pos = 1; pos <= plot_.PlotOrder.Count(); ++pos) {
     Record(plot_.PlotOrder.Item[pos]);  // checks the index
+    if (unchanged) continue;
     for (TPoint& p : plot_.JobRecords.Sbp[plot_.PlotOrder.Item[pos]].Point) {
       p.X = format::TruncInt32(p.X * sx / 100);
       p.Y = format::TruncInt32(p.Y * sy / 100);
@@ -163,32 +205,56 @@ void PltWriter::CutPath(const TCMXOneRecord& rec) {
   // closed path, touching paths) is cut on without a lift.
   if (!has_last_ || p[0].X != last_x_ || p[0].Y != last_y_) MoveToPathStart(p[0].X, p[0].Y);
 
-  const double k = params_.KnifeOffset * kJobUnitsPerMm;
   const size_t n = p.size();
+  if (!(params_.KnifeOffset > 0)) {
+    for (size_t i = 1; i < n; ++i) EmitMove(p[i].X, p[i].Y, true);
+    EndPath(p[n - 1], SegmentAngle(p[n - 2].X, p[n - 2].Y, p[n - 1].X, p[n - 1].Y));
+    return;
+  }
+
+  const double k = params_.KnifeOffset * kJobUnitsPerMm;
+  // The leads first, in a loop of their own where the square roots and
+  // divisions of successive segments overlap; those the cosines leave open
+  // are computed in order below.
+  leads_.resize(n);
+  for (size_t i = 1; i < n; ++i) {
+    if (!KnifeLeadFromCosines(p[i - 1].X, p[i - 1].Y, p[i].X, p[i].Y, k, leads_[i])) {
+      leads_[i] = kOpenLead;
+    }
+  }
+  // A turn that draws nothing is only passed over where the radius it starts
+  // with, Trunc(k), fits 32 bits; otherwise the turn itself fails as it must.
+  const bool may_pass_turns = k < 2147483648.0;
+  // Whether the segment before B was long enough to turn at.
+  bool in_long = false;
   for (size_t i = 1; i < n; ++i) {
     const TPoint& a = p[i - 1];
     const TPoint& b = p[i];
-    const double out_angle = SegmentAngle(a.X, a.Y, b.X, b.Y);
-    if (params_.KnifeOffset > 0) {
+    const bool out_long = SegmentAtLeast(a.X, a.Y, b.X, b.Y, kMinCornerLength);
+    if (out_long && i >= 2 && in_long && may_pass_turns &&
+        TurnBelowThirtyDegrees(p[i - 2].X, p[i - 2].Y, a.X, a.Y, b.X, b.Y)) {
+      // What the turn leaves behind when it draws no arc; the angles of most
+      // corners of a flattened curve need not be computed.
+      after_pen_up_ = false;
+    } else if (out_long && (i == 1 || in_long)) {
       const double in_angle = i >= 2 ? SegmentAngle(p[i - 2].X, p[i - 2].Y, a.X, a.Y) : direction_;
-      const int32_t len = SegmentLength(a.X, a.Y, b.X, b.Y);
-      if (PlotterUnits(len) > kMinCornerSegment &&
-          (i == 1 ||
-           PlotterUnits(SegmentLength(p[i - 2].X, p[i - 2].Y, a.X, a.Y)) > kMinCornerSegment)) {
-        KnifeCornerTurn(a.X, a.Y, in_angle, out_angle, len);
-      }
-      // The holder runs ahead of the tip by the offset along the cut.
-      EmitMove(Shift(b.X, k * std::cos(out_angle)), Shift(b.Y, k * std::sin(out_angle)), true);
-    } else {
-      EmitMove(b.X, b.Y, true);
+      KnifeCornerTurn(a.X, a.Y, in_angle, SegmentAngle(a.X, a.Y, b.X, b.Y),
+                      SegmentLength(a.X, a.Y, b.X, b.Y));
     }
-    if (i == n - 1) {
-      has_last_ = true;
-      last_x_ = b.X;
-      last_y_ = b.Y;
-      direction_ = out_angle < 0 ? out_angle + kTwoPi : out_angle;
-    }
+    // The holder runs ahead of the tip by the offset along the cut.
+    const SegmentLead lead =
+        leads_[i].X != kOpenLead.X ? leads_[i] : KnifeLead(a.X, a.Y, b.X, b.Y, k);
+    EmitMove(Shift(b.X, lead.X), Shift(b.Y, lead.Y), true);
+    in_long = out_long;
   }
+  EndPath(p[n - 1], SegmentAngle(p[n - 2].X, p[n - 2].Y, p[n - 1].X, p[n - 1].Y));
+}
+
+void PltWriter::EndPath(const TPoint& b, double angle) {
+  has_last_ = true;
+  last_x_ = b.X;
+  last_y_ = b.Y;
+  direction_ = angle < 0 ? angle + kTwoPi : angle;
 }
 
 void PltWriter::EmitMove(int32_t x, int32_t y, bool pen_down) {
@@ -204,20 +270,29 @@ void PltWriter::EmitMove(int32_t x, int32_t y, bool pen_down) {
     plot_.LastLoggedY = my;
   }
 
-  const THPGL& cmd = params_.HPGL;
-  const std::string xy =
-      std::to_string(PlotterUnits(x)) + cmd.DEV + std::to_string(PlotterUnits(y));
+  const Command* prefix = nullptr;
+  bool terminated = true;
   if (!params_.OneComandPerCurve) {
-    sink_.WriteLine((pen_down ? cmd.PD : cmd.PU) + xy + cmd.TERM);
+    prefix = pen_down ? &pd_ : &pu_;
   } else if (!pen_down) {
     // Closes the running pen-down command first.
-    sink_.WriteLine(cmd.TERM + cmd.PU + xy + cmd.TERM);
+    prefix = &term_pu_;
     plot_.PenIsUp = true;
   } else {
     // One pen-down command per cut run, its coordinates spread over lines.
-    sink_.WriteLine((plot_.PenIsUp ? cmd.PD : cmd.DEV) + xy);
+    prefix = plot_.PenIsUp ? &pd_ : &dev_;
+    terminated = false;
     plot_.PenIsUp = false;
   }
+  // The line is put together in a buffer sized for the longest one.
+  char* const start = line_.data();
+  char* const end = start + line_.size();
+  char* at = prefix->AppendTo(start);
+  at = std::to_chars(at, end, PlotterUnits(x)).ptr;
+  at = dev_.AppendTo(at);
+  at = std::to_chars(at, end, PlotterUnits(y)).ptr;
+  if (terminated) at = term_.AppendTo(at);
+  sink_.WriteLine(std::string_view(start, static_cast<size_t>(at - start)));
 }
 
 void PltWriter::MoveToPathStart(int32_t x, int32_t y) {

@@ -2,12 +2,34 @@
 // that the knife turns can be driven one call at a time.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "module/plot/hpgl/plt_sink.h"
+#include "module/plot/plot_geometry.h"
 #include "module/plot/plot_state.h"
 
 namespace norv::hpgl {
+
+// One of the dialect's command strings, kept ready for building move lines.
+class Command {
+ public:
+  static constexpr size_t kPadded = 16;
+
+  Command() = default;
+  explicit Command(std::string text);
+  size_t Size() const { return text_.size(); }
+  // Copies the text to `at`, which must have Size() + kPadded bytes of room;
+  // returns the end of the copy.
+  char* AppendTo(char* at) const;
+
+ private:
+  std::string text_;
+  std::array<char, kPadded> padded_{};
+};
 
 class PltWriter {
  public:
@@ -36,6 +58,8 @@ class PltWriter {
   const TCMXOneRecord& Record(int32_t index) const;
   bool InCropMarkCorner(const TCMXOneRecord& rec) const;
   void CutPath(const TCMXOneRecord& rec);
+  // Keeps where the path ended and the direction of its last segment.
+  void EndPath(const TPoint& b, double angle);
 
   PlotState& plot_;
   const TParameters& params_;
@@ -51,6 +75,13 @@ class PltWriter {
   double direction_ = 0;
   // Set by every move to a path start, cleared by the first corner turn.
   bool after_pen_up_ = true;
+
+  // The dialect's commands, TERM + PU, and the move line being built (sized
+  // for the longest).
+  Command pd_, pu_, dev_, term_, term_pu_;
+  std::string line_;
+  // The knife's leads of the path being cut, by end point.
+  std::vector<SegmentLead> leads_;
 
   // Crop-mark corner limits in mm (right and top edge of the job less 6 mm).
   double crop_max_x_ = 0;

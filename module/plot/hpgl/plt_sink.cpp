@@ -1,6 +1,7 @@
 #include "module/plot/hpgl/plt_sink.h"
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -17,31 +18,55 @@ namespace {
 
 }  // namespace
 
-PltFileSink::PltFileSink(std::filesystem::path path) : path_(std::move(path)) {
+PltFileSink::PltFileSink(std::filesystem::path path)
+    : path_(std::move(path)), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
   errno = 0;
   out_.Open(path_);
   if (!out_.IsOpen()) ThrowFileError("cannot create the PLT file", path_, errno);
 }
 
 void PltFileSink::WriteLine(std::string_view text) {
-  errno = 0;
-  out_.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out_.write("\r\n", 2);
-  Check();
+  if (text.size() + 2 > kBufferSize - used_) {
+    WriteBytes(text);
+    WriteBytes("\r\n");
+    return;
+  }
+  char* at = buffer_.get() + used_;
+  std::memcpy(at, text.data(), text.size());
+  at[text.size()] = '\r';
+  at[text.size() + 1] = '\n';
+  used_ += text.size() + 2;
 }
 
 void PltFileSink::WriteBytes(std::string_view bytes) {
-  errno = 0;
-  out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  Check();
+  if (bytes.size() > kBufferSize - used_) {
+    Flush();
+    if (bytes.size() > kBufferSize) {
+      errno = 0;
+      out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      Check();
+      return;
+    }
+  }
+  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
 }
 
 void PltFileSink::Close() {
   if (!out_.IsOpen()) return;
+  Flush();
   errno = 0;
   out_.flush();
   Check();
   if (!out_.Commit()) ThrowFileError("cannot write the PLT file", path_, errno);
+}
+
+void PltFileSink::Flush() {
+  errno = 0;
+  const size_t used = used_;
+  used_ = 0;
+  out_.write(buffer_.get(), static_cast<std::streamsize>(used));
+  Check();
 }
 
 void PltFileSink::Check() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 #include "platform/files/replacing_file_writer.h"
@@ -38,10 +39,17 @@ class PltFileSink final : public PltSink {
   void Close();
 
  private:
+  // Lines gather here and go to the file in large writes, a million lines
+  // per job being common; a write error shows at the next flush or at Close().
+  static constexpr size_t kBufferSize = 64 * 1024;
+
+  void Flush();
   void Check();
 
   std::filesystem::path path_;
   files::ReplacingFileWriter out_;
+  std::unique_ptr<char[]> buffer_;
+  size_t used_ = 0;
 };
 
 }  // namespace norv

@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <numeric>
+#include <random>
 #include <vector>
+
+#include "module/plot/job_layout.h"
+#include "tests/module/plot/plain_cut_preparation.h"
 
 namespace norv {
 namespace {
@@ -128,6 +134,96 @@ TEST(SortPlotOrder, OptimisingSortKeepsEveryRecordOnce) {
   EXPECT_EQ(order, all);
 }
 
+// Seeded jobs for comparing the sorts with their plain forms: open paths of
+// two to four points, some on a coarse grid (records sharing a band, a start
+// or a travel), some starting where the one before ends; `shift` moves them
+// down, below zero in part. The order is shuffled; JobRect is the job's.
+PlotState RandomJob(std::mt19937& random, int count, int32_t width, int32_t height,
+                    int32_t shift = 0) {
+  std::uniform_int_distribution<int32_t> x_of(0, width);
+  std::uniform_int_distribution<int32_t> y_of(0, height);
+  std::uniform_int_distribution<int> kind(0, 9);
+  std::uniform_int_distribution<int> length(2, 4);
+  std::vector<Xy> paths;
+  for (int i = 0; i < count; ++i) {
+    Xy path;
+    const int k = kind(random);
+    const int n = length(random);
+    for (int j = 0; j < n; ++j) {
+      int32_t x = x_of(random);
+      int32_t y = y_of(random);
+      if (k < 3) {
+        x -= x % 50000;
+        y -= y % 50000;
+      }
+      path.emplace_back(x, y - shift);
+    }
+    if (k == 9 && !paths.empty()) path.front() = paths.back().back();
+    paths.push_back(path);
+  }
+  PlotState plot = StateWith(paths);
+  std::shuffle(plot.PlotOrder.Item.begin(), plot.PlotOrder.Item.end(), random);
+  ComputeJobRect(plot, kOriginJobRect);
+  return plot;
+}
+
+TEST(SortPlotOrder, BlockSortGivesTheExchangeSortsOrder) {
+  std::mt19937 random(0xB10C5);
+  const double heights[] = {1, 0.75, 30000, 100000, 123456.5, 1e6, 3e9};
+  for (int trial = 0; trial < 140; ++trial) {
+    const int32_t shift = trial % 4 == 3 ? 300000 : 0;  // lowest points around zero
+    PlotState plot = RandomJob(random, 1 + trial % 70 * 3, 900000, 1000000, shift);
+    plot.Parameters.SortCombo = 1;
+    plot.Layout.BlockHeight = heights[trial % 7];
+    PlotState plain = plot;
+    SortPlotOrder(plot);
+    test::plain::BlockSort(plain);
+    ASSERT_EQ(Order(plot), Order(plain)) << "trial " << trial;
+  }
+}
+
+TEST(SortPlotOrder, OptimisingSortGivesThePlainOrder) {
+  std::mt19937 random(0x0971);
+  const double heights[] = {30000, 100000, 250000, 1e6, 123456.5};
+  for (int trial = 0; trial < 60; ++trial) {
+    PlotState plot = RandomJob(random, 3 + trial % 20 * 7, 900000, 1000000);
+    plot.Parameters.SortCombo = 2;
+    plot.Layout.BlockHeight = heights[trial % 5];
+    if (trial % 10 == 7) plot.JobRect.Top = 500000;  // records above it: order kept
+    PlotState plain = plot;
+    SortPlotOrder(plot);
+    test::plain::OptimisingSort(plain);
+    ASSERT_EQ(Order(plot), Order(plain)) << "trial " << trial;
+    ASSERT_EQ(plot.SortFailed, plain.SortFailed) << "trial " << trial;
+  }
+}
+
+TEST(SortPlotOrder, OptimisingSortOfLargeBandsAndFailedChains) {
+  std::mt19937 random(0x400);
+  // One band of 450 records (no improvement pass) and one of 399 (the last
+  // size that has it), many sharing starts on the grid.
+  for (int count : {450, 399}) {
+    PlotState plot = RandomJob(random, count, 2000000, 90000);
+    plot.Parameters.SortCombo = 2;
+    plot.Layout.BlockHeight = 100000;
+    PlotState plain = plot;
+    SortPlotOrder(plot);
+    test::plain::OptimisingSort(plain);
+    EXPECT_EQ(Order(plot), Order(plain)) << count;
+  }
+  // A record without points in a band of three cannot be chained: the sort
+  // fails and the order stays.
+  PlotState plot = RandomJob(random, 6, 900000, 90000);
+  plot.JobRecords.Sbp[2].Point.clear();
+  plot.JobRecords.Sbp[2].PointRect.Bottom = 0;
+  plot.Parameters.SortCombo = 2;
+  plot.Layout.BlockHeight = 100000;
+  const std::vector<int32_t> before = Order(plot);
+  SortPlotOrder(plot);
+  EXPECT_TRUE(plot.SortFailed);
+  EXPECT_EQ(Order(plot), before);
+}
+
 TEST(ChangeFirstPoints, ByAngleStartsFiveMillimetresIntoAnUpwardEdge) {
   PlotState plot = StateWith({Square(0, 0, 200000)});  // 20 mm square, counter-clockwise
   plot.Parameters.ChangeFirstPointCombo = 1;
@@ -171,6 +267,57 @@ TEST(ChangeFirstPoints, ByDistanceStartsNearestThePreviousEnd) {
   EXPECT_EQ(Points(second.JobRecords.Sbp[2]),
             (Xy{{200000, 200000}, {100000, 200000}, {100000, 100000}, {200000, 100000},
                 {200000, 200000}}));
+}
+
+// Closed paths whose nearest direction is often tied or nearly so: regular
+// polygons turned by a random angle, axis-parallel rectangles, and random
+// polygons with repeated points (empty segments).
+TEST(ChangeFirstPoints, ByAngleChoosesAsTheFullScanDoes) {
+  constexpr double kPi = std::numbers::pi;
+  std::mt19937 random(0xA461E);
+  std::uniform_real_distribution<double> turn(0, 2 * kPi);
+  std::uniform_int_distribution<int32_t> coord(0, 400000);
+  std::uniform_int_distribution<int> sides(3, 24);
+  for (int trial = 0; trial < 120; ++trial) {
+    std::vector<Xy> paths;
+    for (int r = 0; r < 8; ++r) {
+      Xy path;
+      const int n = sides(random);
+      if (r % 3 == 0) {
+        const double a0 = r == 0 ? 0 : turn(random);
+        for (int k = 0; k < n; ++k) {
+          const double a = a0 + 2 * kPi * k / n;
+          path.emplace_back(200000 + static_cast<int32_t>(std::lround(150000 * std::cos(a))),
+                            200000 + static_cast<int32_t>(std::lround(150000 * std::sin(a))));
+        }
+      } else if (r % 3 == 1) {
+        const int32_t w = coord(random) + 1;
+        const int32_t h = coord(random) + 1;
+        path = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+      } else {
+        for (int k = 0; k < n; ++k) {
+          if (k > 0 && k % 5 == 0) {
+            path.push_back(path.back());
+          } else {
+            path.emplace_back(coord(random), coord(random));
+          }
+        }
+      }
+      path.push_back(path.front());
+      paths.push_back(path);
+    }
+    PlotState plot = StateWith(paths);
+    plot.Parameters.ChangeFirstPointCombo = 1;
+    plot.Parameters.RotateAxis = trial % 2 == 0;
+    plot.Parameters.ChangeFirstPointAngleCombo = trial % 3;
+    PlotState plain = plot;
+    ChangeFirstPoints(plot);
+    test::plain::FirstPointsByAngle(plain);
+    for (int32_t i = 1; i <= plot.JobRecords.SbpCount(); ++i) {
+      ASSERT_EQ(Points(plot.JobRecords.Sbp[i]), Points(plain.JobRecords.Sbp[i]))
+          << "trial " << trial << " record " << i;
+    }
+  }
 }
 
 TEST(AddOvercut, RunsPastTheStartByTheLength) {

@@ -39,6 +39,35 @@ TEST(Numbers, Int32ResultsFailInsteadOfWrapping) {
   EXPECT_THROW(CheckedInt32(int64_t{1} << 31), DataError);
 }
 
+TEST(Numbers, RangeEdgesOfTruncAndCheckedInt32) {
+  EXPECT_EQ(Trunc(-9223372036854775808.0), std::numeric_limits<int64_t>::min());
+  EXPECT_THROW(Trunc(9223372036854775808.0), DataError);
+  EXPECT_THROW(Trunc(-std::numeric_limits<double>::infinity()), DataError);
+  EXPECT_EQ(TruncInt32(-0.9), 0);
+  EXPECT_THROW(TruncInt32(-2147483649.0), DataError);
+  EXPECT_THROW(TruncInt32(std::numeric_limits<double>::quiet_NaN()), DataError);
+  EXPECT_THROW(TruncInt32(1e300), DataError);
+  EXPECT_EQ(CheckedInt32(-(int64_t{1} << 31)), std::numeric_limits<int32_t>::min());
+  EXPECT_THROW(CheckedInt32(-(int64_t{1} << 31) - 1), DataError);
+  // The messages name the operation and the value.
+  try {
+    TruncInt32(3e9);
+    ADD_FAILURE() << "no error";
+  } catch (const DataError& e) {
+    EXPECT_NE(std::string(e.what()).find("Trunc of 3000000000 does not fit a 32-bit integer"),
+              std::string::npos)
+        << e.what();
+  }
+  try {
+    CheckedInt32(int64_t{1} << 40, "job coordinate");
+    ADD_FAILURE() << "no error";
+  } catch (const DataError& e) {
+    EXPECT_NE(std::string(e.what()).find("job coordinate 1099511627776 does not fit"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
 TEST(Numbers, IntKeepsTheIntegerPartAsDouble) {
   EXPECT_EQ(Int(-2.7), -2.0);
   EXPECT_EQ(Int(1234.9999), 1234.0);

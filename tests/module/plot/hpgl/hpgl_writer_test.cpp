@@ -3,12 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "module/plot/hpgl/hpgl_writer_p.h"
+#include "module/plot/plot_geometry.h"
 #include "platform/base/errors.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/run_folder.h"
+#include "platform/format/numbers.h"
 #include "tests/module/plot/hpgl/hpgl_test_support.h"
 #include "tests/support/temp_run_folder.h"
 
@@ -149,6 +155,95 @@ TEST_F(HpglWriterTest, SegmentsUpTo1249UnitsTurnNoCorner) {
               ElementsAre("IN;;", "PU400,402;", "PD400,810;", "PD404,808;", "PD408,805;",
                           "PD410,800;", "PD415,800;", "PD413,795;", "PD410,791;", "PD405,790;",
                           "PD405,390;", "PU0,0;", "PU;"));
+}
+
+// One path cut as the steps read, driven through the writer's own moves:
+// both angles and both lengths of every corner computed, the knife's lead
+// from cos and sin of the segment's angle.
+std::vector<std::string> PlainCut(PlotState plot, const Path& path) {
+  test::LineSink sink;
+  hpgl::PltWriter writer(plot, sink);
+  writer.MoveToPathStart(path[0].first, path[0].second);
+  const double k = plot.Parameters.KnifeOffset * 10000;
+  for (size_t i = 1; i < path.size(); ++i) {
+    const auto [ax, ay] = path[i - 1];
+    const auto [bx, by] = path[i];
+    if (!(plot.Parameters.KnifeOffset > 0)) {
+      writer.EmitMove(bx, by, true);
+      continue;
+    }
+    const double out = SegmentAngle(ax, ay, bx, by);
+    const int32_t len = SegmentLength(ax, ay, bx, by);
+    if (len / 250 > 4 &&
+        (i == 1 || SegmentLength(path[i - 2].first, path[i - 2].second, ax, ay) / 250 > 4)) {
+      const double in =
+          i >= 2 ? SegmentAngle(path[i - 2].first, path[i - 2].second, ax, ay) : writer.Direction();
+      writer.KnifeCornerTurn(ax, ay, in, out, len);
+    }
+    writer.EmitMove(bx + format::TruncInt32(k * std::cos(out)),
+                    by + format::TruncInt32(k * std::sin(out)), true);
+  }
+  return sink.lines;
+}
+
+// Paths of long sides with turns of any size (many near 30°), runs of short
+// steps as flattening leaves them, axis-parallel corners and repeated points.
+Path RandomPath(std::mt19937& random) {
+  constexpr double kQuarter = std::numbers::pi / 2;
+  std::uniform_real_distribution<double> any_turn(-3.1, 3.1);
+  std::uniform_real_distribution<double> near_thirty(0.51, 0.54);
+  std::uniform_real_distribution<double> gentle(-0.2, 0.2);
+  std::uniform_real_distribution<double> long_side(1000, 60000);
+  std::uniform_real_distribution<double> short_step(100, 1600);
+  std::uniform_int_distribution<int> kind(0, 5);
+  Path path{{400000, 400000}};
+  double heading = any_turn(random);
+  for (int i = 0; i < 60; ++i) {
+    double step = 0;
+    switch (kind(random)) {
+      case 0:
+        heading += any_turn(random);
+        step = long_side(random);
+        break;
+      case 1:
+        heading += near_thirty(random) * (i % 2 ? 1 : -1);
+        step = long_side(random);
+        break;
+      case 2:
+        heading = (std::round(heading / kQuarter) + 1) * kQuarter;  // a square corner
+        step = long_side(random);
+        break;
+      case 3:
+        path.push_back(path.back());
+        continue;
+      default:
+        heading += gentle(random);
+        step = short_step(random);
+        break;
+    }
+    path.emplace_back(
+        path.back().first + static_cast<int32_t>(std::lround(step * std::cos(heading))),
+        path.back().second + static_cast<int32_t>(std::lround(step * std::sin(heading))));
+  }
+  return path;
+}
+
+TEST_F(HpglWriterTest, CutGivesThePlainCutsLines) {
+  std::mt19937 random(0xC0711);
+  for (int trial = 0; trial < 150; ++trial) {
+    const Path path = RandomPath(random);
+    PlotState plot = PreparedJob({path});
+    plot.Parameters.HPGL.IN_.clear();
+    plot.Parameters.KnifeOffset = std::vector<double>{0.25, 0.05, 0.18, 0.5, 1.0, 0}[trial % 6];
+    plot.Parameters.OneComandPerCurve = trial % 4 == 3;
+    plot.Parameters.ChangeFirstPointAngleCombo = trial % 3;
+    std::vector<std::string> want = PlainCut(plot, path);
+    test::LineSink sink;
+    WritePlt(plot, sink);
+    ASSERT_GE(sink.lines.size(), 2u);
+    sink.lines.resize(sink.lines.size() - 2);  // the end position and the last pen-up
+    ASSERT_EQ(sink.lines, want) << "trial " << trial;
+  }
 }
 
 TEST_F(HpglWriterTest, LiftRadiusAndDirectionOfThePathStart) {
