@@ -29,19 +29,9 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-bool SyncAndClose(int fd) {
-  int result = 0;
-  do {
-    result = fsync(fd);
-  } while (result != 0 && errno == EINTR);
-  const int sync_error = result != 0 ? errno : 0;
+bool CloseFile(int fd) {
   // Retrying close after EINTR could close a descriptor another thread just got.
-  const bool closed = close(fd) == 0;
-  if (sync_error != 0) {
-    errno = sync_error;
-    return false;
-  }
-  return closed;
+  return close(fd) == 0;
 }
 
 void CloseQuietly(int fd) {

@@ -15,9 +15,9 @@ int CreateNewFile(const std::filesystem::path& path);
 // Writes every byte, retrying short writes. False with errno set.
 bool WriteAll(int fd, const char* data, std::size_t size);
 
-// Brings the file's data to the disk, then closes it. False with errno set;
-// the descriptor is closed either way.
-bool SyncAndClose(int fd);
+// Closes the file; false with errno set when the system reports a write
+// error there. The descriptor is closed either way.
+bool CloseFile(int fd);
 
 // Closes without reporting anything (a file given up).
 void CloseQuietly(int fd);

@@ -141,7 +141,10 @@ bool ReplacingFileWriter::Commit() {
   }
   bool ok = buffer_->Flush();
   int error = ok ? 0 : buffer_->Error();
-  if (!backends::SyncAndClose(buffer_->Fd()) && ok) {
+  // No fsync: the rename already gives every reader the old file or the new
+  // one whole, and syncing each of the settings a dialog stores one by one
+  // made a cut wait on the disk dozens of times.
+  if (!backends::CloseFile(buffer_->Fd()) && ok) {
     ok = false;
     error = errno;
   }

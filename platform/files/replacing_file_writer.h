@@ -27,7 +27,7 @@ class ReplacingFileWriter : public std::ostream {
   bool Open(const std::filesystem::path& target);
   bool IsOpen() const { return buffer_ != nullptr; }
 
-  // Writes out what is buffered, syncs it to the disk and renames it over the
+  // Writes out what is buffered, closes the file and renames it over the
   // target. False with errno set when any of that fails (a write failed
   // earlier included); the temporary file is then removed and the target left
   // as it was. Closed either way.
