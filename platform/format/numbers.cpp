@@ -26,14 +26,6 @@ int32_t ToInt32(int64_t value, double original, const char* operation) {
   return static_cast<int32_t>(value);
 }
 
-double RoundHalfEven(double value) {
-  const double floor_value = std::floor(value);
-  const double diff = value - floor_value;  // exact for every finite double
-  if (diff < 0.5) return floor_value;
-  if (diff > 0.5) return floor_value + 1.0;
-  return std::fmod(floor_value, 2.0) == 0.0 ? floor_value : floor_value + 1.0;
-}
-
 }  // namespace
 
 namespace detail {
@@ -53,10 +45,12 @@ void ThrowCheckedInt32(int64_t value, const char* what) {
 
 int64_t Round(double value) {
   if (std::isnan(value)) return ToInt64(value, value, "Round");
-  return ToInt64(RoundHalfEven(value), value, "Round");
+  return ToInt64(detail::RoundHalfEven(value), value, "Round");
 }
 
-int32_t RoundInt32(double value) { return ToInt32(Round(value), value, "Round"); }
+namespace detail {
+int32_t RoundInt32Slow(double value) { return ToInt32(Round(value), value, "Round"); }
+}  // namespace detail
 
 double Int(double value) { return std::trunc(value); }
 

@@ -4,6 +4,7 @@
 // zero. A value that does not fit the result type is an error, never a wrap.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -34,7 +35,27 @@ inline int32_t TruncInt32(double value) {
 
 // Rounds to the nearest integer; a value exactly halfway goes to the even one.
 int64_t Round(double value);
-int32_t RoundInt32(double value);
+
+namespace detail {
+// Halves to even on the integral doubles; exact for every finite double.
+inline double RoundHalfEven(double value) {
+  const double floor_value = std::floor(value);
+  const double diff = value - floor_value;
+  if (diff < 0.5) return floor_value;
+  if (diff > 0.5) return floor_value + 1.0;
+  return std::fmod(floor_value, 2.0) == 0.0 ? floor_value : floor_value + 1.0;
+}
+// RoundInt32 for NaN and values near or beyond the 32-bit range.
+int32_t RoundInt32Slow(double value);
+}  // namespace detail
+
+// Inline for the same reason as Trunc: the preview maps every point with it.
+inline int32_t RoundInt32(double value) {
+  if (value > -2147483648.0 && value < 2147483647.0) {
+    return static_cast<int32_t>(detail::RoundHalfEven(value));
+  }
+  return detail::RoundInt32Slow(value);
+}
 
 // The integer part as a double (toward zero), the fraction dropped.
 double Int(double value);
