@@ -1,14 +1,39 @@
 #include "cli/host_session.h"
 
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+#include "hostapp/input_file.h"
 #include "hostapp/svg_reader.h"
 #include "platform/base/errors.h"
 
 namespace norv::cli {
 
+namespace {
+
+constexpr uint64_t kMostArtworkMiB = uint64_t{1} << 20;  // 1 TiB
+
+// NORV_MAX_ARTWORK_MIB, when set, replaces the reader's limit on the file size.
+uint64_t MaxArtworkBytes() {
+  const char* value = std::getenv("NORV_MAX_ARTWORK_MIB");
+  if (value == nullptr || *value == '\0') return hostapp::kDefaultMaxSvgFileBytes;
+  const std::string_view text = value;
+  uint64_t mib = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), mib);
+  if (ec != std::errc() || end != text.data() + text.size() || mib < 1 || mib > kMostArtworkMiB) {
+    ThrowDataError("NORV_MAX_ARTWORK_MIB needs a whole number of MiB from 1 to " +
+                   std::to_string(kMostArtworkMiB) + ", not '" + std::string(text) + "'");
+  }
+  return mib * hostapp::kBytesPerMiB;
+}
+
+}  // namespace
+
 HostSession OpenArtwork(const CommandLine& line) {
   const std::string& file = line.arguments.at(0);
   HostSession host;
-  host.document = hostapp::ReadSvgFile(file);
+  host.document = hostapp::ReadSvgFile(file, MaxArtworkBytes());
   if (line.has_select) {
     host.document->selection.clear();
     for (const std::string& id : line.select) {

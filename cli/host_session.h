@@ -17,7 +17,8 @@ struct HostSession {
 };
 
 // Opens the command's artwork (its first argument) and selects the items of
-// --select, or every top-level item. Throws DataError for an unknown id.
+// --select, or every top-level item. Files larger than NORV_MAX_ARTWORK_MIB
+// (default 512) are refused. Throws DataError for an unknown id.
 HostSession OpenArtwork(const CommandLine& line);
 
 }  // namespace norv::cli

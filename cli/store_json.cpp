@@ -54,33 +54,26 @@ class JsonWriter {
   }
   void Bool(bool value) { *this << (value ? "true" : "false"); }
 
-  void Text(const std::string& text) {
+  // Valid UTF-8 is copied as it stands. Bytes that are not (a stray
+  // continuation byte, a truncated or overlong sequence, a surrogate, a code
+  // point past U+10FFFF) become U+FFFD, one for each longest start of a
+  // sequence, so the output is valid JSON whatever a name holds.
+  void Text(std::string_view text) {
     *this << '"';
-    for (unsigned char c : text) {
-      switch (c) {
-        case '"':
-          *this << "\\\"";
-          break;
-        case '\\':
-          *this << "\\\\";
-          break;
-        case '\n':
-          *this << "\\n";
-          break;
-        case '\r':
-          *this << "\\r";
-          break;
-        case '\t':
-          *this << "\\t";
-          break;
-        default:
-          if (c < 0x20) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            *this << "\\u00" << kHex[c >> 4] << kHex[c & 0xF];
-          } else {
-            *this << static_cast<char>(c);
-          }
+    for (size_t i = 0; i < text.size();) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (c < 0x80) {
+        Ascii(c);
+        ++i;
+        continue;
       }
+      size_t length = 0;
+      if (Utf8Sequence(text, i, length)) {
+        *this << text.substr(i, length);
+      } else {
+        *this << kReplacementCharacter;
+      }
+      i += length;
     }
     *this << '"';
   }
@@ -92,8 +85,65 @@ class JsonWriter {
 
  private:
   static constexpr size_t kCapacity = 1 << 16;
+  static constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
   // More than the longest shortest form of a double or a 64-bit integer.
   static constexpr size_t kNumberRoom = 32;
+
+  void Ascii(unsigned char c) {
+    switch (c) {
+      case '"':
+        *this << "\\\"";
+        break;
+      case '\\':
+        *this << "\\\\";
+        break;
+      case '\n':
+        *this << "\\n";
+        break;
+      case '\r':
+        *this << "\\r";
+        break;
+      case '\t':
+        *this << "\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          static constexpr char kHex[] = "0123456789abcdef";
+          *this << "\\u00" << kHex[c >> 4] << kHex[c & 0xF];
+        } else {
+          *this << static_cast<char>(c);
+        }
+    }
+  }
+
+  // Whether a well-formed UTF-8 sequence of more than one byte starts at
+  // text[i]; `length` is its length, or that of the part that cannot be
+  // completed (at least 1 byte).
+  static bool Utf8Sequence(std::string_view text, size_t i, size_t& length) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    size_t continuations = 0;
+    unsigned char low = 0x80, high = 0xBF;  // range of the first continuation byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      continuations = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      continuations = 2;
+      if (lead == 0xE0) low = 0xA0;   // no overlong forms
+      if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      continuations = 3;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+    }
+    length = 1;
+    if (continuations == 0) return false;
+    for (size_t k = 1; k <= continuations; ++k, low = 0x80, high = 0xBF) {
+      if (i + k >= text.size()) return false;
+      const auto c = static_cast<unsigned char>(text[i + k]);
+      if (c < low || c > high) return false;
+      length = k + 1;
+    }
+    return true;
+  }
 
   void Room(size_t size) {
     if (kCapacity - used_ < size) Flush();

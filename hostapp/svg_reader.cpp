@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <unordered_map>
 
+#include "hostapp/input_file.h"
 #include "hostapp/svg_path_data.h"
 #include "hostapp/svg_style.h"
 #include "platform/base/errors.h"
@@ -25,6 +25,10 @@ constexpr double kDefaultFontSize = 16.0;  // CSS pixels
 // Deeper nesting than any drawing program writes is refused rather than
 // risking the stack.
 constexpr int kMaxNesting = 256;
+// What reading may make of a file, <use> copies included: elements walked,
+// path points and characters of text. A banner of 50,000 letters makes about
+// 660,000; a few hundred bytes of <use> chains would otherwise make billions.
+constexpr size_t kMaxParts = 5'000'000;
 // Text boxes are estimated from the font size: ascent, descent and the
 // average advance of a character, as fractions of the font size.
 constexpr double kTextAscent = 0.8;
@@ -175,6 +179,9 @@ class Reader {
   [[noreturn]] void FailAtOffset(ptrdiff_t offset, const std::string& message) const;
   std::string Where(ptrdiff_t offset) const;
   void CheckNesting(pugi::xml_node node) const;
+  void Count(pugi::xml_node node, size_t parts);
+  void CheckFinite(pugi::xml_node node, const Affine& m, const char* what) const;
+  void CheckFinite(pugi::xml_node node, const HostRect& box) const;
 
   static std::string_view Local(pugi::xml_node node);
   pugi::xml_node FindId(std::string_view id);
@@ -227,7 +234,9 @@ class Reader {
   double viewport_width_ = 0;   // user units, for percentages
   double viewport_height_ = 0;
   std::set<std::string_view> using_;  // ids being expanded by <use>, against loops
+  pugi::xml_node outer_use_;          // the outermost <use> being expanded, if any
   int depth_ = 0;
+  size_t parts_ = 0;  // counted against kMaxParts
 };
 
 std::string Reader::Where(ptrdiff_t offset) const {
@@ -261,6 +270,32 @@ void Reader::Fail(pugi::xml_node node, const std::string& message) const {
 void Reader::CheckNesting(pugi::xml_node node) const {
   if (depth_ >= kMaxNesting) {
     Fail(node, "elements nested deeper than " + std::to_string(kMaxNesting));
+  }
+}
+
+void Reader::Count(pugi::xml_node node, size_t parts) {
+  parts_ += parts;
+  if (parts_ <= kMaxParts) return;
+  const std::string what = std::to_string(kMaxParts) + " elements, path points and text characters";
+  if (outer_use_) Fail(outer_use_, "expanding it makes the artwork larger than " + what);
+  Fail(node, "the artwork is larger than " + what);
+}
+
+bool AllFinite(std::initializer_list<double> values) {
+  return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+// Sizes, scales and sums of huge numbers can overflow; what the document
+// keeps must be finite, so the refusal is made where the number arose.
+void Reader::CheckFinite(pugi::xml_node node, const Affine& m, const char* what) const {
+  if (!AllFinite({m.a, m.b, m.c, m.d, m.e, m.f})) {
+    Fail(node, std::string(what) + ": coordinates out of range");
+  }
+}
+
+void Reader::CheckFinite(pugi::xml_node node, const HostRect& box) const {
+  if (!AllFinite({box.left, box.top, box.right, box.bottom})) {
+    Fail(node, "coordinates out of range");
   }
 }
 
@@ -490,6 +525,7 @@ bool Reader::ApplyStyle(pugi::xml_node node, const Declared& declared, Style& st
               style.font_size = ToUser(node, "font-size", length, 2, style.font_size);
             }
           }
+          if (!std::isfinite(style.font_size)) throw SvgValueError("out of range");
           break;
         }
         default: break;  // clip-path is the walk's business
@@ -512,6 +548,7 @@ Context Reader::ChildContext(pugi::xml_node node, const Context& parent, bool& v
     } catch (const SvgSyntaxError& e) {
       Fail(node, "bad transform at character " + std::to_string(e.Offset() + 1) + ": " + e.what());
     }
+    CheckFinite(node, ctx.ctm, "transform");
   }
   if (declared_out != nullptr) *declared_out = declared;
   return ctx;
@@ -519,20 +556,26 @@ Context Reader::ChildContext(pugi::xml_node node, const Context& parent, bool& v
 
 double Reader::ToUser(pugi::xml_node node, const char* what, const Length& length, int axis,
                       double font_size) {
+  double user = 0;
   if (length.unit == "%") {
     const double reference =
         axis == 0   ? viewport_width_
         : axis == 1 ? viewport_height_
                     : std::hypot(viewport_width_, viewport_height_) / std::sqrt(2.0);
-    return length.value / 100.0 * reference;
+    user = length.value / 100.0 * reference;
+  } else if (length.unit == "em") {
+    user = length.value * font_size;
+  } else if (length.unit == "ex") {
+    user = length.value * font_size / 2;
+  } else {
+    const auto per_unit = PixelsPerUnit(length.unit);
+    if (!per_unit) {
+      Fail(node, std::string(what) + ": unknown unit '" + std::string(length.unit) + "'");
+    }
+    user = length.value * *per_unit;
   }
-  if (length.unit == "em") return length.value * font_size;
-  if (length.unit == "ex") return length.value * font_size / 2;
-  const auto per_unit = PixelsPerUnit(length.unit);
-  if (!per_unit) {
-    Fail(node, std::string(what) + ": unknown unit '" + std::string(length.unit) + "'");
-  }
-  return length.value * *per_unit;
+  if (!std::isfinite(user)) Fail(node, std::string(what) + ": out of range");
+  return user;
 }
 
 // axis: 0 horizontal, 1 vertical, 2 neither (radii, font sizes).
@@ -597,7 +640,9 @@ std::shared_ptr<Document> Reader::Read() {
       length.unit = "px";
     }
     if (length.value <= 0) Fail(root, std::string(name) + " must be positive");
-    return length.value * *PointsPerUnit(length.unit);
+    const double points = length.value * *PointsPerUnit(length.unit);
+    if (!std::isfinite(points)) Fail(root, std::string(name) + ": out of range");
+    return points;
   };
   const double width = canvas_size("width", view_box.empty() ? 0 : view_box[2], 300);
   const double height = canvas_size("height", view_box.empty() ? 0 : view_box[3], 150);
@@ -641,6 +686,7 @@ std::shared_ptr<Document> Reader::Read() {
 
   Context root_ctx;
   root_ctx.ctm = flip.After(viewport);
+  CheckFinite(root, root_ctx.ctm, "viewBox");
   bool visible = true;
   root_ctx = ChildContext(root, root_ctx, visible);
   root_ctx.ctm = flip.After(viewport);  // a transform on the root is not part of SVG 1.1
@@ -653,7 +699,8 @@ std::shared_ptr<Document> Reader::Read() {
 
 void Reader::WalkRootChild(pugi::xml_node node, const Context& ctx) {
   if (IsLayer(node)) {
-    // Layers nest as groups do and count towards the same limit.
+    // Layers nest as groups do and count towards the same limits.
+    Count(node, 1);
     CheckNesting(node);
     const NestingLevel level(depth_);
     bool visible = true;
@@ -692,6 +739,7 @@ void Reader::WalkChildren(pugi::xml_node parent, const Context& ctx, std::vector
 }
 
 void Reader::WalkElement(pugi::xml_node node, const Context& parent, std::vector<PageItemRef>& out) {
+  Count(node, 1);
   const Tag tag = TagOf(Local(node));
   if (tag == Tag::Other) return;  // definitions, metadata and unknown elements
   CheckNesting(node);
@@ -720,6 +768,7 @@ void Reader::WalkElement(pugi::xml_node node, const Context& parent, std::vector
       ctx.ctm = ctx.ctm.After(Affine{s, 0, 0, s, -box[0] * s + (w - box[2] * s) / 2,
                                      -box[1] * s + (h - box[3] * s) / 2});
     }
+    CheckFinite(node, ctx.ctm, "viewBox");
   }
 
   PageItemRef item = MakeElementItem(node, ctx, tag);
@@ -747,9 +796,11 @@ PageItemRef Reader::MakeElementItem(pugi::xml_node node, const Context& ctx, Tag
     if (!using_.insert(id).second) {
       Fail(node, "use refers to itself through '" + std::string(id) + "'");
     }
+    if (using_.size() == 1) outer_use_ = node;
     Context use_ctx = ctx;
     use_ctx.ctm = ctx.ctm.After(Affine::Translate(LengthAttr(node, "x", 0, 0, ctx.style),
                                                   LengthAttr(node, "y", 0, 1, ctx.style)));
+    CheckFinite(node, use_ctx.ctm, "x, y");
     std::vector<PageItemRef> made;
     if (Local(target) == "symbol") {
       auto group = std::make_shared<GroupItem>();
@@ -761,6 +812,7 @@ PageItemRef Reader::MakeElementItem(pugi::xml_node node, const Context& ctx, Tag
       WalkElement(target, use_ctx, made);
     }
     using_.erase(id);
+    if (using_.empty()) outer_use_ = pugi::xml_node();
     if (made.empty()) return {};
     if (const std::string name = NameOf(node); !name.empty()) made.front()->name = name;
     return made.front();
@@ -858,10 +910,14 @@ std::vector<SubPath> Reader::ShapeSubPaths(pugi::xml_node node, Tag tag, const C
     subpaths = b.Finish();
   }
   for (SubPath& sp : subpaths) {
+    Count(node, sp.nodes.size());
     for (BezierNode& n : sp.nodes) {
       n.anchor = ctx.ctm.Apply(n.anchor);
       n.left = ctx.ctm.Apply(n.left);
       n.right = ctx.ctm.Apply(n.right);
+      if (!AllFinite({n.anchor.x, n.anchor.y, n.left.x, n.left.y, n.right.x, n.right.y})) {
+        Fail(node, "coordinates out of range");
+      }
     }
   }
   return subpaths;
@@ -904,7 +960,9 @@ PageItemRef Reader::TextItem(pugi::xml_node node, const Context& ctx) {
   const double x = first_of("x", 0), y = first_of("y", 1);
   // The text of the element and its tspans, blanks collapsed.
   std::string contents;
-  WalkTree(node, [&contents](pugi::xml_node n) {
+  size_t visited = 0;
+  WalkTree(node, [&contents, &visited](pugi::xml_node n) {
+    ++visited;
     if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
       for (const char* c = n.value(); *c != '\0'; ++c) {
         const bool blank = *c == ' ' || *c == '\t' || *c == '\n' || *c == '\r';
@@ -919,6 +977,7 @@ PageItemRef Reader::TextItem(pugi::xml_node node, const Context& ctx) {
     return n.type() == pugi::node_element && Local(n) == "tspan";
   });
   if (!contents.empty() && contents.back() == ' ') contents.pop_back();
+  Count(node, visited + contents.size());
   size_t characters = 0;
   for (unsigned char c : contents) characters += (c & 0xC0) != 0x80;
 
@@ -934,6 +993,7 @@ PageItemRef Reader::TextItem(pugi::xml_node node, const Context& ctx) {
                            HostPoint{left, y + kTextDescent * fs}}) {
     box.Include(ctx.ctm.Apply(corner));
   }
+  CheckFinite(node, box);
   int32_t kind = static_cast<int32_t>(PageItemKind::TextFrame);
   if (pugi::xml_attribute k = node.attribute("norv:kind")) kind = k.as_int(kind);
   auto item = std::make_shared<OtherItem>(kind, box);
@@ -953,6 +1013,7 @@ PageItemRef Reader::ImageItem(pugi::xml_node node, const Context& ctx) {
   for (HostPoint corner : {HostPoint{x, y}, HostPoint{x + w, y}, HostPoint{x + w, y + h}, HostPoint{x, y + h}}) {
     box.Include(ctx.ctm.Apply(corner));
   }
+  CheckFinite(node, box);
   int32_t kind = static_cast<int32_t>(PageItemKind::Placed);
   if (pugi::xml_attribute k = node.attribute("norv:kind")) kind = k.as_int(kind);
   auto item = std::make_shared<OtherItem>(kind, box);
@@ -985,6 +1046,7 @@ PageItemRef Reader::ClipItem(pugi::xml_node node, const Context& ctx, const Page
   std::vector<SubPath> subpaths;
   for (pugi::xml_node child : clip.children()) {
     if (child.type() != pugi::node_element) continue;
+    Count(child, 1);
     bool child_visible = true;
     const Context child_ctx = ChildContext(child, clip_ctx, child_visible);
     if (!child_visible) continue;
@@ -1071,21 +1133,8 @@ std::shared_ptr<Document> ReadSvgText(std::string_view text, const std::string& 
   return reader.Read();
 }
 
-std::shared_ptr<Document> ReadSvgFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) ThrowDataError(path.string() + ": cannot open the file");
-  // Straight into one string: the text is held once besides the parser's copy.
-  std::string content;
-  std::error_code size_error;
-  if (const auto size = std::filesystem::file_size(path, size_error); !size_error) {
-    content.reserve(static_cast<size_t>(size));
-  }
-  char chunk[1 << 16];
-  while (const std::streamsize got = in.rdbuf()->sgetn(chunk, sizeof chunk)) {
-    content.append(chunk, static_cast<size_t>(got));
-  }
-  if (in.bad()) ThrowDataError(path.string() + ": cannot read the file");
-  return ReadSvgText(content, path.string());
+std::shared_ptr<Document> ReadSvgFile(const std::filesystem::path& path, uint64_t max_file_bytes) {
+  return ReadSvgText(ReadInputFile(path, max_file_bytes), path.string());
 }
 
 }  // namespace norv::hostapp

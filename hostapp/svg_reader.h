@@ -6,6 +6,7 @@
 // and no document at all.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,9 +16,14 @@
 
 namespace norv::hostapp {
 
+// Artwork files larger than this are refused unless the caller allows more.
+inline constexpr uint64_t kDefaultMaxSvgFileBytes = uint64_t{512} << 20;
+
 // Throws DataError "FILE:LINE:COLUMN: what was wrong" (or "FILE: ..." when
-// the file cannot be read at all).
-std::shared_ptr<Document> ReadSvgFile(const std::filesystem::path& path);
+// the file cannot be read at all, is not a regular file or is larger than
+// `max_file_bytes`).
+std::shared_ptr<Document> ReadSvgFile(const std::filesystem::path& path,
+                                      uint64_t max_file_bytes = kDefaultMaxSvgFileBytes);
 // `file_name` names the document and prefixes every error message.
 std::shared_ptr<Document> ReadSvgText(std::string_view text, const std::string& file_name);
 

@@ -45,7 +45,11 @@ FunctionArgs ParseFunctionArgs(std::string_view inside, std::string_view whole) 
     if (pos >= inside.size()) break;
     if (inside[pos] == '/') break;  // alpha follows; colours here are opaque
     double value = 0;
-    if (!ScanNumber(inside, pos, value)) Bad("bad colour", whole);
+    try {
+      if (!ScanNumber(inside, pos, value)) Bad("bad colour", whole);
+    } catch (const SvgSyntaxError& e) {
+      Bad(std::string(e.what()) + " in", whole);  // a number beyond the range of doubles
+    }
     bool pct = false;
     if (pos < inside.size() && inside[pos] == '%') {
       pct = true;

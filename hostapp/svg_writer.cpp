@@ -3,9 +3,11 @@
 #include <pugixml.hpp>
 
 #include <charconv>
+#include <cmath>
 #include <set>
 #include <sstream>
 
+#include "platform/base/errors.h"
 #include "platform/files/file_ops.h"
 
 namespace norv::hostapp {
@@ -15,8 +17,13 @@ namespace {
 constexpr double kTextAscent = 0.8;   // must match the reader's estimate
 constexpr double kTextDescent = 0.2;
 
-// Shortest text that reads back as the same double.
+// Raised by Num; the item being written turns it into the message.
+struct NotFinite {};
+
+// Shortest text that reads back as the same double. Infinities and NaN have
+// no SVG spelling, so they are never written.
 std::string Num(double value) {
+  if (!std::isfinite(value)) throw NotFinite{};
   if (value == 0.0) return "0";  // also turns -0 into 0
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -41,6 +48,7 @@ class Writer {
 
  private:
   void Item(pugi::xml_node parent, const PageItem& item);
+  void WriteItem(pugi::xml_node parent, const PageItem& item);
   void Name(pugi::xml_node node, const std::string& name);
   std::string PathData(const PathItem& path) const;
   std::string ColorText(const HostColor& color);
@@ -149,6 +157,17 @@ void Writer::Paint(pugi::xml_node node, const PageItem& item) {
 }
 
 void Writer::Item(pugi::xml_node parent, const PageItem& item) {
+  try {
+    WriteItem(parent, item);
+  } catch (const NotFinite&) {
+    // The innermost item names itself; items around it let its error pass.
+    std::string what = item.TypeName();
+    if (!item.name.empty()) what += " '" + item.name + "'";
+    ThrowDataError(what + " holds a number that is not finite");
+  }
+}
+
+void Writer::WriteItem(pugi::xml_node parent, const PageItem& item) {
   if (const auto* path = dynamic_cast<const PathItem*>(&item)) {
     pugi::xml_node node = parent.append_child("path");
     Name(node, path->name);
@@ -240,12 +259,18 @@ std::string Writer::Write() {
   svg.append_attribute("xmlns:inkscape") = "http://www.inkscape.org/namespaces/inkscape";
   svg.append_attribute("xmlns:norv") = "urn:norv:host";
   const double width = page.right - page.left, height = page.top - page.bottom;
-  svg.append_attribute("width") = (Num(width) + "pt").c_str();
-  svg.append_attribute("height") = (Num(height) + "pt").c_str();
-  svg.append_attribute("viewBox") = ("0 0 " + Num(width) + " " + Num(height)).c_str();
+  std::string flip;
+  try {
+    svg.append_attribute("width") = (Num(width) + "pt").c_str();
+    svg.append_attribute("height") = (Num(height) + "pt").c_str();
+    svg.append_attribute("viewBox") = ("0 0 " + Num(width) + " " + Num(height)).c_str();
+    // The page area is the canvas, y up inside each layer.
+    flip = "matrix(1 0 0 -1 " + Num(-page.left) + " " + Num(page.top) + ")";
+  } catch (const NotFinite&) {
+    ThrowDataError("the page area holds a number that is not finite");
+  }
   defs_ = svg.append_child("defs");
-  // Names become ids where they can; the page area is the canvas, y up inside each layer.
-  const std::string flip = "matrix(1 0 0 -1 " + Num(-page.left) + " " + Num(page.top) + ")";
+  // Names become ids where they can.
   for (const auto& layer : doc_.layers) {
     pugi::xml_node g = svg.append_child("g");
     g.append_attribute("inkscape:groupmode") = "layer";
@@ -264,7 +289,13 @@ std::string Writer::Write() {
 std::string WriteSvg(const Document& document) { return Writer(document).Write(); }
 
 void WriteSvgFile(const Document& document, const std::filesystem::path& path) {
-  files::ReplaceFileContent(path, WriteSvg(document));
+  std::string text;
+  try {
+    text = WriteSvg(document);
+  } catch (const DataError& e) {
+    ThrowDataError(path.string() + ": not written: " + e.what());
+  }
+  files::ReplaceFileContent(path, text);
 }
 
 }  // namespace norv::hostapp

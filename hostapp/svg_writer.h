@@ -12,8 +12,10 @@
 
 namespace norv::hostapp {
 
+// Throws DataError when the document holds a number that is not finite.
 std::string WriteSvg(const Document& document);
-// Replaces the file through a temporary one; throws PlatformError on failure.
+// Replaces the file through a temporary one; throws PlatformError on failure
+// and DataError "FILE: not written: ..." when WriteSvg refuses.
 void WriteSvgFile(const Document& document, const std::filesystem::path& path);
 
 }  // namespace norv::hostapp

@@ -1,5 +1,6 @@
 // Runs the `norv` program as a user would and checks its output.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -222,6 +223,120 @@ TEST_F(NorvProgramTest, HelpShowsTheUsage) {
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("collect FILE.svg [--select ID,...]"), std::string::npos);
   EXPECT_EQ(run.err, "");
+}
+
+// Artwork that once hung, crashed or exhausted memory: each run is bounded by
+// `timeout`, so a fault shows as a failure rather than a stuck test.
+class HostileArtworkTest : public NorvProgramTest {
+ protected:
+  RunResult Collect(const std::string& file) {
+    return test::RunShell(
+        "timeout 120 " + test::ShellQuote(NORV_PROGRAM) + " collect " + test::ShellQuote(file),
+        work_);
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    const fs::path file = work_ / name;
+    std::ofstream(file, std::ios::binary) << text;
+    return file.string();
+  }
+  void ExpectRefused(const RunResult& run, const std::string& error) {
+    EXPECT_EQ(run.status, 1) << error;
+    EXPECT_EQ(run.out, "") << error;
+    EXPECT_EQ(run.err, "norv: " + error + "\n");
+  }
+};
+
+constexpr const char* kSvgOpen =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="10mm" height="10mm">)";
+
+TEST_F(HostileArtworkTest, OnlyRegularFilesUpToTheSizeLimitAreRead) {
+  const std::string fifo = (work_ / "pipe.svg").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = (work_ / "folder.svg").string();
+  fs::create_directory(folder);
+  for (const std::string& file : {fifo, std::string("/dev/zero"), folder}) {
+    ExpectRefused(Collect(file), file + ": not a regular file");
+  }
+
+  // One MiB is allowed, one byte more is not.
+  const std::string svg = std::string(kSvgOpen) + R"(<rect width="1" height="1"/></svg>)";
+  const std::string at_limit =
+      Write("at-limit.svg", svg + std::string((1 << 20) - svg.size(), ' '));
+  const std::string over_limit =
+      Write("over-limit.svg", svg + std::string((1 << 20) + 1 - svg.size(), ' '));
+  setenv("NORV_MAX_ARTWORK_MIB", "1", 1);
+  const RunResult at = Collect(at_limit);
+  EXPECT_EQ(at.status, 0) << at.err;
+  EXPECT_TRUE(JsonChecker(at.out).Valid());
+  ExpectRefused(Collect(over_limit), over_limit + ": larger than 1 MiB");
+  setenv("NORV_MAX_ARTWORK_MIB", "0.5", 1);
+  ExpectRefused(Collect(at_limit),
+                "NORV_MAX_ARTWORK_MIB needs a whole number of MiB from 1 to 1048576, not '0.5'");
+  unsetenv("NORV_MAX_ARTWORK_MIB");
+}
+
+TEST_F(HostileArtworkTest, DeepNestingHugeNumbersAndUseChainsAreRefusedWithThePlace) {
+  std::string nested = kSvgOpen;
+  const size_t too_deep = nested.size() + 256 * 3 + 1;  // column of the 257th <g>
+  for (int i = 0; i < 15000; ++i) nested += "<g>";
+  nested += R"(<rect width="1" height="1"/>)";
+  for (int i = 0; i < 15000; ++i) nested += "</g>";
+  const std::string deep = Write("deep.svg", nested + "</svg>");
+  ExpectRefused(Collect(deep),
+                deep + ":1:" + std::to_string(too_deep) + ": <g>: elements nested deeper than 256");
+
+  // Each group uses the one before twice: 2^40 copies unless the expansion is bounded.
+  std::string chain = std::string(kSvgOpen) +
+                      R"(<defs><g id="a0"><rect width="1" height="1"/><text>)" +
+                      std::string(1000, 'x') + "</text></g>";
+  for (int i = 1; i <= 40; ++i) {
+    const std::string use = "<use href=\"#a" + std::to_string(i - 1) + "\"/>";
+    chain += "<g id=\"a" + std::to_string(i) + "\">" + use + use + "</g>";
+  }
+  chain += "</defs>";
+  const size_t use_column = chain.size() + 1;
+  const std::string uses = Write("uses.svg", chain + R"(<use href="#a40"/></svg>)");
+  ExpectRefused(Collect(uses), uses + ":1:" + std::to_string(use_column) +
+                                   ": <use>: expanding it makes the artwork larger than 5000000 "
+                                   "elements, path points and text characters");
+
+  const size_t body = std::string(kSvgOpen).size() + 1;
+  const std::string red =
+      Write("red.svg", std::string(kSvgOpen) +
+                           R"~(<rect width="1" height="1" fill="rgb(1e999,0,0)"/></svg>)~");
+  ExpectRefused(Collect(red), red + ":1:" + std::to_string(body) +
+                                  ": <rect>: fill: number out of range in 'rgb(1e999,0,0)'");
+  const std::string wide = Write(
+      "wide.svg",
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="1e308in" height="10mm" viewBox="0 0 10 10"/>)");
+  ExpectRefused(Collect(wide), wide + ":1:1: <svg>: width: out of range");
+
+  // Deep content the reader does not walk element by element is read.
+  std::string text = std::string(kSvgOpen) + R"(<text id="deep" y="10">)";
+  for (int i = 0; i < 100000; ++i) text += "<tspan>";
+  text += "A";
+  for (int i = 0; i < 100000; ++i) text += "</tspan>";
+  const RunResult spans = Collect(Write("spans.svg", text + "</text></svg>"));
+  EXPECT_EQ(spans.status, 0) << spans.err;
+  EXPECT_TRUE(JsonChecker(spans.out).Valid());
+  EXPECT_NE(spans.out.find("\"NotCurves\": 1,"), std::string::npos) << spans.out;
+}
+
+TEST_F(HostileArtworkTest, IdsThatAreNotUtf8StillGiveValidUtf8Json) {
+  const std::string file =
+      Write("latin1.svg", std::string(kSvgOpen) +
+                              "<rect id=\"caf\xE9\" width=\"1\" height=\"1\"/>"
+                              "<rect id=\"\xE2\x82\xAC\" width=\"1\" height=\"1\"/></svg>");
+  const RunResult run = Collect(file);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(JsonChecker(run.out).Valid()) << run.out;
+  EXPECT_NE(run.out.find("\"Name\": \"caf\xEF\xBF\xBD\""), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"Name\": \"\xE2\x82\xAC\""), std::string::npos) << run.out;
+  // iconv refuses any input that is not UTF-8.
+  const std::string json = Write("latin1.json", run.out);
+  const RunResult check =
+      test::RunShell("iconv -f UTF-8 -t UTF-8 " + test::ShellQuote(json), work_);
+  EXPECT_EQ(check.status, 0) << check.err;
 }
 
 }  // namespace

@@ -92,5 +92,42 @@ TEST(StoreJsonTest, LongOutputStreamsEveryNodeInOrder) {
   EXPECT_EQ(json.substr(json.size() - 4), "]\n}\n");
 }
 
+TEST(StoreJsonTest, NamesThatAreNotUtf8BecomeReplacementCharacters) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct Case {
+    std::string name;
+    std::string written;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+            "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+           {"\xEF\xBF\xBF\xF4\x8F\xBF\xBF",
+            "\xEF\xBF\xBF\xF4\x8F\xBF\xBF"},  // the last code points
+           {"a\xFF"
+            "b",
+            "a" + fffd + "b"},         // never in UTF-8
+           {"\x80\xBF", fffd + fffd},  // stray continuations
+           {"\xE2\x82"
+            "A",
+            fffd + "A"},                                     // truncated, one U+FFFD
+           {"x\xF0\x9F\x98", "x" + fffd},                    // truncated at the end
+           {"\xC0\xAF", fffd + fffd},                        // overlong '/'
+           {"\xE0\x80\xAF", fffd + fffd + fffd},             // overlong, three bytes
+           {"\xED\xA0\x80", fffd + fffd + fffd},             // a surrogate
+           {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},  // past U+10FFFF
+           {"\xC3\"", fffd + "\\\""},                        // a quote is not swallowed
+       }) {
+    TShapeData store;
+    store.FileName = c.name;
+    store.count = 1;
+    TOneShapeData shape;
+    shape.Name = c.name;
+    store.Shape = {shape};
+    const std::string json = ShapeDataToJson(store);
+    EXPECT_NE(json.find("\"FileName\": \"" + c.written + "\","), std::string::npos) << json;
+    EXPECT_NE(json.find("\"Name\": \"" + c.written + "\","), std::string::npos) << json;
+  }
+}
+
 }  // namespace
 }  // namespace norv::cli

@@ -220,5 +220,18 @@ TEST_F(WeedProgramTest, TheArtworkItselfIsNeverOverwritten) {
   EXPECT_EQ(test::ReadFileText(art), before);
 }
 
+TEST_F(WeedProgramTest, ArtworkThatOverflowsIsRefusedAndNothingWritten) {
+  const std::string open = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10mm" height="10mm">)";
+  const fs::path art = work_ / "huge.svg";
+  std::ofstream(art) << open
+                     << R"~(<rect width="10" height="10" transform="scale(1e308)"/></svg>)~";
+  const fs::path out = work_ / "huge-lines.svg";
+  const RunResult run = Norv({"weed", art.string(), "--lines", "-o", out.string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "norv: " + art.string() + ":1:" + std::to_string(open.size() + 1) +
+                         ": <rect>: coordinates out of range\n");
+  EXPECT_FALSE(fs::exists(out));
+}
+
 }  // namespace
 }  // namespace norv::cli

@@ -431,5 +431,87 @@ TEST(SvgReaderTest, LayersCountTowardsTheNestingLimit) {
   EXPECT_NE(ErrorOf(Svg(deep)).find("nested deeper than 256"), std::string::npos);
 }
 
+// Numbers that are finite as written but not after units, transforms or sums,
+// and numbers beyond the range of doubles inside colours.
+INSTANTIATE_TEST_SUITE_P(
+    OutOfRange, SvgBadInputTest,
+    ::testing::Values(
+        BadCase{"HugeCanvas", Svg("", "width=\"1e308in\" height=\"10mm\" viewBox=\"0 0 10 10\""),
+                "1:1: <svg>: width: out of range"},
+        BadCase{"TinyViewBox",
+                Svg("", "width=\"1e300pt\" height=\"1e300pt\" viewBox=\"0 0 1e-300 1e-300\""),
+                "1:1: <svg>: viewBox: coordinates out of range"},
+        BadCase{"HugeScale", Svg("<rect width=\"10\" height=\"10\" transform=\"scale(1e308)\"/>"),
+                "1:196: <rect>: coordinates out of range"},
+        BadCase{
+            "ScalesMultiplied",
+            Svg("<g transform=\"scale(1e200) scale(1e200)\"><rect width=\"1\" height=\"1\"/></g>"),
+            "1:196: <g>: transform: coordinates out of range"},
+        BadCase{"RelativeSum", Svg("<path d=\"M1e308 0 l1e308 0\"/>"),
+                "1:196: <path>: coordinates out of range"},
+        BadCase{"CornerSum", Svg("<rect x=\"1.5e308\" width=\"1.5e308\" height=\"1\"/>"),
+                "1:196: <rect>: coordinates out of range"},
+        BadCase{"LengthUnit", Svg("<rect width=\"1e308mm\" height=\"1\"/>"),
+                "1:196: <rect>: width: out of range"},
+        BadCase{"FontSize", Svg("<text font-size=\"1e308in\">A</text>"),
+                "1:196: <text>: font-size: out of range"},
+        BadCase{"FontPercent", Svg("<g font-size=\"1e308\"><text font-size=\"200%\">A</text></g>"),
+                "1:217: <text>: font-size: out of range"},
+        BadCase{"TextBox", Svg("<text x=\"1e308\" font-size=\"1e308\">AB</text>"),
+                "1:196: <text>: coordinates out of range"},
+        BadCase{"UseOffset",
+                Svg("<rect id=\"r\" width=\"1\" height=\"1\"/><use href=\"#r\" x=\"1e308\" "
+                    "transform=\"scale(10)\"/>"),
+                "1:231: <use>: x, y: coordinates out of range"},
+        BadCase{"NestedViewport",
+                Svg("<svg viewBox=\"0 0 1e-300 1e-300\" width=\"1e10\" height=\"1e10\"><rect "
+                    "width=\"1\" height=\"1\"/></svg>"),
+                "1:196: <svg>: viewBox: coordinates out of range"},
+        BadCase{"RgbBeyondDoubles", Svg("<rect width=\"1\" height=\"1\" fill=\"rgb(1e999,0,0)\"/>"),
+                "1:196: <rect>: fill: number out of range in 'rgb(1e999,0,0)'"},
+        BadCase{"CmykBeyondDoubles",
+                Svg("<rect width=\"1\" height=\"1\" style=\"stroke: device-cmyk(0 0 0 1e999)\"/>"),
+                "1:196: <rect>: stroke: number out of range in 'device-cmyk(0 0 0 1e999)'"},
+        BadCase{"HslInAStyleRule",
+                Svg("<style>rect { color: hsl(1e999, 0%, 0%) }</style><rect width=\"1\" "
+                    "height=\"1\"/>"),
+                "1:245: <rect>: color: number out of range in 'hsl(1e999, 0%, 0%)'"}),
+    [](const auto& test_info) { return std::string(test_info.param.name); });
+
+// Each group uses the one before twice: 2^40 copies of a rectangle and a
+// line of text unless the expansion is bounded.
+std::string UseDoubling(int levels) {
+  std::string svg = "<defs><g id=\"a0\"><rect width=\"1\" height=\"1\"/><text>" +
+                    std::string(1000, 'x') + "</text></g>";
+  for (int i = 1; i <= levels; ++i) {
+    const std::string use = "<use xlink:href=\"#a" + std::to_string(i - 1) + "\"/>";
+    svg += "<g id=\"a" + std::to_string(i) + "\">" + use + use + "</g>";
+  }
+  return Svg(svg + "</defs><use id=\"banner\" xlink:href=\"#a" + std::to_string(levels) + "\"/>");
+}
+
+TEST(SvgReaderTest, UseExpansionIsBoundedAndTheUseNamed) {
+  const std::string text = UseDoubling(40);
+  const size_t use = text.rfind("<use");
+  EXPECT_EQ(ErrorOf(text), "test.svg:1:" + std::to_string(use + 1) +
+                               ": <use id=\"banner\">: expanding it makes the artwork larger than "
+                               "5000000 elements, path points and text characters");
+  // Below the bound the copies are all there.
+  const auto doc = Read(UseDoubling(8));
+  auto banner = std::dynamic_pointer_cast<GroupItem>(doc->FindByName("banner"));
+  ASSERT_TRUE(banner);
+  size_t rects = 0;
+  std::vector<PageItemRef> open{banner};
+  while (!open.empty()) {
+    const PageItemRef item = open.back();
+    open.pop_back();
+    if (auto group = std::dynamic_pointer_cast<GroupItem>(item)) {
+      open.insert(open.end(), group->members.begin(), group->members.end());
+    }
+    rects += item->Kind() == static_cast<int32_t>(PageItemKind::Path);
+  }
+  EXPECT_EQ(rects, 256u);
+}
+
 }  // namespace
 }  // namespace norv::hostapp

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 #include "hostapp/svg_reader.h"
+#include "platform/base/errors.h"
 
 namespace norv::hostapp {
 namespace {
@@ -164,6 +166,46 @@ TEST(SvgWriterTest, ReadWriteReadOfAFileIsStable) {
   const auto first = ReadSvgText(source, "a.svg");
   const auto second = ReadSvgText(WriteSvg(*first), "b.svg");
   EXPECT_EQ(Describe(*second), Describe(*first));
+}
+
+TEST(SvgWriterTest, NumbersThatAreNotFiniteAreNeverWritten) {
+  auto read = [] {
+    return ReadSvgText(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="10pt" height="10pt">
+      <g id="letters"><path id="cut" d="M0 0 L 5 5"/></g><text id="label">A</text></svg>)~",
+                       "a.svg");
+  };
+  auto error = [](const Document& doc) {
+    try {
+      WriteSvg(doc);
+    } catch (const DataError& e) {
+      return std::string(e.what());
+    }
+    return std::string("<written>");
+  };
+  auto doc = read();
+  auto group = std::dynamic_pointer_cast<GroupItem>(doc->FindByName("letters"));
+  ASSERT_TRUE(group);
+  std::dynamic_pointer_cast<PathItem>(group->members[0])->points[1]->anchor.x = NAN;
+  EXPECT_EQ(error(*doc), "PathItem 'cut' holds a number that is not finite");
+
+  doc = read();
+  std::dynamic_pointer_cast<OtherItem>(doc->FindByName("label"))->bounds.top = INFINITY;
+  EXPECT_EQ(error(*doc), "TextFrame 'label' holds a number that is not finite");
+
+  doc = read();
+  doc->ActiveArtboard()->rect.right = INFINITY;
+  EXPECT_EQ(error(*doc), "the page area holds a number that is not finite");
+
+  const std::filesystem::path out = std::filesystem::path(::testing::TempDir()) / "not-finite.svg";
+  std::filesystem::remove(out);
+  try {
+    WriteSvgFile(*doc, out);
+    ADD_FAILURE() << "written";
+  } catch (const DataError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              out.string() + ": not written: the page area holds a number that is not finite");
+  }
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 }  // namespace
