@@ -65,14 +65,6 @@ void ResetRunFolder() {
   LayOut(home);
 }
 
-bool SkipKnownFaults() {
-  static const bool skip = [] {
-    const char* setting = std::getenv("NORV_FUZZ_KNOWN_FAULTS");
-    return setting != nullptr && std::string_view(setting) == "skip";
-  }();
-  return skip;
-}
-
 void Finding(const std::string& what) {
   std::cerr << "FINDING: " << what << std::endl;
   std::abort();

@@ -17,11 +17,6 @@ const std::filesystem::path& RunFolder();
 // previous input saved do not change how the next one runs.
 void ResetRunFolder();
 
-// True when NORV_FUZZ_KNOWN_FAULTS=skip: a campaign then passes over the
-// faults that are known and being fixed, so that they do not hide new ones.
-// The corpus replay always reports them.
-bool SkipKnownFaults();
-
 // A property the target checks does not hold: says which and aborts, which
 // libFuzzer and the replay both report as a crash.
 [[noreturn]] void Finding(const std::string& what);

@@ -55,30 +55,6 @@ bool NamesThePlace(std::string_view message) {
   return message.starts_with(' ');
 }
 
-// More than this many <use> elements are passed over when known faults are.
-constexpr size_t kMostUsesWhenSkipping = 8;
-
-size_t Occurrences(std::string_view text, std::string_view word) {
-  size_t count = 0;
-  for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
-bool FiniteStore(const TShapeData& store) {
-  bool finite = std::isfinite(store.PageSizeX) && std::isfinite(store.PageSizeY) &&
-                std::isfinite(store.PageOriginX) && std::isfinite(store.PageOriginY);
-  for (const TOneShapeData& shape : store.Shape) {
-    for (const TSbpData& sbp : shape.Sbp) {
-      for (const TBezierNodeData& n : sbp.Bezier) {
-        for (double v : {n.X, n.Y, n.plx, n.ply, n.prx, n.pry}) finite = finite && std::isfinite(v);
-      }
-    }
-  }
-  return finite;
-}
-
 void ExpectFinite(double value, const char* what) {
   if (!std::isfinite(value)) {
     fuzz::Finding(std::string("the collected store holds ") + what + " " + std::to_string(value));
@@ -112,8 +88,6 @@ void CutStore(const std::filesystem::path& plt) {
 
 void PlotSvg(std::string_view text) {
   const std::filesystem::path plt = fuzz::RunFolder() / "temp" / "temp.plt";
-  // Known: <use> elements that each copy the one before double the document.
-  if (fuzz::SkipKnownFaults() && Occurrences(text, "<use") > kMostUsesWhenSkipping) return;
   std::shared_ptr<hostapp::Document> document;
   try {
     document = hostapp::ReadSvgText(text, std::string(kFileName));
@@ -121,11 +95,6 @@ void PlotSvg(std::string_view text) {
     if (!NamesThePlace(e.what()))
       fuzz::Finding(std::string("refusal without its place: ") + e.what());
     return;
-  } catch (const std::exception& e) {
-    // Known: a colour function's number beyond the double range (rgb(),
-    // device-cmyk()) escapes as a bare syntax error.
-    if (fuzz::SkipKnownFaults() && std::string_view(e.what()) == "number out of range") return;
-    throw;
   }
   document->selection = document->TopLevelItems();
   auto application = std::make_shared<hostapp::Application>();
@@ -138,12 +107,6 @@ void PlotSvg(std::string_view text) {
   SetCollectorView(&view);
   CollectSelection();
   SetCollectorView(nullptr);
-  // Known: huge sizes and scales overflow to infinity while reading.
-  if (fuzz::SkipKnownFaults() && !FiniteStore(ShapeData)) {
-    ShapeData = TShapeData{};
-    ReleaseHostApplication();
-    return;
-  }
   ExpectFiniteStore(ShapeData);
   try {
     if (ShapeData.count >= 1) CutStore(plt);
