@@ -42,6 +42,15 @@ function(norv_add_target name kind)
   if(ARG_LIBS)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   endif()
+  # The address sanitizer's defaults for our programs (asan_defaults.cpp says why).
+  if(NORV_SANITIZE MATCHES "address" AND (kind STREQUAL "EXECUTABLE" OR kind STREQUAL "TEST"))
+    target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/asan_defaults.cpp")
+  endif()
+  # Whatever can run the platform may load its backend libraries.
+  if(TARGET norvplatform_backends AND (kind STREQUAL "EXECUTABLE" OR kind STREQUAL "TEST" OR
+                                       kind STREQUAL "SHARED"))
+    add_dependencies(${name} norvplatform_backends)
+  endif()
   if(kind STREQUAL "TEST")
     target_link_libraries(${name} PRIVATE norv_test_support GTest::gtest_main GTest::gmock)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60

@@ -1,14 +1,15 @@
 // Canvas raster on Qt's image painting: replays the recorded operations onto
 // a QImage. Integer operations follow the pixel rules of a classic desktop
 // canvas (right and bottom edges exclusive, no anti-aliasing); the smooth
-// operations are anti-aliased when the canvas asked for smoothing.
+// operations are anti-aliased when the canvas asked for smoothing. Part of
+// the qt backend library: registered as the raster backend when it loads.
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
-#include "platform/graphics/raster.h"
+#include "platform/graphics/raster_backend.h"
 
 namespace norv::graphics {
 namespace {
@@ -159,34 +160,38 @@ Image FromQImage(const QImage& source) {
   return image;
 }
 
+class QtRaster final : public RasterBackend {
+ public:
+  Image Render(const Canvas& canvas) override {
+    QImage surface(canvas.Width(), canvas.Height(), QImage::Format_ARGB32);
+    surface.fill(Qt::white);
+    {
+      QPainter painter(&surface);
+      for (const DrawOp& op : canvas.Operations()) Replay(painter, op);
+    }
+    return FromQImage(surface);
+  }
+
+  bool SavePng(const Image& image, const std::filesystem::path& file) override {
+    QImage out(image.width, image.height, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height; ++y) {
+      auto* line = reinterpret_cast<uint32_t*>(out.scanLine(y));
+      std::copy(image.pixels.begin() + static_cast<ptrdiff_t>(y) * image.width,
+                image.pixels.begin() + static_cast<ptrdiff_t>(y + 1) * image.width, line);
+    }
+    return out.save(QString::fromStdString(file.string()), "PNG");
+  }
+
+  std::optional<Image> LoadImageFile(const std::filesystem::path& file) override {
+    const QImage picture(QString::fromStdString(file.string()));
+    if (picture.isNull()) return std::nullopt;
+    return FromQImage(picture);
+  }
+};
+
+struct Registration {
+  Registration() { RegisterRasterBackend(std::make_unique<QtRaster>()); }
+} registration;
+
 }  // namespace
-
-Image RenderCanvas(const Canvas& canvas) {
-  if (canvas.Width() <= 0 || canvas.Height() <= 0) return Image{};
-  QImage surface(canvas.Width(), canvas.Height(), QImage::Format_ARGB32);
-  surface.fill(Qt::white);
-  {
-    QPainter painter(&surface);
-    for (const DrawOp& op : canvas.Operations()) Replay(painter, op);
-  }
-  return FromQImage(surface);
-}
-
-bool SavePng(const Image& image, const std::filesystem::path& file) {
-  if (image.width <= 0 || image.height <= 0) return false;
-  QImage out(image.width, image.height, QImage::Format_ARGB32);
-  for (int y = 0; y < image.height; ++y) {
-    auto* line = reinterpret_cast<uint32_t*>(out.scanLine(y));
-    std::copy(image.pixels.begin() + static_cast<ptrdiff_t>(y) * image.width,
-              image.pixels.begin() + static_cast<ptrdiff_t>(y + 1) * image.width, line);
-  }
-  return out.save(QString::fromStdString(file.string()), "PNG");
-}
-
-std::optional<Image> LoadImageFile(const std::filesystem::path& file) {
-  const QImage picture(QString::fromStdString(file.string()));
-  if (picture.isNull()) return std::nullopt;
-  return FromQImage(picture);
-}
-
 }  // namespace norv::graphics

@@ -227,6 +227,10 @@ class CupsSpooler final : public SpoolerBackend {
   PrinterHandle next_handle_ = 1;
 };
 
+struct Registration {
+  Registration() { RegisterSpoolerBackend("cups", CreateCupsSpooler); }
+} registration;
+
 }  // namespace
 
 std::unique_ptr<SpoolerBackend> CreateCupsSpooler() {

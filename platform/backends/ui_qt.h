@@ -4,10 +4,12 @@
 // model's events come in the order the model defines. The clock is real
 // time; a modal loop of the model waits for Qt's events.
 //
-// Registered under the name "qt" (NORV_UI_BACKEND=qt). It needs a display
-// (DISPLAY or WAYLAND_DISPLAY) or Qt's offscreen platform
-// (QT_QPA_PLATFORM=offscreen); without one the headless backend runs
-// instead, with a warning on standard error.
+// It lives in libnorvplatform_qt.so, with the Qt raster; the platform loads
+// that library the first time NORV_UI_BACKEND names "qt", and the backend
+// registers itself under that name then. Programs that call the functions
+// below link the library. It needs a display (DISPLAY or WAYLAND_DISPLAY)
+// or Qt's offscreen platform (QT_QPA_PLATFORM=offscreen); without one the
+// headless backend runs instead, with a warning on standard error.
 //
 // On the offscreen platform nobody can act on the windows: once the user
 // agent (a test's steps, or NORV_UI_SCRIPT) has nothing left, a form on top

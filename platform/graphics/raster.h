@@ -1,6 +1,6 @@
 // Turning a canvas into pixels: an image of 32-bit ARGB pixels, saved as PNG.
-// The rasteriser is a backend (Qt's image painting); the canvas stays the
-// record of what was drawn.
+// The rasteriser is a backend (Qt's image painting, raster_backend.h), loaded
+// on first use; the canvas stays the record of what was drawn.
 #pragma once
 
 #include <cstdint>

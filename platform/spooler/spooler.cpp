@@ -1,9 +1,10 @@
 #include "platform/spooler/spooler.h"
 
 #include <cstdlib>
+#include <map>
 #include <mutex>
 
-#include "platform/backends/spooler_cups.h"
+#include "platform/backends/backend_library.h"
 #include "platform/backends/spooler_recording.h"
 #include "platform/base/errors.h"
 #include "platform/spooler/spooler_backend.h"
@@ -30,6 +31,37 @@ bool Report(uint32_t error) {
   return false;
 }
 
+std::mutex& FactoryMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::map<std::string, SpoolerBackendFactory, std::less<>>& Factories() {
+  static std::map<std::string, SpoolerBackendFactory, std::less<>> factories;
+  return factories;
+}
+
+SpoolerBackendFactory RegisteredFactory(std::string_view name) {
+  std::lock_guard lock(FactoryMutex());
+  const auto it = Factories().find(name);
+  return it != Factories().end() ? it->second : SpoolerBackendFactory{};
+}
+
+// The backend `name` from its library, loaded the first time. No lock is
+// held while the library loads: loading it registers the factory.
+std::unique_ptr<SpoolerBackend> FromLibrary(std::string_view name, std::string_view library) {
+  SpoolerBackendFactory factory = RegisteredFactory(name);
+  if (!factory) {
+    backends::LoadBackendLibrary(library);
+    factory = RegisteredFactory(name);
+  }
+  if (!factory) {
+    ThrowPlatformError("the " + backends::BackendLibraryFileName(library) +
+                       " library registers no spooler backend " + std::string(name));
+  }
+  return factory();
+}
+
 std::vector<std::string> SplitPrinterList(std::string_view text) {
   std::vector<std::string> names;
   size_t start = 0;
@@ -47,13 +79,18 @@ std::vector<std::string> SplitPrinterList(std::string_view text) {
 std::unique_ptr<SpoolerBackend> CreateSpoolerFromSetting() {
   const char* setting = std::getenv("NORV_SPOOLER");
   const std::string name = setting != nullptr ? setting : "";
-  if (name.empty() || name == "cups") return CreateCupsSpooler();
+  if (name.empty() || name == "cups") return FromLibrary("cups", backends::kCupsLibrary);
   if (name == "recording") {
     const char* printers = std::getenv("NORV_RECORDING_PRINTERS");
     return std::make_unique<RecordingSpooler>(
         SplitPrinterList(printers != nullptr ? printers : ""));
   }
   ThrowPlatformError("NORV_SPOOLER=" + name + ": unknown spooler backend (use cups or recording)");
+}
+
+void RegisterSpoolerBackend(std::string name, SpoolerBackendFactory factory) {
+  std::lock_guard lock(FactoryMutex());
+  Factories()[std::move(name)] = std::move(factory);
 }
 
 SpoolerBackend& ActiveSpooler() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,12 @@ class SpoolerBackend {
   virtual uint32_t ClosePrinter(PrinterHandle printer) = 0;
   virtual std::vector<std::string> PrinterNames() = 0;
 };
+
+using SpoolerBackendFactory = std::function<std::unique_ptr<SpoolerBackend>()>;
+
+// A backend in a library of its own (cups) registers its factory under its
+// name when the library is loaded.
+void RegisterSpoolerBackend(std::string name, SpoolerBackendFactory factory);
 
 // The backend in use. On first use it is made from the setting NORV_SPOOLER:
 // "cups" (also when unset or empty) or "recording" (printers named in

@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 
+#include "platform/backends/backend_library.h"
 #include "platform/backends/ui_headless.h"
 #include "platform/base/errors.h"
 #include "platform/ui/timer.h"
@@ -20,9 +21,21 @@ std::map<std::string, UiBackendFactory>& BackendFactories() {
   return factories;
 }
 
+// The qt backend lives in a library of its own, loaded the first time it is
+// chosen; it registers itself then.
+void LoadLibraryOf(std::string_view name) {
+  if (name != "qt" || BackendFactories().contains("qt")) return;
+  try {
+    backends::LoadBackendLibrary(backends::kQtLibrary);
+  } catch (const PlatformError& e) {
+    std::cerr << "norv: " << e.what() << "\n";
+  }
+}
+
 std::unique_ptr<UiBackend> BackendFromEnvironment() {
   const char* name = std::getenv("NORV_UI_BACKEND");
   if (name != nullptr && *name != '\0' && std::string_view(name) != "headless") {
+    LoadLibraryOf(name);
     auto& factories = BackendFactories();
     if (auto it = factories.find(name); it != factories.end()) return it->second();
     std::cerr << "norv: the ui backend \"" << name << "\" is not available; running headless\n";

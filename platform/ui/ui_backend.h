@@ -3,7 +3,7 @@
 // backend turns the user's input into calls of the model's input methods
 // (user_input.h). Backends live in platform/backends/: ui_headless (the
 // default: no windows, a virtual clock, a user agent that acts for the user)
-// and ui_qt (real windows).
+// and ui_qt (real windows, in a library of its own: backend_library.h).
 #pragma once
 
 #include <cstdint>
@@ -70,7 +70,8 @@ using UiBackendFactory = std::function<std::unique_ptr<UiBackend>()>;
 
 // Backends other than the headless one register under a name; the
 // environment variable NORV_UI_BACKEND picks one ("headless" is the default,
-// an unknown name falls back to it with a warning on standard error).
+// an unknown name falls back to it with a warning on standard error). The
+// library of the qt backend is loaded when the variable first names it.
 void RegisterUiBackend(std::string name, UiBackendFactory factory);
 std::vector<std::string> RegisteredUiBackends();
 
