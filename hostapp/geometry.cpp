@@ -91,16 +91,17 @@ void HostRect::Include(const HostRect& other) {
   Include(HostPoint{other.right, other.bottom});
 }
 
+void IncludeSegmentTurns(HostRect& rect, const BezierNode& a, const BezierNode& b) {
+  const Cubic c{a.anchor, a.right, b.left, b.anchor};
+  Turns turns;
+  Extrema(c.p0.x, c.p1.x, c.p2.x, c.p3.x, turns);
+  Extrema(c.p0.y, c.p1.y, c.p2.y, c.p3.y, turns);
+  for (int i = 0; i < turns.count; ++i) rect.Include(At(c, turns.t[i]));
+}
+
 HostRect CurveBounds(const std::vector<BezierNode>& nodes, bool closed) {
-  HostRect rect;
-  for (const BezierNode& node : nodes) rect.Include(node.anchor);
-  ForEachSegment(nodes, closed, [&rect](const Cubic& c) {
-    Turns turns;
-    Extrema(c.p0.x, c.p1.x, c.p2.x, c.p3.x, turns);
-    Extrema(c.p0.y, c.p1.y, c.p2.y, c.p3.y, turns);
-    for (int i = 0; i < turns.count; ++i) rect.Include(At(c, turns.t[i]));
-  });
-  return rect;
+  return CurveBoundsOf(nodes.size(), closed,
+                       [&nodes](size_t i) -> const BezierNode& { return nodes[i]; });
 }
 
 double CurveLength(const std::vector<BezierNode>& nodes, bool closed) {

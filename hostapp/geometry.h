@@ -2,6 +2,7 @@
 // points, affine maps, and the bounds and length of cubic Bézier paths.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace norv::hostapp {
@@ -44,8 +45,22 @@ struct BezierNode {
   HostPoint right;
 };
 
-// Exact bounds of the curve through the nodes (the closing segment included
-// when closed), not just of the control points.
+// Adds the points where the cubic from `a` to `b` turns in x or in y.
+void IncludeSegmentTurns(HostRect& rect, const BezierNode& a, const BezierNode& b);
+
+// Exact bounds of the curve through the n nodes that at(i) gives (the closing
+// segment included when closed), not just of the control points; every
+// anchor first, then each segment's turning points.
+template <typename NodeAt>
+HostRect CurveBoundsOf(size_t n, bool closed, NodeAt at) {
+  HostRect rect;
+  for (size_t i = 0; i < n; ++i) rect.Include(at(i).anchor);
+  if (n < 2) return rect;
+  const size_t segments = closed ? n : n - 1;
+  for (size_t i = 0; i < segments; ++i) IncludeSegmentTurns(rect, at(i), at((i + 1) % n));
+  return rect;
+}
+
 HostRect CurveBounds(const std::vector<BezierNode>& nodes, bool closed);
 
 // Arc length of the curve, accurate to far below a thousandth of a point.

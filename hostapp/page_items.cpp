@@ -245,7 +245,11 @@ void PathItem::SetNodes(const std::vector<BezierNode>& nodes) {
 }
 
 HostRect PathItem::Bounds() const {
-  return CurveBounds(Nodes(), closed);
+  // Read in place: Position, Width and Height each ask, for every item.
+  return CurveBoundsOf(points.size(), closed, [this](size_t i) {
+    const PathPoint& p = *points[i];
+    return BezierNode{p.anchor, p.left, p.right};
+  });
 }
 
 void PathItem::Translate(double dx, double dy) {
