@@ -1,12 +1,14 @@
 #include "platform/ui/ui_script.h"
 
 #include <charconv>
+#include <iostream>
 #include <vector>
 
 #include "platform/base/errors.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/ui/application.h"
 #include "platform/ui/edits.h"
+#include "platform/ui/form_listing.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/text_compare.h"
 #include "platform/ui/user_input.h"
@@ -387,6 +389,19 @@ std::shared_ptr<StepAgent> ParseUiScript(std::string_view text, std::string_view
     } else if (SameText(verb, "close")) {
       need(1, "close");
       agent->Do([](TCustomForm& top) { input::CloseBox(top); });
+    } else if (SameText(verb, "list")) {
+      need(1, "list");
+      // A form that a running timer is about to change or close (a progress
+      // form) is not what the writer wants listed: wait for the next one.
+      StepAgent* self = agent.get();
+      agent->Then([self, where = c.Where()](TCustomForm& top) {
+        if (HasRunningTimer(top)) {
+          self->SetWaitingFor(where + ": " + DialogName(top) + " to settle");
+          return AgentStep::Waiting;
+        }
+        std::cout << ListForm(top) << std::flush;
+        return AgentStep::Acted;
+      });
     } else {
       Fail(c, "unknown action " + verb);
     }

@@ -19,6 +19,8 @@
 //   answer yes|no|ok|"text"     the answer to the next message, question,
 //                               input or file dialog
 //   close                       the close box of the form on top
+//   list                        prints the components of the form on top:
+//                               names, classes, texts, values, items, tab order
 //
 // Words with blanks are written in double quotes ("" or \" for a quote inside).
 // Blank lines and lines starting with "#" are skipped. A step whose

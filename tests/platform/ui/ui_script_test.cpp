@@ -94,6 +94,28 @@ TEST_F(UiTest, QuotesKeepSemicolonsAndQuotesInsideAWord) {
   EXPECT_TRUE(f.check->Checked());
 }
 
+TEST_F(UiTest, ListPrintsWhatAScriptCanNameOnTheFormOnTop) {
+  ScriptForm f;
+  f.form->SetCaption("Units");
+  f.edit->SetText("12 \"mm\"");
+  f.check->SetEnabled(false);
+  Application().SetUserAgent(ParseUiScript("select Units 2; list; click ButtonOK", "test.ui"));
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(f.form->ShowModal(), mrOk);
+  const std::string listed = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(listed.rfind("form (unnamed) (TForm) \"Units\"\n", 0), 0u) << listed;
+  EXPECT_NE(listed.find("  Edit1 (TEdit) Text=\"12 \"\"mm\"\"\" tab=0\n"), std::string::npos)
+      << listed;
+  EXPECT_NE(listed.find("  Check1 (TCheckBox) Caption=\"\" Checked=off tab=1 disabled\n"),
+            std::string::npos)
+      << listed;
+  EXPECT_NE(listed.find("  Units (TComboBox) Text=\"inch\" ItemIndex=2 Items=[\"mm\", \"M\", "
+                        "\"inch\"] tab=2\n"),
+            std::string::npos)
+      << listed;
+  EXPECT_NE(listed.find("  ButtonOK (TButton)"), std::string::npos) << listed;
+}
+
 TEST_F(UiTest, AnUnknownComponentIsAnErrorNamingTheLine) {
   ScriptForm f;
   Application().SetUserAgent(ParseUiScript("check Check1 on\nclick ButtonCancel", "test.ui"));

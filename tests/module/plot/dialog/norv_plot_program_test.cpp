@@ -199,6 +199,19 @@ TEST_F(NorvPlotProgramTest, ArtworkBeyondTheJobRangeIsRefusedWithTheReason) {
       << run.err;
 }
 
+TEST_F(NorvPlotProgramTest, ListShowsThePlotDialogsControlsPastTheProgressForm) {
+  const RunResult run = Norv({"plot", artwork_.string(), "--ui", "list; close"});
+  EXPECT_EQ(run.out.rfind("form qPlotFm4 (TqPlotFm4) \"Plot\"\n", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("\n  PrinterName (TComboBox) Text=\"Plotter A\""), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\n  ButtonPLOT (TButton) Caption=\"Print/Cut\""), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\n  SortCombo (TComboBox) Text=\"no\" ItemIndex=0 Items=[\"no\", "
+                         "\"block\", \"block with optimization\"]"),
+            std::string::npos)
+      << run.out;
+}
+
 TEST_F(NorvPlotProgramTest, BadCommandLines) {
   const RunResult unknown = Norv({"plot", artwork_.string(), "--select", "nothing"});
   EXPECT_EQ(unknown.status, 1);
