@@ -6,9 +6,11 @@
 #include <fstream>
 #include <sstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/about_command.h"
 #include "cli/collect_command.h"
 #include "cli/options.h"
 #include "cli/plot_command.h"
@@ -27,11 +29,16 @@ int Run(const std::vector<std::string>& args) {
   cli::CommandLine line;
   cli::WeedOptions weed;
   cli::PlotOptions plot;
+  std::optional<int> about_code;
   try {
     std::vector<std::string> rest = args;
     weed = cli::TakeWeedOptions(rest);
     plot = cli::TakePlotOptions(rest);
+    about_code = cli::TakeAboutCode(rest);
     line = cli::ParseCommandLine(rest);
+    if (about_code && !line.common.help && line.command != "about") {
+      throw cli::UsageError("option --code belongs to about");
+    }
     if (!line.common.help) cli::CheckWeedOptions(line, weed);
     if (!line.common.help) cli::CheckPlotOptions(line, plot);
   } catch (const cli::UsageError& e) {
@@ -85,7 +92,9 @@ int Run(const std::vector<std::string>& args) {
     cli::InstallSenderProgram(cli::BuiltSenderProgram(), files::RunFolder());
     // The texts the module shows come from the run folder's language file.
     LoadMessageTable();
-    const int status = line.command == "weed"   ? cli::RunWeed(line, weed, std::cout, std::cerr)
+    const int status = line.command == "about"
+                           ? cli::RunAbout(line, about_code.value_or(50), std::cout, std::cerr)
+                       : line.command == "weed" ? cli::RunWeed(line, weed, std::cout, std::cerr)
                        : line.command == "time" ? cli::RunTime(line, std::cout, std::cerr)
                        : line.command == "plot" ? cli::RunPlot(line, plot, std::cout, std::cerr)
                                                 : cli::RunCollect(line, std::cout, std::cerr);

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "cli/about_command.h"
 #include "cli/plot_command.h"
 #include "cli/time_command.h"
 #include "cli/weed_command.h"
@@ -121,6 +122,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (line.arguments.size() != 1) throw UsageError("time needs exactly one SVG file");
   } else if (line.command == "plot") {
     if (line.arguments.size() != 1) throw UsageError("plot needs exactly one SVG file");
+  } else if (line.command == "about") {
+    if (!line.arguments.empty()) throw UsageError("about takes no file");
   } else {
     throw UsageError("unknown command '" + line.command + "'");
   }
@@ -139,7 +142,7 @@ Commands:
         Opens the artwork, selects the items with the given ids (by default
         every top-level item, in document order), collects the selection as
         the Plot and Time tools do and prints what the module sees as JSON.
-)" + PlotUsageText() + WeedUsageText() + TimeUsageText() + R"(
+)" + PlotUsageText() + WeedUsageText() + TimeUsageText() + AboutUsageText() + R"(
 
 Options for every command:
   --home DIR          the run folder (instead of NORV_HOME); created from the

@@ -123,6 +123,27 @@ class NorvProgramTest : public test::RunFolderTest {
   fs::path template_;
 };
 
+TEST_F(NorvProgramTest, AboutShowsTheAboutBoxForEachOfItsCodes) {
+  for (const char* code : {"50", "51", "52", "53"}) {
+    const RunResult run = Norv({"about", "--code", code});
+    EXPECT_EQ(run.status, 0) << code << ": " << run.err;
+    EXPECT_EQ(run.out.rfind("NorvAICS51_Plotter\nVersion ", 0), 0u) << code << ": " << run.out;
+  }
+  EXPECT_EQ(Norv({"about"}).status, 0);
+  struct Bad {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  for (const Bad& bad : {Bad{{"about", "--code", "54"}, "from 50 to 53, not '54'"},
+                         Bad{{"about", "--code=x"}, "from 50 to 53, not 'x'"},
+                         Bad{{"about", "sign.svg"}, "about takes no file"},
+                         Bad{{"collect", "sign.svg", "--code", "50"}, "--code belongs to about"}}) {
+    const RunResult run = Norv(bad.args);
+    EXPECT_EQ(run.status, 2) << bad.says;
+    EXPECT_NE(run.err.find(bad.says), std::string::npos) << run.err;
+  }
+}
+
 TEST_F(NorvProgramTest, CollectsEveryExample) {
   int files = 0;
   for (const auto& entry : fs::directory_iterator(NORV_EXAMPLES_DIR)) {

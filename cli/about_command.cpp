@@ -1,0 +1,83 @@
+#include "cli/about_command.h"
+
+#include <charconv>
+#include <functional>
+#include <string_view>
+
+#include "hostapp/module_loader.h"
+#include "platform/ui/application.h"
+#include "platform/ui/std_controls.h"
+
+namespace norv::cli {
+
+namespace {
+
+// The function codes that show the about box.
+constexpr int kFirstAboutCode = 50;
+constexpr int kLastAboutCode = 53;
+
+int ParseCode(std::string_view text) {
+  int code = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), code);
+  if (ec != std::errc() || end != text.data() + text.size() || code < kFirstAboutCode ||
+      code > kLastAboutCode) {
+    throw UsageError("option --code takes a function code from 50 to 53, not '" +
+                     std::string(text) + "'");
+  }
+  return code;
+}
+
+}  // namespace
+
+std::string AboutUsageText() {
+  return R"(  about [--code 50|51|52|53]
+        Shows the module's about box (function code 50 unless another is
+        given) and prints the name and version it shows.
+)";
+}
+
+std::optional<int> TakeAboutCode(std::vector<std::string>& args) {
+  std::optional<int> code;
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--code") {
+      if (i + 1 >= args.size()) throw UsageError("option --code needs a function code");
+      code = ParseCode(args[++i]);
+    } else if (arg.rfind("--code=", 0) == 0) {
+      code = ParseCode(std::string_view(arg).substr(7));
+    } else {
+      rest.push_back(arg);
+    }
+  }
+  args = std::move(rest);
+  return code;
+}
+
+int RunAbout(const CommandLine& /*line*/, int code, std::ostream& out, std::ostream& /*err*/) {
+  ui::TApplication& app = ui::Application();
+  std::vector<std::string> lines;
+  auto shown_before = app.OnFormShown;
+  app.OnFormShown = [&](ui::TCustomForm& form) {
+    if (shown_before) shown_before(form);
+    if (form.ClassName() != "TConfFm") return;
+    lines.clear();
+    for (int i = 0; i < form.ComponentCount(); ++i) {
+      const auto* label = dynamic_cast<const ui::TLabel*>(form.Components(i));
+      if (label != nullptr && !label->Caption().empty()) lines.push_back(label->Caption());
+    }
+  };
+  struct Restore {
+    ui::TApplication& app;
+    std::function<void(ui::TCustomForm&)> shown;
+    ~Restore() { app.OnFormShown = shown; }
+  } restore{app, shown_before};
+  {
+    const hostapp::PluginModule module(NORV_PLOTTER_LIBRARY);
+    module.Call(code);
+  }
+  for (const std::string& text : lines) out << text << "\n";
+  return lines.empty() ? 1 : 0;
+}
+
+}  // namespace norv::cli
