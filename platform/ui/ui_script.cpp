@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 #include "platform/base/errors.h"
@@ -369,7 +370,21 @@ std::shared_ptr<StepAgent> ParseUiScript(std::string_view text, std::string_view
       if (*ms > kLongestWaitMs) {
         Fail(c, "MS must be at most " + std::to_string(kLongestWaitMs) + " (an hour)");
       }
-      agent->Do([ms = *ms](TCustomForm&) { Application().AdvanceClock(ms); });
+      // A virtual clock is moved at once; a real one (windows) is waited for
+      // while the event loop goes on, so timers and painting keep running.
+      StepAgent* self = agent.get();
+      agent->Then([self, ms = *ms, where = c.Where(),
+                   deadline = std::optional<int64_t>()](TCustomForm&) mutable {
+        TApplication& app = Application();
+        if (app.ClockIsVirtual()) {
+          app.AdvanceClock(ms);
+          return AgentStep::Acted;
+        }
+        if (!deadline) deadline = app.NowMs() + ms;
+        if (app.NowMs() >= *deadline) return AgentStep::Acted;
+        self->SetWaitingFor(where + ": the time to pass");
+        return AgentStep::Waiting;
+      });
     } else if (SameText(verb, "answer")) {
       need(2, "answer yes|no|ok|\"text\"");
       UserAnswer a;

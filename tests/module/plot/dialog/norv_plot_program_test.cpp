@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -210,6 +211,24 @@ TEST_F(NorvPlotProgramTest, ListShowsThePlotDialogsControlsPastTheProgressForm) 
                          "\"block\", \"block with optimization\"]"),
             std::string::npos)
       << run.out;
+}
+
+TEST_F(NorvPlotProgramTest, AWaitInWindowsPassesInRealTime) {
+  // The Qt backend's clock is real time: the script waits with the windows
+  // running instead of failing.
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Qt's font cache lives to the end of the process.
+  setenv("LSAN_OPTIONS", "suppressions=" NORV_QT_LSAN_SUPPRESSIONS, 1);
+  const auto start = std::chrono::steady_clock::now();
+  const RunResult run =
+      Norv({"plot", artwork_.string(), "--gui", "--ui", "wait 300; click ButtonPLOT"});
+  const auto waited = std::chrono::steady_clock::now() - start;
+  unsetenv("QT_QPA_PLATFORM");
+  unsetenv("LSAN_OPTIONS");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("real time"), std::string::npos) << run.err;
+  EXPECT_NE(Plt().find("PD"), std::string::npos);
+  EXPECT_GE(waited, std::chrono::milliseconds(300));
 }
 
 TEST_F(NorvPlotProgramTest, BadCommandLines) {
