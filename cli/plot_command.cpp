@@ -117,6 +117,22 @@ class SavingUser : public ui::UserAgent {
   PreviewSaver& saver_;
 };
 
+// The clipping groups among the selected items and inside them, by name (or
+// "a clipping group" for one without): the module cuts every path of such a
+// group, the clipping path and the parts it hides included.
+void CollectClippedGroups(const hostapp::PageItemRef& item, std::vector<std::string>& names) {
+  const auto group = std::dynamic_pointer_cast<hostapp::GroupItem>(item);
+  if (!group) return;
+  if (group->clipped) names.push_back(group->name.empty() ? "(unnamed)" : group->name);
+  for (const auto& member : group->members) CollectClippedGroups(member, names);
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i) text += (i ? ", '" : "'") + names[i] + "'";
+  return text;
+}
+
 }  // namespace
 
 PlotOptions TakePlotOptions(std::vector<std::string>& args) {
@@ -169,6 +185,12 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
             std::ostream& err) {
   const std::string& file = line.arguments.at(0);
   const HostSession host = OpenArtwork(line);
+  std::vector<std::string> clipped;
+  for (const auto& item : host.document->selection) CollectClippedGroups(item, clipped);
+  if (!clipped.empty()) {
+    err << "norv: the clipping group" << (clipped.size() > 1 ? "s " : " ") << JoinNames(clipped)
+        << " will be cut whole: the clipping path and the parts it hides are cut too\n";
+  }
 
   // The installation's folder for the PLT file, as an installer makes it.
   const fs::path plt = files::MapPath(kTempPlt);
@@ -223,6 +245,13 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
   const FileStamp after = StampOf(plt);
   if (!after.exists || after == before) {
     err << "norv: nothing was cut from " << file << "\n";
+    if (!clipped.empty()) {
+      // The likely cause of "Objects shifted!": the hidden parts reach beyond
+      // the group's visible bounds, which are the selection's.
+      err << "norv: the hidden parts of " << JoinNames(clipped)
+          << " reach beyond what the selection shows, so the job is larger than the "
+             "selection; select the visible paths instead of the clipping group\n";
+    }
     return 1;
   }
   out << "PLT file written to " << plt.string() << "\n";

@@ -231,6 +231,22 @@ TEST_F(NorvPlotProgramTest, AWaitInWindowsPassesInRealTime) {
   EXPECT_GE(waited, std::chrono::milliseconds(300));
 }
 
+TEST_F(NorvPlotProgramTest, ClippingGroupsAreNamedAndTheRefusalExplained) {
+  const RunResult run = Norv({"plot", std::string(NORV_EXAMPLES_DIR) + "/mountain-logo.svg"});
+  EXPECT_EQ(run.status, 1);
+  const size_t named = run.err.find(
+      "the clipping group 'badge' will be cut whole: the clipping path and the parts it hides");
+  const size_t refused = run.err.find("Objects shifted!");
+  const size_t why = run.err.find("the hidden parts of 'badge' reach beyond what the selection");
+  EXPECT_NE(named, std::string::npos) << run.err;
+  EXPECT_NE(why, std::string::npos) << run.err;
+  EXPECT_LT(named, refused);
+  EXPECT_LT(refused, why);
+  // Artwork without clipping groups gets neither line.
+  const RunResult plain = Norv({"plot", artwork_.string()});
+  EXPECT_EQ(plain.err.find("clipping group"), std::string::npos) << plain.err;
+}
+
 TEST_F(NorvPlotProgramTest, BadCommandLines) {
   const RunResult unknown = Norv({"plot", artwork_.string(), "--select", "nothing"});
   EXPECT_EQ(unknown.status, 1);
