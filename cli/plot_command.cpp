@@ -127,6 +127,11 @@ void CollectClippedGroups(const hostapp::PageItemRef& item, std::vector<std::str
   for (const auto& member : group->members) CollectClippedGroups(member, names);
 }
 
+// What the print-to-file channel says when the copy of the cut did not land.
+bool IsPrintToFileFailure(std::string_view text) {
+  return text == "No Such Directory!" || text == "Wrong FileName!" || text == "Error copying file";
+}
+
 std::string JoinNames(const std::vector<std::string>& names) {
   std::string text;
   for (size_t i = 0; i < names.size(); ++i) text += (i ? ", '" : "'") + names[i] + "'";
@@ -218,14 +223,22 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
     if (shown_before) shown_before(form);
     saver.Save(form);
   };
+  std::string file_failure;
+  auto message_before = app.OnMessageShown;
+  app.OnMessageShown = [&](std::string_view caption, std::string_view text) {
+    if (message_before) message_before(caption, text);
+    if (IsPrintToFileFailure(text)) file_failure = text;
+  };
   struct Restore {
     ui::TApplication& app;
     std::function<void(ui::TCustomForm&)> shown;
+    std::function<void(std::string_view, std::string_view)> message;
     ~Restore() {
       app.OnFormShown = shown;
+      app.OnMessageShown = message;
       app.SetUserAgent(nullptr);
     }
-  } restore{app, shown_before};
+  } restore{app, shown_before, message_before};
 
   const int agent_failures = app.UserAgentFailures();
   {
@@ -252,6 +265,11 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
           << " reach beyond what the selection shows, so the job is larger than the "
              "selection; select the visible paths instead of the clipping group\n";
     }
+    return 1;
+  }
+  if (!file_failure.empty()) {
+    // The job is in the PLT file, but the file the user named did not get it.
+    err << "norv: the cut was not written to the file named: " << file_failure << "\n";
     return 1;
   }
   out << "PLT file written to " << plt.string() << "\n";

@@ -147,7 +147,7 @@ bool ShowMessageDialog(const std::string& text) {
   ui::TButton* ok = AddButton(*form, "btnOK", OkCaption(), 113, label->Height() + 30, ui::mrOk);
   ok->SetTabOrder(0);
   form->SetClientHeight(ok->Top() + kButtonHeight + 6);
-  ui::Application().Backend().MessageShown(form->Caption(), text);
+  ui::Application().MessageShown(form->Caption(), text);
   return form->ShowModal() == ui::mrOk;
 }
 
@@ -177,7 +177,7 @@ int32_t ShowButtonDialog(const std::string& text, const std::string& caption, in
     form->CountdownStep();
   }
   form->SetClientHeight(last->Top() + kButtonHeight + 6);
-  ui::Application().Backend().MessageShown(form->Caption(), text);
+  ui::Application().MessageShown(form->Caption(), text);
   return form->ShowModal();
 }
 
@@ -202,7 +202,7 @@ std::string ShowInputDialog(const std::string& caption, const std::string& promp
       AddButton(*form, "btnOK", OkCaption(), 113, edit->Top() + edit->Height() + 10, ui::mrOk);
   ok->SetTabOrder(0);
   form->SetClientHeight(ok->Top() + kButtonHeight + 10);
-  ui::Application().Backend().MessageShown(caption, prompt);
+  ui::Application().MessageShown(caption, prompt);
   if (form->ShowModal() == ui::mrOk) return edit->Text();
   return {};
 }

@@ -208,6 +208,11 @@ void TApplication::ShowException(const std::exception& error) {
   Backend().MessageShown("", error.what());
 }
 
+void TApplication::MessageShown(std::string_view caption, std::string_view text) {
+  if (OnMessageShown) OnMessageShown(caption, text);
+  Backend().MessageShown(caption, text);
+}
+
 // --------------------------------------------------------------------- forms
 
 TCustomForm* TApplication::TopModalForm() const {

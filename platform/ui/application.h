@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/form.h"
@@ -64,6 +65,10 @@ class TApplication {
   void RunUntilNoFormShown();
   // Raised whenever a form is shown (modal or not), after its OnShow.
   std::function<void(TCustomForm&)> OnFormShown;
+  // A message, question or input dialog shows its text: the hook hears it
+  // (a host that reports what happened), then the backend shows it.
+  void MessageShown(std::string_view caption, std::string_view text);
+  std::function<void(std::string_view caption, std::string_view text)> OnMessageShown;
 
   // --- input state kept for the input layer
   TControl* CaptureControl() const { return capture_; }

@@ -50,7 +50,15 @@ void PrintToFile(const fs::path& plt_file) {
   const std::string preset = plt_file.string();
   const std::string text = output::AskText("Norv", "path", preset);
   if (text == preset) return;  // the job stays in the temporary file only
-  const fs::path target(text);
+  if (text.empty()) return;  // cancelled
+  // A bare file name or a relative path is taken from the folder the host
+  // program was started in, as a user typing it expects.
+  fs::path target(text);
+  if (target.is_relative()) {
+    std::error_code ec;
+    const fs::path here = fs::current_path(ec);
+    if (!ec) target = here / target;
+  }
   const fs::path folder = target.parent_path();
   if (folder.empty()) return;
   if (!files::DirectoryExists(folder)) {

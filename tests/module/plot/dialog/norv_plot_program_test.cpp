@@ -247,6 +247,28 @@ TEST_F(NorvPlotProgramTest, ClippingGroupsAreNamedAndTheRefusalExplained) {
   EXPECT_EQ(plain.err.find("clipping group"), std::string::npos) << plain.err;
 }
 
+TEST_F(NorvPlotProgramTest, PrintToFileTakesARelativeNameFromTheStartingFolder) {
+  const fs::path started_in = work_ / "shop";
+  fs::create_directories(started_in);
+  const auto plot_to = [&](const std::string& name) {
+    const std::string script = "select PrinterName \"FILE\"; answer \"" + name +
+                               "\"; click ButtonPLOT";
+    return test::RunShell("cd " + test::ShellQuote(started_in.string()) + " && " +
+                              test::ShellQuote(NORV_PROGRAM) + " plot " +
+                              test::ShellQuote(artwork_.string()) + " --ui " +
+                              test::ShellQuote(script),
+                          work_);
+  };
+  const RunResult bare = plot_to("sign.plt");
+  EXPECT_EQ(bare.status, 0) << bare.err;
+  EXPECT_EQ(test::ReadFileText(started_in / "sign.plt"), Plt());
+  const RunResult nested = plot_to("cuts/sign.plt");  // a folder that is not there
+  EXPECT_EQ(nested.status, 1);
+  EXPECT_NE(nested.err.find("No Such Directory!"), std::string::npos) << nested.err;
+  EXPECT_NE(nested.err.find("the cut was not written to the file named"), std::string::npos)
+      << nested.err;
+}
+
 TEST_F(NorvPlotProgramTest, BadCommandLines) {
   const RunResult unknown = Norv({"plot", artwork_.string(), "--select", "nothing"});
   EXPECT_EQ(unknown.status, 1);

@@ -12,6 +12,7 @@
 
 #include "platform/backends/spooler_recording.h"
 #include "platform/base/errors.h"
+#include "platform/files/file_ops.h"
 #include "platform/spooler/spooler_backend.h"
 #include "platform/ui/ui.h"
 #include "tests/support/headless_ui.h"
@@ -181,6 +182,20 @@ TEST_F(OutputChannelsTest, PrintToFileToTheTemporaryPathDoesNothing) {
   EXPECT_TRUE(messages_.empty());
 }
 
+// A bare name is a file in the folder the program was started in.
+TEST_F(OutputChannelsTest, PrintToFileTakesABareNameInTheCurrentFolder) {
+  params_.SaveToFile = true;
+  const fs::path started_in = run_folder_.Home() / "shop";
+  fs::create_directories(started_in);
+  const fs::path before = fs::current_path();
+  fs::current_path(started_in);
+  AnswerPath("job.plt");
+  SendPlotFile(params_, "Plotter A", plt_);
+  fs::current_path(before);
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_TRUE(files::ReadWholeFile(started_in / "job.plt").value_or("") == kJob);
+}
+
 struct PrintToFileCase {
   const char* name;
   std::string relative_target;   // below the run folder; "" keeps the path as given
@@ -209,7 +224,7 @@ TEST_P(PrintToFileFailureTest, ShowsItsMessageAndCopiesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, PrintToFileFailureTest,
-    ::testing::Values(PrintToFileCase{"NoFolderPart", "", "job.plt", ""},
+    ::testing::Values(PrintToFileCase{"Cancelled", "", "", ""},
                       PrintToFileCase{"FolderMissing", "missing/job.plt", "", "No Such Directory!"},
                       PrintToFileCase{"NoFileName", "out/", "", "Wrong FileName!"},
                       PrintToFileCase{"CopyFails", "out/folder", "", "Error copying file"},
