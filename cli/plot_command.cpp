@@ -14,6 +14,7 @@
 #include "hostapp/svg_reader.h"
 #include "module/entry/run_folder_paths.h"
 #include "platform/base/errors.h"
+#include "platform/files/file_ops.h"
 #include "platform/files/run_folder.h"
 #include "platform/graphics/raster.h"
 #include "platform/ui/application.h"
@@ -31,6 +32,8 @@ namespace fs = std::filesystem;
 // The plot tool's function code and the names its dialog is known by (the
 // module's classes are its own).
 constexpr int32_t kPlotCode = 1;
+// Exit status of a run that sent plotter commands but cut nothing.
+constexpr int kOnlyCommandsStatus = 3;
 constexpr const char* kPlotDialog = "TqPlotFm4";
 
 // Options of every command that take a value, so that their values are not
@@ -100,13 +103,44 @@ class PrintCutOnce : public ui::UserAgent {
   bool done_ = false;
 };
 
-// Keeps the preview saved while the script (or the default user) works.
+// What went through the PLT file while the dialog ran: every job and every
+// plotter command (roll down, go to origin, the outline check) is written
+// there, a command as a single line, a job as many.
+class PltWatch {
+ public:
+  explicit PltWatch(fs::path plt) : plt_(std::move(plt)), last_(StampOf(plt_)) {}
+
+  void Check() {
+    const FileStamp now = StampOf(plt_);
+    if (!now.exists || now == last_) return;
+    last_ = now;
+    const std::string text = files::ReadWholeFile(plt_).value_or("");
+    const size_t first_break = text.find('\n');
+    if (first_break != std::string::npos && first_break + 1 < text.size()) {
+      job_sent_ = true;
+    } else {
+      command_sent_ = true;
+    }
+  }
+  bool JobSent() const { return job_sent_; }
+  bool CommandSent() const { return command_sent_; }
+
+ private:
+  fs::path plt_;
+  FileStamp last_;
+  bool job_sent_ = false;
+  bool command_sent_ = false;
+};
+
+// Keeps the preview saved and the PLT file watched while the script (or the
+// default user) works.
 class SavingUser : public ui::UserAgent {
  public:
-  SavingUser(std::shared_ptr<ui::UserAgent> inner, PreviewSaver& saver)
-      : inner_(std::move(inner)), saver_(saver) {}
+  SavingUser(std::shared_ptr<ui::UserAgent> inner, PreviewSaver& saver, PltWatch& watch)
+      : inner_(std::move(inner)), saver_(saver), watch_(watch) {}
   ui::AgentStep Act(ui::TCustomForm& top) override {
     saver_.Save(top);
+    watch_.Check();
     return inner_->Act(top);
   }
   std::string WaitingFor() const override { return inner_->WaitingFor(); }
@@ -115,6 +149,7 @@ class SavingUser : public ui::UserAgent {
  private:
   std::shared_ptr<ui::UserAgent> inner_;
   PreviewSaver& saver_;
+  PltWatch& watch_;
 };
 
 // The clipping groups among the selected items and inside them, by name (or
@@ -182,7 +217,8 @@ std::string PlotUsageText() {
         every top-level item) and runs the plot tool on them. Without a ui
         script the dialog cuts with the stored settings (Print/Cut) and the
         program prints where the PLT file is; with --preview it also saves
-        the dialog's preview of the media sheet as a PNG picture.
+        the dialog's preview of the media sheet as a PNG picture. Exit
+        status: 0 cut, 1 nothing cut, 3 only plotter commands sent.
 )";
 }
 
@@ -204,6 +240,8 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
   const FileStamp before = StampOf(plt);
 
   PreviewSaver saver(plot.preview);
+  PltWatch watch(plt);
+  bool watched = false;
   ui::TApplication& app = ui::Application();
   // Windows on a display are worked by the user; without one (headless, or
   // Qt's offscreen platform), by the script or by the default Print/Cut.
@@ -216,7 +254,8 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
     } else {
       user = std::make_shared<PrintCutOnce>();
     }
-    app.SetUserAgent(std::make_shared<SavingUser>(user, saver));
+    app.SetUserAgent(std::make_shared<SavingUser>(user, saver, watch));
+    watched = true;
   }
   auto shown_before = app.OnFormShown;
   app.OnFormShown = [&](ui::TCustomForm& form) {
@@ -255,7 +294,15 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
       err << "norv: no preview sheet was shown, " << *plot.preview << " is not written\n";
     }
   }
+  watch.Check();
   const FileStamp after = StampOf(plt);
+  // Only a run worked by the script (or the default Print/Cut) is watched
+  // step by step; a user at the windows may have cut before a roll down.
+  if (watched && after.exists && !(after == before) && !watch.JobSent() && watch.CommandSent()) {
+    // Roll down, go to origin or the outline check went out, but no job.
+    err << "norv: only plotter commands were sent, nothing was cut from " << file << "\n";
+    return kOnlyCommandsStatus;
+  }
   if (!after.exists || after == before) {
     err << "norv: nothing was cut from " << file << "\n";
     if (!clipped.empty()) {

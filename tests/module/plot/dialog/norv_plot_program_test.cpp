@@ -269,6 +269,25 @@ TEST_F(NorvPlotProgramTest, PrintToFileTakesARelativeNameFromTheStartingFolder) 
       << nested.err;
 }
 
+TEST_F(NorvPlotProgramTest, PlotterCommandsAloneAreNotReportedAsACut) {
+  struct Case {
+    const char* script;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"click ButtonRollDown; close", 3, "only plotter commands were sent, nothing was cut"},
+      {"click ButtonGoToOrigin; close", 3, "only plotter commands were sent, nothing was cut"},
+      {"click ButtonRollDown; click ButtonPLOT", 0, "PLT file written to"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = Norv({"plot", artwork_.string(), "--ui", c.script});
+    EXPECT_EQ(run.status, c.status) << c.script << ": " << run.err;
+    EXPECT_NE((run.out + run.err).find(c.says), std::string::npos) << c.script;
+    EXPECT_EQ(run.out.find("PLT file written") != std::string::npos, c.status == 0) << c.script;
+  }
+}
+
 TEST_F(NorvPlotProgramTest, BadCommandLines) {
   const RunResult unknown = Norv({"plot", artwork_.string(), "--select", "nothing"});
   EXPECT_EQ(unknown.status, 1);
