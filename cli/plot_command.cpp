@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "cli/host_session.h"
+#include "cli/store_json.h"
 #include "hostapp/document.h"
 #include "hostapp/module_loader.h"
 #include "hostapp/svg_reader.h"
@@ -189,6 +190,12 @@ PlotOptions TakePlotOptions(std::vector<std::string>& args) {
         has_inline = true;
       }
     }
+    if (name == "--json") {
+      if (has_inline) throw UsageError("option --json takes no value");
+      plot.json = true;
+      plot.given.push_back(name);
+      continue;
+    }
     if (name == "--preview") {
       if (!has_inline && i + 1 >= args.size()) throw UsageError("option --preview needs a file");
       plot.preview = has_inline ? inline_value : args[++i];
@@ -212,13 +219,15 @@ void CheckPlotOptions(const CommandLine& line, const PlotOptions& plot) {
 }
 
 std::string PlotUsageText() {
-  return R"(  plot FILE.svg [--select ID,...] [--preview SHEET.png]
+  return R"(  plot FILE.svg [--select ID,...] [--preview SHEET.png] [--json]
         Opens the artwork, selects the items with the given ids (by default
         every top-level item) and runs the plot tool on them. Without a ui
         script the dialog cuts with the stored settings (Print/Cut) and the
         program prints where the PLT file is; with --preview it also saves
         the dialog's preview of the media sheet as a PNG picture. Exit
-        status: 0 cut, 1 nothing cut, 3 only plotter commands sent.
+        status: 0 cut, 1 nothing cut, 3 only plotter commands sent; with
+        --json the last line says the same as one JSON object (outcome,
+        status, artwork, plt, reason).
 )";
 }
 
@@ -284,8 +293,21 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
     const hostapp::PluginModule module(NORV_PLOTTER_LIBRARY);
     module.Call(kPlotCode);
   }
+  // What happened, for a script reading the last line (--json).
+  const auto report = [&](std::string_view outcome, int status, std::string_view reason) {
+    if (plot.json) {
+      out << "{\"outcome\": " << JsonString(outcome) << ", \"status\": " << status
+          << ", \"artwork\": " << JsonString(file)
+          << ", \"plt\": " << (status == 0 ? JsonString(plt.string()) : std::string("null"))
+          << ", \"reason\": " << (reason.empty() ? std::string("null") : JsonString(reason))
+          << "}\n";
+    }
+    return status;
+  };
   // The script's error is printed where it happened and fails the run.
-  if (app.UserAgentFailures() != agent_failures) return 1;
+  if (app.UserAgentFailures() != agent_failures) {
+    return report("script failed", 1, "the ui script could not go on");
+  }
 
   if (plot.preview) {
     if (saver.Saved()) {
@@ -301,7 +323,7 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
   if (watched && after.exists && !(after == before) && !watch.JobSent() && watch.CommandSent()) {
     // Roll down, go to origin or the outline check went out, but no job.
     err << "norv: only plotter commands were sent, nothing was cut from " << file << "\n";
-    return kOnlyCommandsStatus;
+    return report("plotter commands only", kOnlyCommandsStatus, "only plotter commands were sent");
   }
   if (!after.exists || after == before) {
     err << "norv: nothing was cut from " << file << "\n";
@@ -312,15 +334,17 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
           << " reach beyond what the selection shows, so the job is larger than the "
              "selection; select the visible paths instead of the clipping group\n";
     }
-    return 1;
+    return report("nothing cut", 1, clipped.empty() ? "nothing was cut" : "nothing was cut; the "
+                                                      "hidden parts of a clipping group reach "
+                                                      "beyond the selection");
   }
   if (!file_failure.empty()) {
     // The job is in the PLT file, but the file the user named did not get it.
     err << "norv: the cut was not written to the file named: " << file_failure << "\n";
-    return 1;
+    return report("file not written", 1, file_failure);
   }
-  out << "PLT file written to " << plt.string() << "\n";
-  return 0;
+  if (!plot.json) out << "PLT file written to " << plt.string() << "\n";
+  return report("cut", 0, "");
 }
 
 }  // namespace norv::cli

@@ -17,6 +17,7 @@ namespace norv::cli {
 
 struct PlotOptions {
   std::optional<std::string> preview;  // --preview FILE.png
+  bool json = false;                   // --json: the outcome as one JSON object
   std::vector<std::string> given;      // the plot options found, for the checks
 };
 

@@ -320,6 +320,15 @@ void WriteShapeDataJson(std::ostream& out, const TShapeData& store) {
   w << "\n}\n";
 }
 
+std::string JsonString(std::string_view text) {
+  std::ostringstream out;
+  {
+    JsonWriter w(out);
+    w.Text(text);
+  }
+  return std::move(out).str();
+}
+
 std::string ShapeDataToJson(const TShapeData& store) {
   std::ostringstream out;
   WriteShapeDataJson(out, store);

@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "module/host/shape_data.h"
 
@@ -13,5 +14,7 @@ namespace norv::cli {
 // Streams the text as it is made, so a large store never exists twice.
 void WriteShapeDataJson(std::ostream& out, const TShapeData& store);
 std::string ShapeDataToJson(const TShapeData& store);
+// A text as a JSON string (quoted and escaped; invalid UTF-8 becomes U+FFFD).
+std::string JsonString(std::string_view text);
 
 }  // namespace norv::cli

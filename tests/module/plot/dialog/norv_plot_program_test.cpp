@@ -288,6 +288,32 @@ TEST_F(NorvPlotProgramTest, PlotterCommandsAloneAreNotReportedAsACut) {
   }
 }
 
+TEST_F(NorvPlotProgramTest, JsonSaysWhatHappenedOnTheLastLine) {
+  const std::string plt = (run_folder_.Home() / "temp/temp.plt").string();
+  struct Case {
+    const char* script;
+    int status;
+    std::string last_line;
+  };
+  const Case cases[] = {
+      {"click ButtonPLOT", 0,
+       "{\"outcome\": \"cut\", \"status\": 0, \"artwork\": \"" + artwork_.string() +
+           "\", \"plt\": \"" + plt + "\", \"reason\": null}\n"},
+      {"click ButtonGoToOrigin; close", 3,
+       "{\"outcome\": \"plotter commands only\", \"status\": 3, \"artwork\": \"" +
+           artwork_.string() + "\", \"plt\": null, \"reason\": \"only plotter commands were sent\"}\n"},
+      {"close", 1,
+       "{\"outcome\": \"nothing cut\", \"status\": 1, \"artwork\": \"" + artwork_.string() +
+           "\", \"plt\": null, \"reason\": \"nothing was cut\"}\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = Norv({"plot", artwork_.string(), "--json", "--ui", c.script});
+    EXPECT_EQ(run.status, c.status) << c.script << ": " << run.err;
+    EXPECT_EQ(run.out, c.last_line) << c.script;
+  }
+  EXPECT_EQ(Norv({"collect", artwork_.string(), "--json"}).status, 2);
+}
+
 TEST_F(NorvPlotProgramTest, BadCommandLines) {
   const RunResult unknown = Norv({"plot", artwork_.string(), "--select", "nothing"});
   EXPECT_EQ(unknown.status, 1);
