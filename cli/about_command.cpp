@@ -41,11 +41,8 @@ std::optional<int> TakeAboutCode(std::vector<std::string>& args) {
   std::vector<std::string> rest;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--code") {
-      if (i + 1 >= args.size()) throw UsageError("option --code needs a function code");
-      code = ParseCode(args[++i]);
-    } else if (arg.rfind("--code=", 0) == 0) {
-      code = ParseCode(std::string_view(arg).substr(7));
+    if (OptionWord word(args, i); word.Name() == "--code") {
+      code = ParseCode(word.Value("a function code"));
     } else {
       rest.push_back(arg);
     }

@@ -58,27 +58,34 @@ std::vector<std::string> SplitScriptLines(const std::string& text) {
 
 }  // namespace
 
+OptionWord::OptionWord(const std::vector<std::string>& args, size_t& index)
+    : args_(args), index_(index), name_(args[index]) {
+  if (name_.rfind("--", 0) == 0) {
+    if (const size_t eq = name_.find('='); eq != std::string::npos) {
+      inline_value_ = name_.substr(eq + 1);
+      name_.resize(eq);
+    }
+  }
+}
+
+std::string OptionWord::Value(const std::string& what) {
+  if (inline_value_) return *inline_value_;
+  if (index_ + 1 >= args_.size()) throw UsageError("option " + name_ + " needs " + what);
+  return args_[++index_];
+}
+
+void OptionWord::NoValue() const {
+  if (inline_value_) throw UsageError("option " + name_ + " takes no value");
+}
+
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    std::string name = arg, inline_value;
-    bool has_inline = false;
-    if (arg.rfind("--", 0) == 0) {
-      if (const size_t eq = arg.find('='); eq != std::string::npos) {
-        name = arg.substr(0, eq);
-        inline_value = arg.substr(eq + 1);
-        has_inline = true;
-      }
-    }
-    auto value = [&]() -> std::string {
-      if (has_inline) return inline_value;
-      if (i + 1 >= args.size()) throw UsageError("option " + name + " needs a value");
-      return args[++i];
-    };
-    auto no_value = [&] {
-      if (has_inline) throw UsageError("option " + name + " takes no value");
-    };
+    OptionWord word(args, i);
+    const std::string& name = word.Name();
+    auto value = [&] { return word.Value(); };
+    auto no_value = [&] { word.NoValue(); };
     if (name == "--help" || name == "-h") {
       no_value();
       line.common.help = true;

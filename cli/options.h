@@ -32,6 +32,26 @@ struct CommandLine {
   CommonOptions common;
 };
 
+// The word of a command line at `index`, read as an option: "--name=value"
+// gives its value inline, otherwise a value is the next word (and `index`
+// moves past it when it is taken).
+class OptionWord {
+ public:
+  OptionWord(const std::vector<std::string>& args, size_t& index);
+  const std::string& Name() const { return name_; }
+  bool HasInlineValue() const { return inline_value_.has_value(); }
+  // The value; UsageError "option NAME needs <what>" when there is none.
+  std::string Value(const std::string& what = "a value");
+  // UsageError "option NAME takes no value" for "--name=value".
+  void NoValue() const;
+
+ private:
+  const std::vector<std::string>& args_;
+  size_t& index_;
+  std::string name_;
+  std::optional<std::string> inline_value_;
+};
+
 // Options may stand before or after the command. Throws UsageError.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 

@@ -181,24 +181,17 @@ PlotOptions TakePlotOptions(std::vector<std::string>& args) {
   std::vector<std::string> rest;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    std::string name = arg, inline_value;
-    bool has_inline = false;
-    if (arg.rfind("--", 0) == 0) {
-      if (const size_t eq = arg.find('='); eq != std::string::npos) {
-        name = arg.substr(0, eq);
-        inline_value = arg.substr(eq + 1);
-        has_inline = true;
-      }
-    }
+    OptionWord word(args, i);
+    const std::string& name = word.Name();
+    const bool has_inline = word.HasInlineValue();
     if (name == "--json") {
-      if (has_inline) throw UsageError("option --json takes no value");
+      word.NoValue();
       plot.json = true;
       plot.given.push_back(name);
       continue;
     }
     if (name == "--preview") {
-      if (!has_inline && i + 1 >= args.size()) throw UsageError("option --preview needs a file");
-      plot.preview = has_inline ? inline_value : args[++i];
+      plot.preview = word.Value("a file");
       if (plot.preview->empty()) throw UsageError("option --preview needs a file");
       plot.given.push_back(name);
       continue;

@@ -95,23 +95,11 @@ WeedOptions TakeWeedOptions(std::vector<std::string>& args) {
   std::vector<std::string> rest;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    std::string name = arg, inline_value;
-    bool has_inline = false;
-    if (arg.rfind("--", 0) == 0) {
-      if (const size_t eq = arg.find('='); eq != std::string::npos) {
-        name = arg.substr(0, eq);
-        inline_value = arg.substr(eq + 1);
-        has_inline = true;
-      }
-    }
-    const auto value = [&]() -> std::string {
-      if (has_inline) return inline_value;
-      if (i + 1 >= args.size()) throw UsageError("option " + name + " needs a value");
-      return args[++i];
-    };
-    const auto no_value = [&] {
-      if (has_inline) throw UsageError("option " + name + " takes no value");
-    };
+    OptionWord word(args, i);
+    const std::string& name = word.Name();
+    const bool has_inline = word.HasInlineValue();
+    const auto value = [&] { return word.Value(); };
+    const auto no_value = [&] { word.NoValue(); };
     weeding::TAutoLinesParameters& lines = weed.parameters.Lines;
     weeding::TAutoBoxesParameters& boxes = weed.parameters.Boxes;
     if (name == "--lines") {

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/format/number_text.h"
 #include "platform/ui/control.h"
 #include "platform/ui/object.h"
 #include "platform/ui/strings.h"
@@ -37,12 +38,7 @@ std::string ValueText(const TPersistent& object, const PropertyInfo& p) {
     }
     return std::to_string(*i);
   }
-  if (const auto* d = std::get_if<double>(&v)) {
-    std::string text = std::to_string(*d);
-    while (text.size() > 1 && text.back() == '0') text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
-    return text;
-  }
+  if (const auto* d = std::get_if<double>(&v)) return format::FloatToStr(*d);
   if (const auto* o = std::get_if<TPersistent*>(&v); o && *o != nullptr) {
     if (const auto* items = dynamic_cast<const TStrings*>(*o)) {
       std::string list = "[";

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <filesystem>
-#include <memory>
 #include <string_view>
 
 #include "platform/files/replacing_file_writer.h"
@@ -39,17 +38,13 @@ class PltFileSink final : public PltSink {
   void Close();
 
  private:
-  // Lines gather here and go to the file in large writes, a million lines
-  // per job being common; a write error shows at the next flush or at Close().
-  static constexpr size_t kBufferSize = 64 * 1024;
-
-  void Flush();
-  void Check();
+  // Straight into the writer's buffer, past the stream's per-call checks: a
+  // million lines per job is common. A write error shows when the buffer
+  // goes to the file (every 64 KiB) or at Close().
+  void Put(std::string_view bytes);
 
   std::filesystem::path path_;
   files::ReplacingFileWriter out_;
-  std::unique_ptr<char[]> buffer_;
-  size_t used_ = 0;
 };
 
 }  // namespace norv
