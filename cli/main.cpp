@@ -1,6 +1,8 @@
 // The `norv` program: opens artwork in the host application stand-in and runs
 // the plotter module's tools on it from the command line.
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "cli/options.h"
 #include "cli/plot_command.h"
 #include "cli/run_folder_setup.h"
+#include "cli/terminal_progress.h"
 #include "cli/time_command.h"
 #include "cli/weed_command.h"
 #include "module/translate/message_table.h"
@@ -92,12 +95,15 @@ int Run(const std::vector<std::string>& args) {
     cli::InstallSenderProgram(cli::BuiltSenderProgram(), files::RunFolder());
     // The texts the module shows come from the run folder's language file.
     LoadMessageTable();
+    cli::TerminalProgress progress(std::cerr, !line.common.quiet && cli::IsTerminal(STDERR_FILENO),
+                                   cli::IsTerminal(STDOUT_FILENO) ? &std::cout : nullptr);
     const int status = line.command == "about"
                            ? cli::RunAbout(line, about_code.value_or(50), std::cout, std::cerr)
                        : line.command == "weed" ? cli::RunWeed(line, weed, std::cout, std::cerr)
                        : line.command == "time" ? cli::RunTime(line, std::cout, std::cerr)
                        : line.command == "plot" ? cli::RunPlot(line, plot, std::cout, std::cerr)
                                                 : cli::RunCollect(line, std::cout, std::cerr);
+    progress.Clear();
     FreeMessageTable();
     // A ui script that could not go on fails the run, whatever was done before.
     return ui::Application().UserAgentFailures() > 0 ? 1 : status;

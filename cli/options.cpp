@@ -95,6 +95,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--gui") {
       no_value();
       line.common.gui = true;
+    } else if (name == "--quiet" || name == "-q") {
+      no_value();
+      line.common.quiet = true;
     } else if (name == "--screenshot") {
       line.common.screenshot = value();
       if (line.common.screenshot->empty()) throw UsageError("option --screenshot needs a folder");
@@ -159,6 +162,8 @@ Options for every command:
   --screenshot DIR    with --gui, save a picture of every window shown in DIR
   --ui-script FILE    actions the headless user agent performs in dialogs
   --ui "LINE; LINE"   the same actions given inline, separated by ';'
+  --quiet, -q         no progress bar (it is shown only when standard error
+                      is a terminal)
   --help              this text
 )";
 }

@@ -21,6 +21,7 @@ struct CommonOptions {
   std::optional<std::string> screenshot;  // --screenshot DIR: the Qt backend saves its windows there
   std::optional<std::string> ui_script;   // --ui-script FILE
   std::vector<std::string> ui_lines;      // --ui "LINE; LINE"
+  bool quiet = false;                     // --quiet: no progress bar on the terminal
   bool help = false;
 };
 

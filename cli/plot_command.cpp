@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "cli/delivery_watch.h"
 #include "cli/host_session.h"
 #include "cli/store_json.h"
 #include "hostapp/document.h"
@@ -216,11 +217,12 @@ std::string PlotUsageText() {
         Opens the artwork, selects the items with the given ids (by default
         every top-level item) and runs the plot tool on them. Without a ui
         script the dialog cuts with the stored settings (Print/Cut) and the
-        program prints where the PLT file is; with --preview it also saves
+        program prints where the PLT file is and, last, where the cut went
+        (printer, file or sender program); with --preview it also saves
         the dialog's preview of the media sheet as a PNG picture. Exit
         status: 0 cut, 1 nothing cut, 3 only plotter commands sent; with
         --json the last line says the same as one JSON object (outcome,
-        status, artwork, plt, reason).
+        status, artwork, plt, reason, channel, destination).
 )";
 }
 
@@ -282,18 +284,22 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
   } restore{app, shown_before, message_before};
 
   const int agent_failures = app.UserAgentFailures();
+  DeliveryWatch deliveries(plt, files::MapPath(kSenderProgram));
   {
     const hostapp::PluginModule module(NORV_PLOTTER_LIBRARY);
     module.Call(kPlotCode);
   }
+  const std::optional<Delivery>& job = deliveries.LastJob();
   // What happened, for a script reading the last line (--json).
   const auto report = [&](std::string_view outcome, int status, std::string_view reason) {
     if (plot.json) {
       out << "{\"outcome\": " << JsonString(outcome) << ", \"status\": " << status
           << ", \"artwork\": " << JsonString(file)
           << ", \"plt\": " << (status == 0 ? JsonString(plt.string()) : std::string("null"))
-          << ", \"reason\": " << (reason.empty() ? std::string("null") : JsonString(reason))
-          << "}\n";
+          << ", \"reason\": " << (reason.empty() ? std::string("null") : JsonString(reason));
+      const bool delivered = status == 0 && job.has_value();
+      out << ", \"channel\": " << (delivered ? JsonString(ChannelName(job->channel)) : "null")
+          << ", \"destination\": " << (delivered ? JsonString(job->destination) : "null") << "}\n";
     }
     return status;
   };
@@ -336,7 +342,15 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
     err << "norv: the cut was not written to the file named: " << file_failure << "\n";
     return report("file not written", 1, file_failure);
   }
-  if (!plot.json) out << "PLT file written to " << plt.string() << "\n";
+  if (!plot.json) {
+    out << "PLT file written to " << plt.string() << "\n";
+    // The last line says where the job went.
+    if (job) {
+      out << "cut sent to " << DescribeDelivery(*job) << "\n";
+    } else {
+      out << "cut kept in the PLT file only: nothing was sent on\n";
+    }
+  }
   return report("cut", 0, "");
 }
 

@@ -5,6 +5,16 @@
 #include "platform/backends/process_posix.h"
 
 namespace norv::process {
+namespace {
+
+// Set by the host before a tool runs and cleared after; tools call from the
+// ui thread only.
+Observer& Observed() {
+  static Observer observer;
+  return observer;
+}
+
+}  // namespace
 
 StartResult StartProgram(const std::filesystem::path& program,
                          const std::vector<std::string>& arguments) {
@@ -13,7 +23,9 @@ StartResult StartProgram(const std::filesystem::path& program,
   argv.reserve(arguments.size() + 1);
   argv.push_back(program.string());
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return backends::SpawnDetached(argv);
+  StartResult result = backends::SpawnDetached(argv);
+  if (result.started && Observed().started) Observed().started(program);
+  return result;
 }
 
 bool CopyFile(const std::filesystem::path& from, const std::filesystem::path& to,
@@ -22,7 +34,13 @@ bool CopyFile(const std::filesystem::path& from, const std::filesystem::path& to
   if (!std::filesystem::is_regular_file(from, ec)) return false;
   const auto options = fail_if_exists ? std::filesystem::copy_options::none
                                       : std::filesystem::copy_options::overwrite_existing;
-  return std::filesystem::copy_file(from, to, options, ec) && !ec;
+  const bool copied = std::filesystem::copy_file(from, to, options, ec) && !ec;
+  if (copied && Observed().copied) Observed().copied(from, to);
+  return copied;
+}
+
+void SetObserver(Observer observer) {
+  Observed() = std::move(observer);
 }
 
 }  // namespace norv::process

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,13 @@ StartResult StartProgram(const std::filesystem::path& program,
 // and the copy fails; otherwise it is replaced. False on any failure.
 bool CopyFile(const std::filesystem::path& from, const std::filesystem::path& to,
               bool fail_if_exists);
+
+// Told of every program started and every file copied, after it succeeded:
+// for a host that reports where a job went. Empty functions stop the reports.
+struct Observer {
+  std::function<void(const std::filesystem::path& program)> started;
+  std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)> copied;
+};
+void SetObserver(Observer observer);
 
 }  // namespace norv::process

@@ -24,6 +24,23 @@ std::unique_ptr<SpoolerBackend>& BackendSlot() {
   return backend;
 }
 
+// What the observer is told: the printer and document of every open handle.
+struct OpenDocument {
+  std::string printer_name;
+  std::string doc_name;
+};
+
+struct Observation {
+  std::mutex mutex;
+  DocumentObserver observer;
+  std::map<PrinterHandle, OpenDocument> handles;
+};
+
+Observation& Observed() {
+  static Observation observation;
+  return observation;
+}
+
 // Records a backend's answer the way the Windows calls report it.
 bool Report(uint32_t error) {
   if (error == kErrorSuccess) return true;
@@ -112,12 +129,20 @@ bool OpenPrinter(std::string_view printer_name, PrinterHandle& handle) {
   PrinterHandle opened = kNoPrinter;
   if (!Report(ActiveSpooler().OpenPrinter(printer_name, opened))) return false;
   handle = opened;
+  Observation& seen = Observed();
+  std::lock_guard lock(seen.mutex);
+  seen.handles[opened] = OpenDocument{std::string(printer_name), {}};
   return true;
 }
 
 uint32_t StartDocPrinter(PrinterHandle printer, uint32_t level, const DocInfo1& doc_info) {
   uint32_t job_id = 0;
   if (!Report(ActiveSpooler().StartDocPrinter(printer, level, doc_info, job_id))) return 0;
+  Observation& seen = Observed();
+  std::lock_guard lock(seen.mutex);
+  if (auto it = seen.handles.find(printer); it != seen.handles.end()) {
+    it->second.doc_name = doc_info.DocName;
+  }
   return job_id;
 }
 
@@ -137,10 +162,26 @@ bool EndPagePrinter(PrinterHandle printer) {
 }
 
 bool EndDocPrinter(PrinterHandle printer) {
-  return Report(ActiveSpooler().EndDocPrinter(printer));
+  if (!Report(ActiveSpooler().EndDocPrinter(printer))) return false;
+  DocumentObserver observer;
+  OpenDocument document;
+  {
+    Observation& seen = Observed();
+    std::lock_guard lock(seen.mutex);
+    observer = seen.observer;
+    if (auto it = seen.handles.find(printer); it != seen.handles.end()) document = it->second;
+  }
+  // Told outside the lock: the observer may use the spooler itself.
+  if (observer) observer(document.printer_name, document.doc_name);
+  return true;
 }
 
 bool ClosePrinter(PrinterHandle printer) {
+  {
+    Observation& seen = Observed();
+    std::lock_guard lock(seen.mutex);
+    seen.handles.erase(printer);
+  }
   return Report(ActiveSpooler().ClosePrinter(printer));
 }
 
@@ -150,6 +191,12 @@ uint32_t GetLastError() {
 
 std::vector<std::string> PrinterNames() {
   return ActiveSpooler().PrinterNames();
+}
+
+void SetDocumentObserver(DocumentObserver observer) {
+  Observation& seen = Observed();
+  std::lock_guard lock(seen.mutex);
+  seen.observer = std::move(observer);
 }
 
 }  // namespace norv::spooler

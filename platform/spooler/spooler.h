@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,5 +64,12 @@ uint32_t GetLastError();
 // Names of the printers that can be opened, in the order the print system
 // lists them; empty when the print system cannot be reached.
 std::vector<std::string> PrinterNames();
+
+// Told of every document a printer accepted (EndDocPrinter succeeded), with
+// the printer's and the document's name: for a host that reports where a job
+// went. An empty function stops the reports.
+using DocumentObserver =
+    std::function<void(std::string_view printer_name, std::string_view doc_name)>;
+void SetDocumentObserver(DocumentObserver observer);
 
 }  // namespace norv::spooler

@@ -25,6 +25,7 @@
 namespace norv::ui {
 
 class TTimer;
+class TProgressBar;
 
 class TApplication {
  public:
@@ -69,6 +70,9 @@ class TApplication {
   // (a host that reports what happened), then the backend shows it.
   void MessageShown(std::string_view caption, std::string_view text);
   std::function<void(std::string_view caption, std::string_view text)> OnMessageShown;
+  // A progress bar moved: the hook hears it after the bar has its new
+  // position (a host that shows progress elsewhere, such as on a terminal).
+  std::function<void(const TProgressBar&)> OnProgress;
 
   // --- input state kept for the input layer
   TControl* CaptureControl() const { return capture_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/keyboard/keyboard.h"
+#include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_metrics.h"
@@ -408,6 +409,7 @@ void TProgressBar::SetPosition(int value) {
   if (value == position_) return;
   position_ = value;
   Invalidate();
+  if (auto& hook = Application().OnProgress) hook(*this);
 }
 
 }  // namespace norv::ui

@@ -239,6 +239,23 @@ TEST_F(NorvProgramTest, HomeOptionCreatesTheRunFolderFromTheTemplate) {
   EXPECT_FALSE(fs::exists(run_folder_.Home() / "ini"));  // NORV_HOME was not used
 }
 
+TEST_F(NorvProgramTest, TheProgressBarIsDrawnOnlyOnATerminalAndNotWhenQuiet) {
+  const std::string example = std::string(NORV_EXAMPLES_DIR) + "/bakery-sign.svg";
+  const std::string norv = test::ShellQuote(NORV_PROGRAM) + " time " + test::ShellQuote(example);
+  // `script` gives the program a terminal; its own output (the typescript)
+  // holds what the terminal showed.
+  const auto on_terminal = [&](const std::string& options) {
+    return test::RunShell("script -qec " + test::ShellQuote(norv + options) + " /dev/null", work_);
+  };
+  const RunResult shown = on_terminal("");
+  EXPECT_NE(shown.out.find("measuring time ["), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("\r\x1b[K"), std::string::npos);
+  const RunResult quiet = on_terminal(" --quiet");
+  EXPECT_EQ(quiet.out.find("\x1b[K"), std::string::npos) << quiet.out;
+  const RunResult piped = Norv({"time", example});
+  EXPECT_EQ(piped.err.find("\x1b[K"), std::string::npos) << piped.err;
+}
+
 TEST_F(NorvProgramTest, HelpShowsTheUsage) {
   const RunResult run = Norv({"--help"});
   EXPECT_EQ(run.status, 0);

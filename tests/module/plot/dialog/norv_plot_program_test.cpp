@@ -50,6 +50,7 @@ class NorvPlotProgramTest : public test::RunFolderTest {
     return test::RunProgram(NORV_PROGRAM, args, work_);
   }
   std::string Plt() const { return run_folder_.Read("temp/temp.plt"); }
+  std::string PltPath() const { return (run_folder_.Home() / "temp/temp.plt").string(); }
 
   fs::path work_;
   fs::path artwork_;
@@ -58,8 +59,8 @@ class NorvPlotProgramTest : public test::RunFolderTest {
 TEST_F(NorvPlotProgramTest, CutsWithTheStoredSettingsAndSaysWhere) {
   const RunResult run = Norv({"plot", artwork_.string(), "--select", "square"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "PLT file written to " + (run_folder_.Home() / "temp/temp.plt").string() + "\n");
+  EXPECT_EQ(run.out, "PLT file written to " + (run_folder_.Home() / "temp/temp.plt").string() +
+                         "\ncut sent to the printer \"Plotter A\"\n");
   // The square, from its top-left corner as drawn, at the plotter's origin.
   EXPECT_EQ(
       Plt(),
@@ -90,6 +91,33 @@ TEST_F(NorvPlotProgramTest, TheScriptPrintsToAFile) {
   EXPECT_FALSE(Plt().empty());
   EXPECT_EQ(test::ReadFileText(copy), Plt());
   EXPECT_NE(run.err.find("path"), std::string::npos) << run.err;  // the file name was asked for
+  EXPECT_TRUE(run.out.ends_with("\ncut sent to the file " + copy.string() + "\n")) << run.out;
+}
+
+TEST_F(NorvPlotProgramTest, TheLastLineSaysWhereTheCutWent) {
+  const fs::path sender = run_folder_.Home() / "Tarn.exe";
+  struct Case {
+    const char* printer_keys;
+    std::string script;
+    std::string last_line;
+  };
+  const Case cases[] = {
+      {"", "click ButtonPLOT", "cut sent to the printer \"Plotter A\""},
+      // The sender program takes the job instead of the printer.
+      {"UseTARN=1\n", "click ButtonPLOT", "cut sent to the sender program " + sender.string()},
+      // Print to file with the offered name keeps the job where it is.
+      {"", "check SaveToFile on; answer \"" + PltPath() + "\"; click ButtonPLOT",
+       "cut kept in the PLT file only: nothing was sent on"},
+  };
+  setenv("NORV_SENDER_PROGRAM", "/bin/true", 1);
+  for (const Case& c : cases) {
+    run_folder_.Write("ini/AI/Plot/qPLOTR4.ini",
+                      std::string("[Plotter A]\nHPGLDEV=,\nRotateAxis=0\n") + c.printer_keys);
+    const RunResult run = Norv({"plot", artwork_.string(), "--ui", c.script});
+    EXPECT_EQ(run.status, 0) << c.script << ": " << run.err;
+    EXPECT_TRUE(run.out.ends_with("\n" + c.last_line + "\n")) << run.out;
+  }
+  unsetenv("NORV_SENDER_PROGRAM");
 }
 
 // How often `part` occurs in `text`.
@@ -213,6 +241,39 @@ TEST_F(NorvPlotProgramTest, ListShowsThePlotDialogsControlsPastTheProgressForm) 
       << run.out;
 }
 
+TEST_F(NorvPlotProgramTest, ListShowsEveryDialogOfTheModule) {
+  const std::string art = artwork_.string();
+  const std::string out_svg = (work_ / "weeded.svg").string();
+  struct Case {
+    std::vector<std::string> args;  // the script is appended
+    const char* script;
+    const char* form;     // the heading `list` prints first
+    const char* control;  // one line of the listing
+  };
+  const Case cases[] = {
+      {{"plot", art}, "click ButtonPrinterParameters; list; click ButtonCancel; close",
+       "form PlotAdvFm (TPlotAdvFm) \"Options\"", "\n  HPGLEND (TEdit)"},
+      {{"plot", art}, "click SpeedButton1; list; close; close",
+       "form PlotPreviewFm (TPlotPreviewFm) \"Preview\"", "\n  ButtonOK (TButton) Caption=\"OK\""},
+      {{"plot", art}, "click ButtonProfileAdd; list; answer \"P2\"; close",
+       "form (unnamed) (TDialogFm) \"qPLOT\"", "\n  edtInput (TEdit) Text=\"\""},
+      {{"time", art}, "list; close", "form qTimeFm (TqTimeFm) \"qTime\"", "\n  ConfButton (TBitBtn)"},
+      {{"time", art}, "click ConfButton; list; close; close",
+       "form TimeConfigFm (TTimeConfigFm) \"Norv\"", "\n  "},
+      {{"weed", art, "-o", out_svg}, "list; close",
+       "form WeedingLinesFm (TWeedingLinesFm) \"Norv 6 - Weeding lines\"", "\n  WLA_gap ("},
+      {{"about"}, "list; close", "form ConfFm (TConfFm) \"Norv\"", "\n  "},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--ui", c.script});
+    const RunResult run = Norv(args);
+    const size_t heading = run.out.find(std::string(c.form) + "\n");
+    ASSERT_NE(heading, std::string::npos) << c.script << "\n" << run.out << run.err;
+    EXPECT_NE(run.out.find(c.control, heading), std::string::npos) << c.script << "\n" << run.out;
+  }
+}
+
 TEST_F(NorvPlotProgramTest, AWaitInWindowsPassesInRealTime) {
   // The Qt backend's clock is real time: the script waits with the windows
   // running instead of failing.
@@ -298,13 +359,16 @@ TEST_F(NorvPlotProgramTest, JsonSaysWhatHappenedOnTheLastLine) {
   const Case cases[] = {
       {"click ButtonPLOT", 0,
        "{\"outcome\": \"cut\", \"status\": 0, \"artwork\": \"" + artwork_.string() +
-           "\", \"plt\": \"" + plt + "\", \"reason\": null}\n"},
+           "\", \"plt\": \"" + plt +
+           "\", \"reason\": null, \"channel\": \"printer\", \"destination\": \"Plotter A\"}\n"},
       {"click ButtonGoToOrigin; close", 3,
        "{\"outcome\": \"plotter commands only\", \"status\": 3, \"artwork\": \"" +
-           artwork_.string() + "\", \"plt\": null, \"reason\": \"only plotter commands were sent\"}\n"},
+           artwork_.string() + "\", \"plt\": null, \"reason\": \"only plotter commands were sent\", "
+           "\"channel\": null, \"destination\": null}\n"},
       {"close", 1,
        "{\"outcome\": \"nothing cut\", \"status\": 1, \"artwork\": \"" + artwork_.string() +
-           "\", \"plt\": null, \"reason\": \"nothing was cut\"}\n"},
+           "\", \"plt\": null, \"reason\": \"nothing was cut\", \"channel\": null, "
+           "\"destination\": null}\n"},
   };
   for (const Case& c : cases) {
     const RunResult run = Norv({"plot", artwork_.string(), "--json", "--ui", c.script});
