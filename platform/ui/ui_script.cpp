@@ -1,5 +1,6 @@
 #include "platform/ui/ui_script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <optional>
@@ -245,6 +246,230 @@ void SetValue(TComponent& target, const std::string& value, const Context& c) {
   }
 }
 
+// One script line read into the steps it stands for: each verb has its own
+// reader, which checks the line's words and adds the agent's step.
+struct VerbLine {
+  StepAgent& agent;
+  const Line& line;
+  const Context& c;
+  const std::vector<std::string>& w;
+
+  void Need(size_t n, const char* usage) const {
+    if (w.size() != n) Fail(c, std::string("expected: ") + usage);
+  }
+};
+
+void AddClickStep(const VerbLine& v) {
+  v.Need(2, "click NAME");
+  AddNamedStep(v.agent, v.c, v.w[1], [](TComponent& target, const Context& ctx) {
+    if (auto* item = dynamic_cast<TMenuItem*>(&target)) {
+      Require(item->Enabled() && item->Visible(), ctx, target, "is disabled");
+      Application().RunHandler([item] { item->Click(); });
+      return;
+    }
+    Require(input::Click(AsControl(target, ctx)), ctx, target, "is hidden or disabled");
+  });
+}
+
+void AddSetStep(const VerbLine& v) {
+  v.Need(3, "set NAME VALUE");
+  const std::string value = v.w[2];
+  AddNamedStep(v.agent, v.c, v.w[1], [value](TComponent& target, const Context& ctx) {
+    SetValue(target, value, ctx);
+  });
+}
+
+void AddTypeStep(const VerbLine& v) {
+  v.Need(3, "type NAME TEXT");
+  const std::string value = v.w[2];
+  AddNamedStep(v.agent, v.c, v.w[1], [value](TComponent& target, const Context& ctx) {
+    Require(input::TypeText(AsWinControl(target, ctx), value), ctx, target,
+            "is hidden or disabled");
+  });
+}
+
+void AddCheckStep(const VerbLine& v) {
+  const auto& w = v.w;
+  if (w.size() == 3) {
+    const auto on = ParseOnOff(w[2]);
+    if (!on) Fail(v.c, "expected on or off");
+    AddNamedStep(v.agent, v.c, w[1], [on = *on](TComponent& target, const Context& ctx) {
+      Require(input::Check(AsControl(target, ctx), on), ctx, target, "cannot be checked so");
+    });
+  } else if (w.size() == 4) {
+    const auto index = ParseInt(w[2]);
+    const auto on = ParseOnOff(w[3]);
+    if (!index || !on) Fail(v.c, "expected: check NAME INDEX on|off");
+    AddNamedStep(
+        v.agent, v.c, w[1],
+        [index = static_cast<int>(*index), on = *on](TComponent& target, const Context& ctx) {
+          Require(input::CheckItem(AsControl(target, ctx), index, on), ctx, target,
+                  "has no entry " + std::to_string(index) + " to check");
+        });
+  } else {
+    Fail(v.c, "expected: check NAME on|off, or check NAME INDEX on|off");
+  }
+}
+
+void AddSelectStep(const VerbLine& v) {
+  v.Need(3, "select NAME INDEX|\"item text\"");
+  const std::string what = v.w[2];
+  const auto index = v.line.quoted[2] ? std::nullopt : ParseInt(what);
+  AddNamedStep(v.agent, v.c, v.w[1], [what, index](TComponent& target, const Context& ctx) {
+    TControl& control = AsControl(target, ctx);
+    const bool done = index ? input::Select(control, static_cast<int>(*index))
+                            : input::SelectText(control, what);
+    Require(done, ctx, target, "has no entry " + (index ? what : "\"" + what + "\""));
+  });
+}
+
+void AddKeyStep(const VerbLine& v) {
+  v.Need(3, "key NAME|form KEY");
+  const auto key = ParseKey(v.w[2]);
+  if (!key) Fail(v.c, "unknown key " + v.w[2]);
+  AddNamedStep(v.agent, v.c, v.w[1], [key = *key](TComponent& target, const Context& ctx) {
+    Require(input::PressKey(AsWinControl(target, ctx), key.first, key.second), ctx, target,
+            "is hidden or disabled");
+  });
+}
+
+enum class MouseAction { kDown, kMove, kUp };
+
+std::optional<MouseAction> ParseMouseAction(const std::string& word) {
+  if (SameText(word, "down")) return MouseAction::kDown;
+  if (SameText(word, "move")) return MouseAction::kMove;
+  if (SameText(word, "up")) return MouseAction::kUp;
+  return std::nullopt;
+}
+
+TMouseButton ParseMouseButton(const std::string& word, const Context& c) {
+  if (SameText(word, "right")) return TMouseButton::mbRight;
+  if (SameText(word, "middle")) return TMouseButton::mbMiddle;
+  if (!SameText(word, "left")) Fail(c, "unknown mouse button " + word);
+  return TMouseButton::mbLeft;
+}
+
+void AddMouseStep(const VerbLine& v) {
+  const auto& w = v.w;
+  if (w.size() != 5 && w.size() != 6) {
+    Fail(v.c, "expected: mouse NAME down|move|up X Y [left|right|middle]");
+  }
+  const auto x = ParseInt(w[3]);
+  const auto y = ParseInt(w[4]);
+  if (!x || !y) Fail(v.c, "X and Y must be whole numbers");
+  const TMouseButton button = w.size() == 6 ? ParseMouseButton(w[5], v.c) : TMouseButton::mbLeft;
+  const auto action = ParseMouseAction(w[2]);
+  if (!action) Fail(v.c, "expected down, move or up");
+  AddNamedStep(v.agent, v.c, w[1],
+               [action = *action, x = static_cast<int>(*x), y = static_cast<int>(*y), button](
+                   TComponent& target, const Context& ctx) {
+                 TControl& control = AsControl(target, ctx);
+                 bool done = false;
+                 switch (action) {
+                   case MouseAction::kDown:
+                     done = input::MouseDown(control, button, x, y);
+                     break;
+                   case MouseAction::kMove:
+                     done = input::MouseMove(control, x, y);
+                     break;
+                   case MouseAction::kUp:
+                     done = input::MouseUp(control, button, x, y);
+                     break;
+                 }
+                 Require(done, ctx, target, "is hidden or disabled");
+               });
+}
+
+void AddWheelStep(const VerbLine& v) {
+  v.Need(3, "wheel NAME DELTA");
+  const auto delta = ParseInt(v.w[2]);
+  if (!delta) Fail(v.c, "DELTA must be a whole number");
+  AddNamedStep(v.agent, v.c, v.w[1],
+               [delta = static_cast<int>(*delta)](TComponent& target, const Context& ctx) {
+                 Require(input::Wheel(AsControl(target, ctx), delta), ctx, target,
+                         "is hidden or disabled");
+               });
+}
+
+void AddWaitStep(const VerbLine& v) {
+  v.Need(2, "wait MS");
+  const auto ms = ParseInt(v.w[1]);
+  if (!ms || *ms < 0) Fail(v.c, "MS must be a whole number of milliseconds");
+  // Every timer tick within the wait is run in turn, so a wait of years
+  // would keep the processor busy for as long as it took to run them.
+  if (*ms > kLongestWaitMs) {
+    Fail(v.c, "MS must be at most " + std::to_string(kLongestWaitMs) + " (an hour)");
+  }
+  // A virtual clock is moved at once; a real one (windows) is waited for
+  // while the event loop goes on, so timers and painting keep running.
+  StepAgent* self = &v.agent;
+  v.agent.Then([self, ms = *ms, where = v.c.Where(),
+                deadline = std::optional<int64_t>()](TCustomForm&) mutable {
+    TApplication& app = Application();
+    if (app.ClockIsVirtual()) {
+      app.AdvanceClock(ms);
+      return AgentStep::Acted;
+    }
+    if (!deadline) deadline = app.NowMs() + ms;
+    if (app.NowMs() >= *deadline) return AgentStep::Acted;
+    self->SetWaitingFor(where + ": the time to pass");
+    return AgentStep::Waiting;
+  });
+}
+
+void AddAnswer(const VerbLine& v) {
+  v.Need(2, "answer yes|no|ok|\"text\"");
+  const std::string& word = v.w[1];
+  UserAnswer a;
+  if (v.line.quoted[1]) {
+    a.kind = UserAnswer::Kind::Text;
+    a.text = word;
+  } else if (SameText(word, "yes")) {
+    a.kind = UserAnswer::Kind::Yes;
+  } else if (SameText(word, "no")) {
+    a.kind = UserAnswer::Kind::No;
+  } else if (SameText(word, "ok")) {
+    a.kind = UserAnswer::Kind::Ok;
+  } else {
+    Fail(v.c, "expected yes, no, ok or a text in quotes");
+  }
+  v.agent.Answer(std::move(a), v.c.Where());
+}
+
+void AddCloseStep(const VerbLine& v) {
+  v.Need(1, "close");
+  v.agent.Do([](TCustomForm& top) { input::CloseBox(top); });
+}
+
+void AddListStep(const VerbLine& v) {
+  v.Need(1, "list");
+  // A form that a running timer is about to change or close (a progress
+  // form) is not what the writer wants listed: wait for the next one.
+  StepAgent* self = &v.agent;
+  v.agent.Then([self, where = v.c.Where()](TCustomForm& top) {
+    if (HasRunningTimer(top)) {
+      self->SetWaitingFor(where + ": " + DialogName(top) + " to settle");
+      return AgentStep::Waiting;
+    }
+    std::cout << ListForm(top) << std::flush;
+    return AgentStep::Acted;
+  });
+}
+
+using VerbReader = void (*)(const VerbLine&);
+
+struct Verb {
+  const char* name;
+  VerbReader read;
+};
+
+constexpr Verb kVerbs[] = {
+    {"click", AddClickStep}, {"set", AddSetStep},     {"type", AddTypeStep},
+    {"check", AddCheckStep}, {"select", AddSelectStep}, {"key", AddKeyStep},
+    {"mouse", AddMouseStep}, {"wheel", AddWheelStep}, {"wait", AddWaitStep},
+    {"answer", AddAnswer},   {"close", AddCloseStep}, {"list", AddListStep},
+};
+
 }  // namespace
 
 std::shared_ptr<StepAgent> ParseUiScript(std::string_view text, std::string_view source_name) {
@@ -252,174 +477,11 @@ std::shared_ptr<StepAgent> ParseUiScript(std::string_view text, std::string_view
   auto agent = std::make_shared<StepAgent>();
   for (const Line& line : Tokenize(text, source)) {
     const Context c{source, line.number, line.text, {}};
-    const auto& w = line.words;
-    const std::string& verb = w[0];
-    const auto need = [&](size_t n, const char* usage) {
-      if (w.size() != n) Fail(c, std::string("expected: ") + usage);
-    };
-    if (SameText(verb, "click")) {
-      need(2, "click NAME");
-      AddNamedStep(*agent, c, w[1], [](TComponent& target, const Context& ctx) {
-        if (auto* item = dynamic_cast<TMenuItem*>(&target)) {
-          Require(item->Enabled() && item->Visible(), ctx, target, "is disabled");
-          Application().RunHandler([item] { item->Click(); });
-          return;
-        }
-        Require(input::Click(AsControl(target, ctx)), ctx, target, "is hidden or disabled");
-      });
-    } else if (SameText(verb, "set")) {
-      need(3, "set NAME VALUE");
-      const std::string value = w[2];
-      AddNamedStep(*agent, c, w[1], [value](TComponent& target, const Context& ctx) {
-        SetValue(target, value, ctx);
-      });
-    } else if (SameText(verb, "type")) {
-      need(3, "type NAME TEXT");
-      const std::string value = w[2];
-      AddNamedStep(*agent, c, w[1], [value](TComponent& target, const Context& ctx) {
-        Require(input::TypeText(AsWinControl(target, ctx), value), ctx, target,
-                "is hidden or disabled");
-      });
-    } else if (SameText(verb, "check")) {
-      if (w.size() == 3) {
-        const auto on = ParseOnOff(w[2]);
-        if (!on) Fail(c, "expected on or off");
-        AddNamedStep(*agent, c, w[1], [on = *on](TComponent& target, const Context& ctx) {
-          Require(input::Check(AsControl(target, ctx), on), ctx, target, "cannot be checked so");
-        });
-      } else if (w.size() == 4) {
-        const auto index = ParseInt(w[2]);
-        const auto on = ParseOnOff(w[3]);
-        if (!index || !on) Fail(c, "expected: check NAME INDEX on|off");
-        AddNamedStep(
-            *agent, c, w[1],
-            [index = static_cast<int>(*index), on = *on](TComponent& target, const Context& ctx) {
-              Require(input::CheckItem(AsControl(target, ctx), index, on), ctx, target,
-                      "has no entry " + std::to_string(index) + " to check");
-            });
-      } else {
-        Fail(c, "expected: check NAME on|off, or check NAME INDEX on|off");
-      }
-    } else if (SameText(verb, "select")) {
-      need(3, "select NAME INDEX|\"item text\"");
-      const std::string what = w[2];
-      const auto index = line.quoted[2] ? std::nullopt : ParseInt(what);
-      AddNamedStep(*agent, c, w[1], [what, index](TComponent& target, const Context& ctx) {
-        TControl& control = AsControl(target, ctx);
-        const bool done = index ? input::Select(control, static_cast<int>(*index))
-                                : input::SelectText(control, what);
-        Require(done, ctx, target, "has no entry " + (index ? what : "\"" + what + "\""));
-      });
-    } else if (SameText(verb, "key")) {
-      need(3, "key NAME|form KEY");
-      const auto key = ParseKey(w[2]);
-      if (!key) Fail(c, "unknown key " + w[2]);
-      AddNamedStep(*agent, c, w[1], [key = *key](TComponent& target, const Context& ctx) {
-        Require(input::PressKey(AsWinControl(target, ctx), key.first, key.second), ctx, target,
-                "is hidden or disabled");
-      });
-    } else if (SameText(verb, "mouse")) {
-      if (w.size() != 5 && w.size() != 6)
-        Fail(c, "expected: mouse NAME down|move|up X Y [left|right|middle]");
-      const std::string kind = w[2];
-      const auto x = ParseInt(w[3]);
-      const auto y = ParseInt(w[4]);
-      if (!x || !y) Fail(c, "X and Y must be whole numbers");
-      TMouseButton button = TMouseButton::mbLeft;
-      if (w.size() == 6) {
-        if (SameText(w[5], "right")) {
-          button = TMouseButton::mbRight;
-        } else if (SameText(w[5], "middle")) {
-          button = TMouseButton::mbMiddle;
-        } else if (!SameText(w[5], "left")) {
-          Fail(c, "unknown mouse button " + w[5]);
-        }
-      }
-      if (!SameText(kind, "down") && !SameText(kind, "move") && !SameText(kind, "up")) {
-        Fail(c, "expected down, move or up");
-      }
-      AddNamedStep(*agent, c, w[1],
-                   [kind, x = static_cast<int>(*x), y = static_cast<int>(*y), button](
-                       TComponent& target, const Context& ctx) {
-                     TControl& control = AsControl(target, ctx);
-                     bool done = false;
-                     if (SameText(kind, "down")) {
-                       done = input::MouseDown(control, button, x, y);
-                     } else if (SameText(kind, "move")) {
-                       done = input::MouseMove(control, x, y);
-                     } else {
-                       done = input::MouseUp(control, button, x, y);
-                     }
-                     Require(done, ctx, target, "is hidden or disabled");
-                   });
-    } else if (SameText(verb, "wheel")) {
-      need(3, "wheel NAME DELTA");
-      const auto delta = ParseInt(w[2]);
-      if (!delta) Fail(c, "DELTA must be a whole number");
-      AddNamedStep(*agent, c, w[1],
-                   [delta = static_cast<int>(*delta)](TComponent& target, const Context& ctx) {
-                     Require(input::Wheel(AsControl(target, ctx), delta), ctx, target,
-                             "is hidden or disabled");
-                   });
-    } else if (SameText(verb, "wait")) {
-      need(2, "wait MS");
-      const auto ms = ParseInt(w[1]);
-      if (!ms || *ms < 0) Fail(c, "MS must be a whole number of milliseconds");
-      // Every timer tick within the wait is run in turn, so a wait of years
-      // would keep the processor busy for as long as it took to run them.
-      if (*ms > kLongestWaitMs) {
-        Fail(c, "MS must be at most " + std::to_string(kLongestWaitMs) + " (an hour)");
-      }
-      // A virtual clock is moved at once; a real one (windows) is waited for
-      // while the event loop goes on, so timers and painting keep running.
-      StepAgent* self = agent.get();
-      agent->Then([self, ms = *ms, where = c.Where(),
-                   deadline = std::optional<int64_t>()](TCustomForm&) mutable {
-        TApplication& app = Application();
-        if (app.ClockIsVirtual()) {
-          app.AdvanceClock(ms);
-          return AgentStep::Acted;
-        }
-        if (!deadline) deadline = app.NowMs() + ms;
-        if (app.NowMs() >= *deadline) return AgentStep::Acted;
-        self->SetWaitingFor(where + ": the time to pass");
-        return AgentStep::Waiting;
-      });
-    } else if (SameText(verb, "answer")) {
-      need(2, "answer yes|no|ok|\"text\"");
-      UserAnswer a;
-      if (line.quoted[1]) {
-        a.kind = UserAnswer::Kind::Text;
-        a.text = w[1];
-      } else if (SameText(w[1], "yes")) {
-        a.kind = UserAnswer::Kind::Yes;
-      } else if (SameText(w[1], "no")) {
-        a.kind = UserAnswer::Kind::No;
-      } else if (SameText(w[1], "ok")) {
-        a.kind = UserAnswer::Kind::Ok;
-      } else {
-        Fail(c, "expected yes, no, ok or a text in quotes");
-      }
-      agent->Answer(std::move(a), c.Where());
-    } else if (SameText(verb, "close")) {
-      need(1, "close");
-      agent->Do([](TCustomForm& top) { input::CloseBox(top); });
-    } else if (SameText(verb, "list")) {
-      need(1, "list");
-      // A form that a running timer is about to change or close (a progress
-      // form) is not what the writer wants listed: wait for the next one.
-      StepAgent* self = agent.get();
-      agent->Then([self, where = c.Where()](TCustomForm& top) {
-        if (HasRunningTimer(top)) {
-          self->SetWaitingFor(where + ": " + DialogName(top) + " to settle");
-          return AgentStep::Waiting;
-        }
-        std::cout << ListForm(top) << std::flush;
-        return AgentStep::Acted;
-      });
-    } else {
-      Fail(c, "unknown action " + verb);
-    }
+    const std::string& verb = line.words[0];
+    const auto known = std::find_if(std::begin(kVerbs), std::end(kVerbs),
+                                    [&](const Verb& v) { return SameText(verb, v.name); });
+    if (known == std::end(kVerbs)) Fail(c, "unknown action " + verb);
+    known->read(VerbLine{*agent, line, c, line.words});
   }
   return agent;
 }
