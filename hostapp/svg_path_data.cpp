@@ -181,128 +181,161 @@ std::vector<SubPath> PathBuilder::Finish() {
   return std::move(done_);
 }
 
-std::vector<SubPath> ParsePathData(std::string_view d) {
-  PathBuilder builder;
-  size_t pos = 0;
-  char previous = 0;      // the last command run (upper case), for reflections
-  HostPoint last_cubic;   // second control point of the last C/S
-  HostPoint last_quad;    // control point of the last Q/T
+namespace {
 
-  auto number = [&](const char* what) {
-    SkipCommaWsp(d, pos);
+// Reads path data command by command into a PathBuilder: a command letter,
+// then its argument groups (repeated while numbers follow), each run as one
+// segment.
+class PathDataReader {
+ public:
+  explicit PathDataReader(std::string_view d) : d_(d) {}
+
+  std::vector<SubPath> Read() {
+    SkipWsp(d_, pos_);
+    bool first = true;
+    while (pos_ < d_.size()) {
+      const size_t command_at = pos_;
+      const char command = ReadCommandLetter();
+      const bool relative = command >= 'a' && command <= 'z';
+      const char upper = static_cast<char>(relative ? command - 'a' + 'A' : command);
+      if (first && upper != 'M') {
+        throw SvgSyntaxError("path data must start with a moveto", command_at);
+      }
+      first = false;
+      if (std::string_view("MLHVCSQTAZ").find(upper) == std::string_view::npos) {
+        throw SvgSyntaxError(std::string("unknown path command '") + command + "'", command_at);
+      }
+      bool repeat = false;
+      do {
+        RunSegment(upper, relative, repeat);
+        previous_ = upper;
+        repeat = true;
+      } while (upper != 'Z' && MoreArguments());
+      SkipCommaWsp(d_, pos_);
+      if (upper == 'Z') SkipWsp(d_, pos_);
+    }
+    return builder_.Finish();
+  }
+
+ private:
+  char ReadCommandLetter() {
+    const char command = d_[pos_];
+    if (!std::isalpha(static_cast<unsigned char>(command))) {
+      throw SvgSyntaxError(std::string("expected a path command, found '") + command + "'", pos_);
+    }
+    ++pos_;
+    return command;
+  }
+
+  double Number(const char* what) {
+    SkipCommaWsp(d_, pos_);
     double value = 0;
-    if (pos >= d.size() || !ScanNumber(d, pos, value)) {
-      throw SvgSyntaxError(std::string("expected ") + what, pos);
+    if (pos_ >= d_.size() || !ScanNumber(d_, pos_, value)) {
+      throw SvgSyntaxError(std::string("expected ") + what, pos_);
     }
     return value;
-  };
-  auto flag = [&]() {
-    SkipCommaWsp(d, pos);
-    if (pos < d.size() && (d[pos] == '0' || d[pos] == '1')) return d[pos++] == '1';
-    throw SvgSyntaxError("expected an arc flag (0 or 1)", pos);
-  };
-  auto pair = [&](bool relative) {
-    const double x = number("a number");
-    const double y = number("a number");
-    return relative ? Add(builder.Current(), {x, y}) : HostPoint{x, y};
-  };
-  auto more_arguments = [&]() {
-    size_t look = pos;
-    SkipCommaWsp(d, look);
-    if (look >= d.size()) return false;
-    const char c = d[look];
-    return IsDigit(c) || c == '+' || c == '-' || c == '.';
-  };
-
-  SkipWsp(d, pos);
-  bool first = true;
-  while (pos < d.size()) {
-    const size_t command_at = pos;
-    char command = d[pos];
-    if (!std::isalpha(static_cast<unsigned char>(command))) {
-      throw SvgSyntaxError(std::string("expected a path command, found '") + command + "'", pos);
-    }
-    ++pos;
-    const bool relative = command >= 'a' && command <= 'z';
-    const char upper = static_cast<char>(relative ? command - 'a' + 'A' : command);
-    if (first && upper != 'M') throw SvgSyntaxError("path data must start with a moveto", command_at);
-    first = false;
-    if (std::string_view("MLHVCSQTAZ").find(upper) == std::string_view::npos) {
-      throw SvgSyntaxError(std::string("unknown path command '") + command + "'", command_at);
-    }
-    bool repeat = false;
-    do {
-      switch (upper) {
-        case 'M':
-          if (!repeat) {
-            builder.MoveTo(pair(relative));
-          } else {
-            builder.LineTo(pair(relative));  // further pairs after a moveto are linetos
-          }
-          break;
-        case 'L': builder.LineTo(pair(relative)); break;
-        case 'H': {
-          const double x = number("a number");
-          builder.LineTo({relative ? builder.Current().x + x : x, builder.Current().y});
-          break;
-        }
-        case 'V': {
-          const double y = number("a number");
-          builder.LineTo({builder.Current().x, relative ? builder.Current().y + y : y});
-          break;
-        }
-        case 'C': {
-          const HostPoint c1 = pair(relative);
-          const HostPoint c2 = pair(relative);
-          const HostPoint p = pair(relative);
-          builder.CurveTo(c1, c2, p);
-          last_cubic = c2;
-          break;
-        }
-        case 'S': {
-          const HostPoint c1 =
-              previous == 'C' || previous == 'S' ? Reflect(builder.Current(), last_cubic)
-                                                 : builder.Current();
-          const HostPoint c2 = pair(relative);
-          const HostPoint p = pair(relative);
-          builder.CurveTo(c1, c2, p);
-          last_cubic = c2;
-          break;
-        }
-        case 'Q': {
-          const HostPoint q = pair(relative);
-          const HostPoint p = pair(relative);
-          builder.QuadTo(q, p);
-          last_quad = q;
-          break;
-        }
-        case 'T': {
-          const HostPoint q = previous == 'Q' || previous == 'T'
-                                  ? Reflect(builder.Current(), last_quad)
-                                  : builder.Current();
-          const HostPoint p = pair(relative);
-          builder.QuadTo(q, p);
-          last_quad = q;
-          break;
-        }
-        case 'A': {
-          const double rx = number("an arc radius");
-          const double ry = number("an arc radius");
-          const double rotation = number("an arc rotation");
-          const bool large = flag();
-          const bool sweep = flag();
-          builder.ArcTo(rx, ry, rotation, large, sweep, pair(relative));
-          break;
-        }
-        case 'Z': builder.Close(); break;
-      }
-      previous = upper;
-      repeat = true;
-    } while (upper != 'Z' && more_arguments());
-    SkipCommaWsp(d, pos);
-    if (upper == 'Z') SkipWsp(d, pos);
   }
-  return builder.Finish();
+
+  bool Flag() {
+    SkipCommaWsp(d_, pos_);
+    if (pos_ < d_.size() && (d_[pos_] == '0' || d_[pos_] == '1')) return d_[pos_++] == '1';
+    throw SvgSyntaxError("expected an arc flag (0 or 1)", pos_);
+  }
+
+  HostPoint Pair(bool relative) {
+    const double x = Number("a number");
+    const double y = Number("a number");
+    return relative ? Add(builder_.Current(), {x, y}) : HostPoint{x, y};
+  }
+
+  // Whether another argument group of the same command follows.
+  bool MoreArguments() const {
+    size_t look = pos_;
+    SkipCommaWsp(d_, look);
+    if (look >= d_.size()) return false;
+    const char c = d_[look];
+    return IsDigit(c) || c == '+' || c == '-' || c == '.';
+  }
+
+  // The control point a smooth curve starts with: the last one reflected
+  // when the command before was of its kind, else the current point.
+  HostPoint SmoothControl(char kind_a, char kind_b, HostPoint last) const {
+    return previous_ == kind_a || previous_ == kind_b ? Reflect(builder_.Current(), last)
+                                                      : builder_.Current();
+  }
+
+  void RunSegment(char upper, bool relative, bool repeat) {
+    switch (upper) {
+      case 'M':
+        if (!repeat) {
+          builder_.MoveTo(Pair(relative));
+        } else {
+          builder_.LineTo(Pair(relative));  // further pairs after a moveto are linetos
+        }
+        break;
+      case 'L': builder_.LineTo(Pair(relative)); break;
+      case 'H': {
+        const double x = Number("a number");
+        builder_.LineTo({relative ? builder_.Current().x + x : x, builder_.Current().y});
+        break;
+      }
+      case 'V': {
+        const double y = Number("a number");
+        builder_.LineTo({builder_.Current().x, relative ? builder_.Current().y + y : y});
+        break;
+      }
+      case 'C': {
+        const HostPoint c1 = Pair(relative);
+        CubicTo(c1, relative);
+        break;
+      }
+      case 'S': CubicTo(SmoothControl('C', 'S', last_cubic_), relative); break;
+      case 'Q': {
+        const HostPoint q = Pair(relative);
+        QuadraticTo(q, relative);
+        break;
+      }
+      case 'T': QuadraticTo(SmoothControl('Q', 'T', last_quad_), relative); break;
+      case 'A': ArcTo(relative); break;
+      case 'Z': builder_.Close(); break;
+    }
+  }
+
+  // The rest of a cubic after its first control point: the second and the end.
+  void CubicTo(HostPoint c1, bool relative) {
+    const HostPoint c2 = Pair(relative);
+    const HostPoint p = Pair(relative);
+    builder_.CurveTo(c1, c2, p);
+    last_cubic_ = c2;
+  }
+
+  void QuadraticTo(HostPoint q, bool relative) {
+    const HostPoint p = Pair(relative);
+    builder_.QuadTo(q, p);
+    last_quad_ = q;
+  }
+
+  void ArcTo(bool relative) {
+    const double rx = Number("an arc radius");
+    const double ry = Number("an arc radius");
+    const double rotation = Number("an arc rotation");
+    const bool large = Flag();
+    const bool sweep = Flag();
+    builder_.ArcTo(rx, ry, rotation, large, sweep, Pair(relative));
+  }
+
+  std::string_view d_;
+  size_t pos_ = 0;
+  PathBuilder builder_;
+  char previous_ = 0;     // the last command run (upper case), for reflections
+  HostPoint last_cubic_;  // second control point of the last C/S
+  HostPoint last_quad_;   // control point of the last Q/T
+};
+
+}  // namespace
+
+std::vector<SubPath> ParsePathData(std::string_view d) {
+  return PathDataReader(d).Read();
 }
 
 namespace {
