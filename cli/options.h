@@ -21,6 +21,7 @@ struct CommonOptions {
   std::optional<std::string> screenshot;  // --screenshot DIR: the Qt backend saves its windows there
   std::optional<std::string> ui_script;   // --ui-script FILE
   std::vector<std::string> ui_lines;      // --ui "LINE; LINE"
+  std::optional<std::string> lang;        // --lang CODE: the module's language, kept in the run folder
   bool help = false;
 };
 
