@@ -20,6 +20,7 @@
 #include "cli/terminal_progress.h"
 #include "cli/time_command.h"
 #include "cli/weed_command.h"
+#include "module/translate/language_files.h"
 #include "module/translate/message_table.h"
 #include "platform/base/errors.h"
 #include "platform/files/run_folder.h"
@@ -93,6 +94,10 @@ int Run(const std::vector<std::string>& args) {
     if (!script.empty()) setenv("NORV_UI_SCRIPT", script.c_str(), 1);
     cli::CreateRunFolderFromTemplate(cli::InstallTemplateFolder(), files::RunFolder());
     cli::InstallSenderProgram(cli::BuiltSenderProgram(), files::RunFolder());
+    if (line.common.lang) {
+      SelectLanguage(*line.common.lang);
+      if (line.command.empty()) return 0;
+    }
     // The texts the module shows come from the run folder's language file.
     LoadMessageTable();
     cli::TerminalProgress progress(std::cerr, !line.common.quiet && cli::IsTerminal(STDERR_FILENO),

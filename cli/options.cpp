@@ -101,6 +101,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--screenshot") {
       line.common.screenshot = value();
       if (line.common.screenshot->empty()) throw UsageError("option --screenshot needs a folder");
+    } else if (name == "--lang") {
+      line.common.lang = value();
     } else if (name == "--ui-script") {
       line.common.ui_script = value();
     } else if (name == "--ui") {
@@ -123,6 +125,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (line.common.help) return line;
+  // Choosing the language alone is a command line of its own.
+  if (line.command.empty() && line.common.lang) return line;
   if (line.command.empty()) throw UsageError("no command given (try norv --help)");
   if (line.command == "collect") {
     if (line.arguments.size() != 1) throw UsageError("collect needs exactly one SVG file");
@@ -160,6 +164,9 @@ Options for every command:
                       already there are never overwritten
   --gui               show dialogs as real windows (needs a display)
   --screenshot DIR    with --gui, save a picture of every window shown in DIR
+  --lang CODE         the language of the module's texts from now on, kept in
+                      the run folder: en (English) or de (German); given
+                      without a command it only makes the choice
   --ui-script FILE    actions the headless user agent performs in dialogs
   --ui "LINE; LINE"   the same actions given inline, separated by ';'
   --quiet, -q         no progress bar (it is shown only when standard error

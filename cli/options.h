@@ -22,6 +22,7 @@ struct CommonOptions {
   std::optional<std::string> ui_script;   // --ui-script FILE
   std::vector<std::string> ui_lines;      // --ui "LINE; LINE"
   bool quiet = false;                     // --quiet: no progress bar on the terminal
+  std::optional<std::string> lang;        // --lang CODE: the module's language, kept in the run folder
   bool help = false;
 };
 

@@ -16,6 +16,10 @@ inline constexpr std::string_view kPlotStateIni = "c:\\Norv\\ini\\AI\\Plot\\qPLO
 inline constexpr std::string_view kTimeConfigIni = "c:\\Norv\\ini\\AI\\Time\\Config.ini";
 inline constexpr std::string_view kLanguageIni = "C:\\Norv\\Norv6\\ini\\Language.ini";
 inline constexpr std::string_view kLanguageIniFolder = "C:\\Norv\\Norv6\\ini\\";
+// The language setting, and the folder below which every language but the
+// default keeps its own LangAI.ini, HintAI.ini and Language.ini.
+inline constexpr std::string_view kLanguagesIni = "c:\\Norv\\ini\\Languages.ini";
+inline constexpr std::string_view kLanguagesFolder = "c:\\Norv\\ini\\Languages\\";
 inline constexpr std::string_view kTempPlt = "c:\\Norv\\temp\\temp.plt";
 inline constexpr std::string_view kTempBmp = "C:\\Norv\\temp\\temp.bmp";
 inline constexpr std::string_view kJobLogFolder = "c:\\Norv\\logs";

@@ -1,6 +1,7 @@
 #include "module/plot/plot_settings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "module/entry/run_folder_paths.h"
@@ -13,16 +14,16 @@ namespace norv {
 namespace {
 
 // Whole millimetres stored by a numeric edit as a floating-point number: an
-// integer text reads as it is; a text with a fractional part ("609.6", a
-// width entered in inches) reads truncated to whole millimetres instead of
-// falling back to the default.
+// integer text reads as it is; a text with a fractional part ("1249.934", a
+// width shown in inches and stored back) reads as the nearest millimetre,
+// halves away from zero, so that an inch round trip keeps the value.
 int32_t ReadWholeMillimetres(const ini::CustomIniFile& ini, const std::string& section,
                              const char* key, int32_t default_value) {
   const std::string text = ini.ReadString(section, key, "");
   if (const auto whole = format::TryStrToInt(text)) return *whole;
   if (const auto real = format::TryStrToFloat(text)) {
     try {
-      return format::TruncInt32(*real);
+      return format::TruncInt32(std::round(*real));
     } catch (const Error&) {
       return default_value;
     }

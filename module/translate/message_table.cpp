@@ -4,6 +4,7 @@
 #include <span>
 
 #include "module/entry/run_folder_paths.h"
+#include "module/translate/language_files.h"
 #include "platform/files/run_folder.h"
 #include "platform/ini/ini_file.h"
 
@@ -17,7 +18,7 @@ std::unique_ptr<MessageTable>& Loaded() {
 
 void ReadGroup(std::span<std::string> group, const std::string& section) {
   if (group.empty()) return;
-  const ini::IniFile lang(files::MapPath(kLangAiIni));
+  const ini::IniFile lang(LanguageFilePath(kLangAiIni));
   for (size_t i = 0; i < group.size(); ++i) {
     group[i] = lang.ReadString(section, MessageKey(static_cast<int>(i)), group[i]);
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "module/entry/run_folder_paths.h"
+#include "module/translate/language_files.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/run_folder.h"
 #include "platform/ini/ini_file.h"
@@ -80,7 +81,7 @@ class Translator {
 }  // namespace
 
 void LoadLanguageFile() {
-  LanguageFile() = std::make_unique<ini::MemIniFile>(files::MapPath(kLanguageIni));
+  LanguageFile() = std::make_unique<ini::MemIniFile>(LanguageFilePath(kLanguageIni));
 }
 
 void FreeLanguageFile() {

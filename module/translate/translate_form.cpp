@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "module/entry/run_folder_paths.h"
+#include "module/translate/language_files.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/run_folder.h"
 #include "platform/format/numbers.h"
@@ -140,9 +141,9 @@ void TranslateHints(ui::TComponent& component, const ini::CustomIniFile& file,
 }
 
 void TranslateFormByCode(ui::TCustomForm& form) {
-  const auto hint_path = files::MapPath(kHintAiIni);
+  const auto hint_path = LanguageFilePath(kHintAiIni);
   hint_file_exists = files::FileExists(hint_path);
-  const ini::MemIniFile lang(files::MapPath(kLangAiIni));
+  const ini::MemIniFile lang(LanguageFilePath(kLangAiIni));
   const ini::MemIniFile hints(hint_path);
   const ui::ClassInfo* parent = form.ClassParent();
   if (parent == nullptr || parent->Name() != "TForm") return;

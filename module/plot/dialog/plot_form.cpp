@@ -581,7 +581,13 @@ void TqPlotFm4::ButtonPrinterParametersClick() {
   Run("", [&] {
     auto options = ui::CreateForm<TPlotAdvFm>();
     TranslateFormByCode(*options);
-    SaveLoadControlValues(*options, std::string(kPlotStateIni), printer, true, false);
+    {
+      // The scale fields are loaded before the lock: with their change events
+      // the first would follow the second under the design's lock.
+      Detached<ui::TNotifyEvent> x_change(options->ScaleFactorX->OnChange);
+      Detached<ui::TNotifyEvent> y_change(options->ScaleFactorY->OnChange);
+      SaveLoadControlValues(*options, std::string(kPlotStateIni), printer, true, false);
+    }
     const int unit = std::clamp(epUnits->ItemIndex(), 0, 2);
     SetNumericEditsUnits(*options, static_cast<TNorvConvertType>(unit), 0);
     if (options->ShowModal() != ui::mrOk) return;

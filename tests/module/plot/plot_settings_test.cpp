@@ -64,14 +64,22 @@ TEST_F(PlotSettingsTest, LimitsInTheirOrder) {
   EXPECT_EQ(b.ScaleFactorY, 50.0);  // follows the clamped x value
 }
 
-TEST_F(PlotSettingsTest, WholeMillimetreKeysStoredWithAFractionAreTruncated) {
-  Printers("[Cutter]\nMediaWidth=609.6\nMediaHeight=1250.5\n[Bad]\nMediaWidth=wide\n");
-  Profiles("[P]\nSortBlockHeight=99.9\nRollDownVal=12.75\n");
+TEST_F(PlotSettingsTest, WholeMillimetreKeysStoredWithAFractionAreRounded) {
+  // 1249.934 is 1250 mm shown as 49.21 inches and stored back.
+  Printers("[Cutter]\nMediaWidth=1249.934\nMediaHeight=1250.5\n[Low]\nMediaWidth=609.4\n"
+           "MediaHeight=-0.5\n[Bad]\nMediaWidth=wide\n");
+  Profiles("[P]\nSortBlockHeight=99.9\nRollDownVal=12.5\n[Q]\nSortBlockHeight=0.4\n"
+           "RollDownVal=-2.5\n");
   const TParameters p = Load("Cutter", "P");
-  EXPECT_EQ(p.MediaWidth, 609);
-  EXPECT_EQ(p.MediaHeight, 1250);
-  EXPECT_EQ(p.SortBlockHeight, 99);
-  EXPECT_EQ(p.RollDownValue, 12);
+  EXPECT_EQ(p.MediaWidth, 1250);
+  EXPECT_EQ(p.MediaHeight, 1251);  // halves away from zero
+  EXPECT_EQ(p.SortBlockHeight, 100);
+  EXPECT_EQ(p.RollDownValue, 13);
+  const TParameters q = Load("Low", "Q");
+  EXPECT_EQ(q.MediaWidth, 609);
+  EXPECT_EQ(q.MediaHeight, -1);
+  EXPECT_EQ(q.SortBlockHeight, 1);  // 0, then the limit
+  EXPECT_EQ(q.RollDownValue, 0);    // -3, then the limit
   EXPECT_EQ(Load("Bad", "P").MediaWidth, 1000);
 }
 
