@@ -3,7 +3,7 @@
 // none touch, each remaining box one rectangle of the result.
 #include <algorithm>
 
-#include "module/weeding/box_grid_p.h"
+#include "module/shapes/box_grid.h"
 
 #include "module/weeding/weeding_generator.h"
 

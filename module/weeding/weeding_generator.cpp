@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "module/preview/norv_math.h"
-#include "module/weeding/box_grid_p.h"
+#include "module/shapes/box_grid.h"
 
 namespace norv::weeding {
 

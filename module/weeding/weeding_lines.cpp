@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "module/preview/norv_math.h"
-#include "module/weeding/box_grid_p.h"
+#include "module/shapes/box_grid.h"
 #include "module/weeding/weeding_generator.h"
 
 namespace norv::weeding {

@@ -1,10 +1,10 @@
-// The generator's uniform grid over rectangles.
+// The uniform grid over rectangles of the path searches.
 #include <algorithm>
 #include <cmath>
 
-#include "module/weeding/box_grid_p.h"
+#include "module/shapes/box_grid.h"
 
-namespace norv::weeding {
+namespace norv {
 namespace {
 
 // More cells than entries only up to this factor; keeps sparse layouts small.
@@ -160,4 +160,4 @@ TRectDbl ExtentBuilder::Extent() const {
   return extent_;
 }
 
-}  // namespace norv::weeding
+}  // namespace norv

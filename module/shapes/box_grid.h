@@ -1,7 +1,7 @@
-// A uniform grid over rectangles for the generator's searches: a query hands
-// back every entry whose rectangle can meet the asked one, each once, in
-// ascending id order, so that a search visits its candidates in the order a
-// full scan would.
+// A uniform grid over rectangles for searches among many paths: a query
+// hands back every entry whose rectangle can meet the asked one, each once,
+// in ascending id order, so that a search visits its candidates in the order
+// a full scan would.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include "module/shapes/shape_path.h"
 #include "module/shapes/shape_types.h"
 
-namespace norv::weeding {
+namespace norv {
 
 class BoxGrid {
  public:
@@ -73,4 +73,4 @@ class ExtentBuilder {
   TRectDbl extent_;
 };
 
-}  // namespace norv::weeding
+}  // namespace norv
