@@ -31,6 +31,8 @@ inline constexpr double kTrimHotArea = -1e-5;
 // casts move each end by the first, backward casts by the second.
 inline constexpr double kCastInsetForward = 0.01;
 inline constexpr double kCastInsetBackward = 0.02;
+// A cast line shorter than this, mm, is dropped.
+inline constexpr double kMinCastLineLength = 0.05;
 // A shape's direction vote looks only at paths this close in the path list.
 inline constexpr int32_t kDirectionVoteReach = 5;
 

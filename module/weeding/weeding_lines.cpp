@@ -180,6 +180,16 @@ class NeighbourGrid {
   BoxGrid vertical_;
 };
 
+// A contour on the frame (a gap of 0) gives a line of no length, which the
+// cast's pull-in turns around; such a line and one too short to weed with
+// are not cut.
+bool CastLineKept(const TNodeSimple& a, const TNodeSimple& b, bool horizontal, bool backward) {
+  const double from = horizontal ? a.X : a.Y;
+  const double to = horizontal ? b.X : b.Y;
+  if (backward ? !(to < from) : !(to > from)) return false;
+  return PointDistance(a.X, a.Y, b.X, b.Y) >= kMinCastLineLength;
+}
+
 // A crossing needs the boxes of the two edges' segments to meet within the
 // intersection tolerance (1e-5 mm); index boxes grown by more miss none.
 constexpr double kIndexMargin = 1e-3;
@@ -232,7 +242,8 @@ void TWeedingGenerator::BuildContourLines() {
   const TRectDbl frame = outer_frame_;
   TNorvOneShape lines;
   TNorvOneCurve& out = lines.Curve();
-  const auto add_line = [&](TNodeSimple a, TNodeSimple b) {
+  const auto add_line = [&](TNodeSimple a, TNodeSimple b, bool horizontal, bool backward) {
+    if (!CastLineKept(a, b, horizontal, backward)) return;
     if (ShortenLine(a, b, s)) out.AddPathLine(a.X, a.Y, b.X, b.Y);
   };
 
@@ -315,7 +326,7 @@ void TWeedingGenerator::BuildContourLines() {
         CrossPathNeighbors& aimed = record.CurveNeighbor[static_cast<size_t>(target)];
         (horizontal ? aimed.Left : aimed.Bottom).Exist = true;
       }
-      add_line(a, b);
+      add_line(a, b, horizontal, false);
     }
   }
 
@@ -340,7 +351,7 @@ void TWeedingGenerator::BuildContourLines() {
         b = {cp.Bottom.X, frame.Bottom};
       }
       CastLine(-1, -1, -1, record.HorizontalDirection, true, a, b);
-      add_line(a, b);
+      add_line(a, b, record.HorizontalDirection, true);
     }
   }
 
@@ -364,7 +375,7 @@ void TWeedingGenerator::BuildContourLines() {
         b = {cp.Top.X, frame.Top};
       }
       CastLine(-1, -1, -1, record.HorizontalDirection, false, a, b);
-      add_line(a, b);
+      add_line(a, b, record.HorizontalDirection, false);
     }
   }
 
