@@ -1,12 +1,22 @@
 #include "module/shapes/shape_curve.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "module/shapes/box_grid.h"
 #include "module/shapes/shapes_p.h"
 #include "platform/base/errors.h"
 
 namespace norv {
+namespace {
+
+// From this many paths on, the inside tests of the path types use a grid.
+constexpr size_t kIndexedPathCount = 32;
+
+}  // namespace
 
 std::unique_ptr<TNorvOneCurve> TNorvOneCurve::GetCopy() const {
   auto copy = std::make_unique<TNorvOneCurve>();
@@ -72,6 +82,22 @@ void TNorvOneCurve::ApproximateCurve(int32_t rec_div_max_lev) {
   FCurveBoundBox = kAccumulationStartBox;
   for (const auto& path : FPath) ExtendBoundBox(FCurveBoundBox, path->BoundBox());
 
+  // A path holds a point only within its box: with many paths only those
+  // whose boxes hold the first node are asked. The count's parity does not
+  // depend on the order they are asked in.
+  std::vector<int32_t> closed;
+  std::optional<BoxGrid> grid;
+  if (FPath.size() >= kIndexedPathCount) {
+    ExtentBuilder extent;
+    for (const auto& path : FPath) {
+      if (path->Closed()) extent.Add(path->BoundBox());
+    }
+    grid.emplace(extent.Extent(), FPath.size());
+    for (size_t j = 0; j < FPath.size(); ++j) {
+      if (FPath[j]->Closed()) grid->Insert(static_cast<int32_t>(j), FPath[j]->BoundBox());
+    }
+  }
+  std::vector<int32_t> near;
   for (size_t i = 0; i < FPath.size(); ++i) {
     TNorvOnePath& path = *FPath[i];
     path.Type_(0);
@@ -79,11 +105,17 @@ void TNorvOneCurve::ApproximateCurve(int32_t rec_div_max_lev) {
     path.Type_(1);
     // Only the first node is tested against the other closed paths.
     const TNodeSimple first = path.GetSegment(0).StartNode();
-    for (size_t j = 0; j < FPath.size(); ++j) {
-      if (j == i || !FPath[j]->Closed()) continue;
+    const auto test = [&](size_t j) {
+      if (j == i || !FPath[j]->Closed()) return;
       if (FPath[j]->IsPointInsidePath(first.X, first.Y)) {
         path.Type_(static_cast<int8_t>(-path.Type_()));
       }
+    };
+    if (grid && !std::isnan(first.X) && !std::isnan(first.Y)) {
+      grid->Query({first.X, first.Y, first.X, first.Y}, near);
+      for (const int32_t j : near) test(static_cast<size_t>(j));
+    } else {
+      for (size_t j = 0; j < FPath.size(); ++j) test(j);
     }
   }
 }

@@ -3,6 +3,8 @@
 // none touch, each remaining box one rectangle of the result.
 #include <algorithm>
 
+#include "module/shapes/box_grid.h"
+
 #include "module/weeding/weeding_generator.h"
 
 namespace norv::weeding {
@@ -14,6 +16,39 @@ TRectDbl Union(const TRectDbl& a, const TRectDbl& b) {
 }
 
 }  // namespace
+
+// Each enabled rectangle in turn swallows every enabled one it overlaps,
+// growing as it does, until none is left that overlaps it. What it ends with
+// does not depend on the order it meets the others in, so the grid hands it
+// only those near its current box; a grown rectangle is entered again so that
+// later ones find it by its new extent.
+void TWeedingGenerator::MergeBoxes(std::vector<CrossRect*>& rects) {
+  ExtentBuilder extent;
+  for (const CrossRect* r : rects) extent.Add(r->BoundBox);
+  BoxGrid grid(extent.Extent(), rects.size());
+  for (size_t i = 0; i < rects.size(); ++i) grid.Insert(static_cast<int32_t>(i), rects[i]->BoundBox);
+
+  std::vector<int32_t> near;
+  for (size_t i = 0; i < rects.size(); ++i) {
+    CrossRect& r = *rects[i];
+    if (!r.Enable) continue;
+    bool grew = false;
+    bool changed = true;
+    while (changed) {
+      changed = false;
+      grid.Query(r.BoundBox, near);
+      for (const int32_t id : near) {
+        CrossRect& other = *rects[static_cast<size_t>(id)];
+        if (&other == &r || !other.Enable || !BoxesOverlap(r.BoundBox, other.BoundBox)) continue;
+        other.Enable = false;
+        r.BoundBox = Union(r.BoundBox, other.BoundBox);
+        changed = true;
+        grew = true;
+      }
+    }
+    if (grew) grid.Insert(static_cast<int32_t>(i), r.BoundBox);
+  }
+}
 
 void TWeedingGenerator::MakeWeedingBoxes() {
   if (source_shapes_->ShapeCount() == 0) return;
@@ -45,19 +80,7 @@ void TWeedingGenerator::MakeWeedingBoxes() {
     }
   }
 
-  for (CrossRect* r : rects) {
-    if (!r->Enable) continue;
-    bool changed = true;
-    while (changed) {
-      changed = false;
-      for (CrossRect* other : rects) {
-        if (other == r || !other->Enable || !BoxesOverlap(r->BoundBox, other->BoundBox)) continue;
-        other->Enable = false;
-        r->BoundBox = Union(r->BoundBox, other->BoundBox);
-        changed = true;
-      }
-    }
-  }
+  MergeBoxes(rects);
 
   TNorvOneShape boxes;
   for (const CrossRect* r : rects) {

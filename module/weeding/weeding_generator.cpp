@@ -7,8 +7,73 @@
 #include <cstdlib>
 
 #include "module/preview/norv_math.h"
+#include "module/shapes/box_grid.h"
 
 namespace norv::weeding {
+
+// Every source path in one grid, numbered shapes first then paths, so that
+// ascending numbers are the order of a scan over shapes and paths.
+struct CastIndex {
+  struct Entry {
+    int32_t Shape;
+    int32_t Path;
+  };
+  CastIndex(const TRectDbl& extent, size_t paths) : Grid(extent, paths) {}
+  BoxGrid Grid;
+  std::vector<Entry> Paths;
+  std::vector<TRectDbl> Boxes;  // by number, as entered
+  bool AllIndexed = true;       // no path was entered everywhere
+  std::vector<int32_t> Found;
+};
+
+namespace {
+
+// A crossing needs the boxes of the two edges' segments to meet within the
+// intersection tolerance (1e-5 mm); a query grown by more misses none.
+constexpr double kIndexMargin = 1e-3;
+
+// Where a path's box begins seen from a line running along X (horizontal) or
+// Y, forward or backward.
+double NearEnd(const CastIndex& index, int32_t id, bool horizontal, bool backward) {
+  const TRectDbl& b = index.Boxes[static_cast<size_t>(id)];
+  return horizontal ? (backward ? b.Right : b.Left) : (backward ? b.Top : b.Bottom);
+}
+
+std::unique_ptr<CastIndex> BuildCastIndex(TNorvShapes& source) {
+  ExtentBuilder extent;
+  size_t paths = 0;
+  for (int32_t s = 0; s < source.ShapeCount(); ++s) {
+    const TNorvOneCurve& curve = source.GetShape(s).Curve();
+    for (int32_t i = 0; i < curve.PathCount(); ++i) extent.Add(curve.GetPath(i).BoundBox());
+    paths += static_cast<size_t>(curve.PathCount());
+  }
+  auto index = std::make_unique<CastIndex>(extent.Extent(), paths);
+  for (int32_t s = 0; s < source.ShapeCount(); ++s) {
+    const TNorvOneCurve& curve = source.GetShape(s).Curve();
+    for (int32_t i = 0; i < curve.PathCount(); ++i) {
+      const auto id = static_cast<int32_t>(index->Paths.size());
+      index->Paths.push_back({s, i});
+      TRectDbl box;
+      // A path not yet flattened changes its box when first crossed: it is
+      // a candidate of every cast.
+      if (curve.GetPath(i).Approximated() && IndexBox(curve.GetPath(i), box)) {
+        index->Grid.Insert(id, box);
+        // A NaN end would leave the paths without an order along a line.
+        if (std::isnan(box.Left) || std::isnan(box.Right) || std::isnan(box.Top) ||
+            std::isnan(box.Bottom)) {
+          index->AllIndexed = false;
+        }
+      } else {
+        index->Grid.InsertEverywhere(id);
+        index->AllIndexed = false;
+      }
+      index->Boxes.push_back(box);
+    }
+  }
+  return index;
+}
+
+}  // namespace
 
 bool BoxesOverlap(const TRectDbl& a, const TRectDbl& b) {
   return a.Left <= b.Right && b.Left <= a.Right && a.Bottom <= b.Top && b.Bottom <= a.Top;
@@ -32,6 +97,8 @@ TWeedingGenerator::TWeedingGenerator()
       line_shapes_(std::make_unique<TNorvShapes>()),
       box_shapes_(std::make_unique<TNorvShapes>()) {}
 
+TWeedingGenerator::~TWeedingGenerator() = default;
+
 void TWeedingGenerator::PrepareWeedingRun() {
   line_shapes_ = std::make_unique<TNorvShapes>();
   box_shapes_ = std::make_unique<TNorvShapes>();
@@ -41,6 +108,7 @@ void TWeedingGenerator::PrepareWeedingRun() {
   box_width_ = Parameters.Boxes.WidthIncrease;
   box_height_ = Parameters.Boxes.HeightIncrease;
   search_best_direction_ = Parameters.Boxes.SearchBestDirection;
+  cast_index_.reset();
   SizeWorkingRecords();
 }
 
@@ -137,27 +205,59 @@ CastResult TWeedingGenerator::CastLine(int32_t own_shape, int32_t own_path, int3
   line.ApproximatePath(kWeedingRecDivMaxLev);
   const TRectDbl line_box = line.BoundBox();
 
+  if (!cast_index_) cast_index_ = BuildCastIndex(*source_shapes_);
+  CastIndex& index = *cast_index_;
+  std::vector<int32_t>& found = index.Found;
+  index.Grid.Query(Grown(line_box, kIndexMargin), found);
+
   CastResult result;
-  for (int32_t s = 0; s < source_shapes_->ShapeCount(); ++s) {
+  int32_t hit_id = -1;
+  int32_t shape_tested = -1;
+  bool shape_meets = false;
+  // Without a target, what a cast finds does not depend on the order the
+  // paths are met in, as long as equally near hits go to the first path in
+  // scan order: the paths are then met along the line, and once something
+  // is in the way nothing lying wholly beyond the end reached can change it.
+  const bool along_line = index.AllIndexed && (own_shape < 0 || target_path < 0);
+  if (along_line) {
+    const auto near_end = [&](int32_t id) {
+      return NearEnd(index, id, horizontal, backward);
+    };
+    std::sort(found.begin(), found.end(), [&](int32_t a, int32_t b) {
+      const double ea = near_end(a), eb = near_end(b);
+      if (ea != eb) return further(eb, ea);
+      return a < b;
+    });
+  }
+  for (const int32_t id : found) {
+    const auto [s, i] = index.Paths[static_cast<size_t>(id)];
+    const bool own = s == own_shape && i == own_path;
+    if (along_line && !result.Clear && !own) {
+      // Its crossings would all lie beyond the end: only the own path can
+      // still move the start.
+      const double beyond = backward ? q_along - kIndexMargin : q_along + kIndexMargin;
+      if (further(NearEnd(index, id, horizontal, backward), beyond)) continue;
+    }
     TNorvOneShape& shape = source_shapes_->GetShape(s);
-    if (!BoxesOverlap(shape.BoundBox(), line_box)) continue;
-    TNorvOneCurve& curve = shape.Curve();
-    for (int32_t i = 0; i < curve.PathCount(); ++i) {
-      const bool own = s == own_shape && i == own_path;
-      const bool target = s == own_shape && i == target_path;
-      for (const TNodeSimple& x : curve.GetPath(i).GetIntersections(line, kCrossingHotArea)) {
-        const double x_along = horizontal ? x.X : x.Y;
-        if (own) {
-          if (further(x_along, p_along)) p_along = x_along;
-        } else if (target) {
-          if (further(q_along, x_along)) q_along = x_along;
-        } else {
-          result.Clear = false;
-          if (further(q_along, x_along)) {
-            q_along = x_along;
-            result.HitShape = s;
-            result.HitPath = i;
-          }
+    if (s != shape_tested) {
+      shape_tested = s;
+      shape_meets = BoxesOverlap(shape.BoundBox(), line_box);
+    }
+    if (!shape_meets) continue;
+    const bool target = s == own_shape && i == target_path;
+    for (const TNodeSimple& x : shape.Curve().GetPath(i).GetIntersections(line, kCrossingHotArea)) {
+      const double x_along = horizontal ? x.X : x.Y;
+      if (own) {
+        if (further(x_along, p_along)) p_along = x_along;
+      } else if (target) {
+        if (further(q_along, x_along)) q_along = x_along;
+      } else {
+        result.Clear = false;
+        if (further(q_along, x_along) || (x_along == q_along && hit_id > id)) {
+          q_along = x_along;
+          hit_id = id;
+          result.HitShape = s;
+          result.HitPath = i;
         }
       }
     }

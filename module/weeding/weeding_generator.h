@@ -31,6 +31,8 @@ inline constexpr double kTrimHotArea = -1e-5;
 // casts move each end by the first, backward casts by the second.
 inline constexpr double kCastInsetForward = 0.01;
 inline constexpr double kCastInsetBackward = 0.02;
+// A cast line shorter than this, mm, is dropped.
+inline constexpr double kMinCastLineLength = 0.05;
 // A shape's direction vote looks only at paths this close in the path list.
 inline constexpr int32_t kDirectionVoteReach = 5;
 
@@ -97,9 +99,12 @@ bool BoxesOverlap(const TRectDbl& a, const TRectDbl& b);
 // at most 2s long and is to be dropped; s = 0 leaves it as it is.
 bool ShortenLine(TNodeSimple& p, TNodeSimple& q, double s);
 
+struct CastIndex;
+
 class TWeedingGenerator {
  public:
   TWeedingGenerator();
+  ~TWeedingGenerator();
   TWeedingGenerator(const TWeedingGenerator&) = delete;
   TWeedingGenerator& operator=(const TWeedingGenerator&) = delete;
 
@@ -121,7 +126,9 @@ class TWeedingGenerator {
   void MakeWeedingLines();
   void MakeWeedingBoxes();
 
-  // Steps of the runs, public so that each can be checked on its own.
+  // Steps of the runs, public so that each can be checked on its own. Casts
+  // look the source up in an index built at the first cast after
+  // PrepareWeedingRun, from the source as it then is.
   void PrepareWeedingRun();
   void FindCrossPoints();
   void ChooseShapeDirections(bool search);
@@ -140,11 +147,13 @@ class TWeedingGenerator {
   void ShowResult(TNorvShapes& result);
   void AddRowSeparators(TNorvOneCurve& separators);
   void AddColumnSeparators(TNorvOneCurve& separators);
+  void MergeBoxes(std::vector<CrossRect*>& rects);
 
   std::unique_ptr<TNorvShapes> source_shapes_;
   std::unique_ptr<TNorvShapes> line_shapes_;
   std::unique_ptr<TNorvShapes> box_shapes_;
   WeedingResultDisplay* display_ = nullptr;
+  std::unique_ptr<CastIndex> cast_index_;
 
   TRectDbl outer_frame_;
   CrossPathShapes cross_;

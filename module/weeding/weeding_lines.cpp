@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "module/preview/norv_math.h"
+#include "module/shapes/box_grid.h"
 #include "module/weeding/weeding_generator.h"
 
 namespace norv::weeding {
@@ -34,6 +35,194 @@ struct Candidate {
   bool Exists() const { return Path >= 0; }
 };
 
+// The neighbour search of one outer contour P among the paths of its shape.
+struct NeighbourSearch {
+  TNorvOneCurve& curve;
+  const CrossPathShape& record;
+  int32_t pi;
+  CrossPathPoints cp;
+  TRectDbl own_box;
+  TNodeSimple first_node;
+
+  // A hole counts only for the contours inside it.
+  bool Considered(int32_t qi) const {
+    if (qi == pi) return false;
+    TNorvOnePath& other = curve.GetPath(qi);
+    return other.Type_() >= 0 || other.IsPointInsidePath(first_node.X, first_node.Y);
+  }
+  // The point of Q a line along X (to its left side) or along Y (to its
+  // bottom) aims at: an outer contour is reached from outside, a hole or an
+  // open path from inside.
+  TNodeSimple Reference(int32_t qi, bool horizontal) const {
+    const CrossPathPoints& cq = record.CurveCP[static_cast<size_t>(qi)];
+    const bool outer = curve.GetPath(qi).Type_() > 0;
+    if (horizontal) return outer ? cq.Left : cq.Right;
+    return outer ? cq.Bottom : cq.Top;
+  }
+  // Q replaces the best so far when it lies beyond P, is acceptable and is
+  // nearer; of equally near ones the first in the path list stays, as a scan
+  // in path order keeps it.
+  static void Offer(int32_t qi, TNodeSimple ref, double d, Candidate& best, double& g) {
+    if (d < g || (d == g && best.Exists() && qi < best.Path)) {
+      best = {qi, ref};
+      g = d;
+    }
+  }
+  void TryHorizontal(int32_t qi, Candidate& best, double& g) const {
+    const TNodeSimple ref = Reference(qi, true);
+    if (!(ref.X > cp.Right.X)) return;
+    const TRectDbl& other_box = curve.GetPath(qi).BoundBox();
+    const double dx = ref.X - cp.Right.X;
+    const double dy = ref.Y - cp.Right.Y;
+    const bool acceptable =
+        RangesMeet(own_box.Bottom, own_box.Top, other_box.Bottom, other_box.Top) ||
+        std::abs(dy) <= 2 * std::abs(dx);
+    if (acceptable) Offer(qi, ref, dx * dx + dy * dy, best, g);
+  }
+  void TryVertical(int32_t qi, Candidate& best, double& g) const {
+    const TNodeSimple ref = Reference(qi, false);
+    if (!(ref.Y > cp.Top.Y)) return;
+    const TRectDbl& other_box = curve.GetPath(qi).BoundBox();
+    const double dx = ref.X - cp.Top.X;
+    const double dy = ref.Y - cp.Top.Y;
+    const bool acceptable =
+        RangesMeet(own_box.Left, own_box.Right, other_box.Left, other_box.Right) ||
+        std::abs(dx) <= 2 * std::abs(dy);
+    if (acceptable) Offer(qi, ref, dx * dx + dy * dy, best, g);
+  }
+};
+
+// The reference points of a shape's paths in two grids, one for lines along
+// X and one for lines along Y, so that the nearest neighbour is found by
+// looking outward from P ring by ring until no nearer point can remain.
+class NeighbourGrid {
+ public:
+  // Below this many paths a scan is as quick. A path not yet flattened
+  // would be flattened by the hole test of a scan: such shapes are scanned.
+  static bool Worthwhile(const TNorvOneCurve& curve) {
+    if (curve.PathCount() < kMinPaths) return false;
+    for (int32_t i = 0; i < curve.PathCount(); ++i) {
+      if (!curve.GetPath(i).Approximated()) return false;
+    }
+    return true;
+  }
+
+  NeighbourGrid(TNorvOneCurve& curve, const CrossPathShape& record)
+      : horizontal_(Build(curve, record, true, off_grid_h_)),
+        vertical_(Build(curve, record, false, off_grid_v_)) {}
+
+  void Nearest(const NeighbourSearch& search, bool horizontal, Candidate& best, double& g) const {
+    const BoxGrid& grid = horizontal ? horizontal_ : vertical_;
+    const auto offer = [&](int32_t qi) {
+      if (!search.Considered(qi)) return;
+      if (horizontal) {
+        search.TryHorizontal(qi, best, g);
+      } else {
+        search.TryVertical(qi, best, g);
+      }
+    };
+    for (const int32_t qi : horizontal ? off_grid_h_ : off_grid_v_) offer(qi);
+    const TNodeSimple from = horizontal ? search.cp.Right : search.cp.Top;
+    const int32_t cx = grid.Column(from.X);
+    const int32_t cy = grid.Row(from.Y);
+    // Points beyond P along the line's axis lie in its column (row) or after.
+    const int32_t column0 = horizontal ? cx : 0;
+    const int32_t row0 = horizontal ? 0 : cy;
+    const int32_t last_ring =
+        std::max({cx, grid.Columns() - 1 - cx, cy, grid.Rows() - 1 - cy});
+    for (int32_t r = 0; r <= last_ring; ++r) {
+      // A point in ring r lies at least r − 1 cells away; one more cell
+      // absorbs rounding at the cell borders. Equal distances still count.
+      const double nearest = (r - 2) * grid.CellSize();
+      if (nearest > 0 && nearest * nearest > g) break;
+      for (int32_t row = std::max(cy - r, row0); row <= std::min(cy + r, grid.Rows() - 1); ++row) {
+        const bool edge_row = row == cy - r || row == cy + r;
+        const int32_t step = edge_row ? 1 : 2 * r;
+        for (int32_t column = cx - r; column <= cx + r; column += std::max(step, 1)) {
+          if (column < column0 || column >= grid.Columns()) continue;
+          for (const int32_t qi : grid.Cell(column, row)) offer(qi);
+        }
+      }
+    }
+  }
+
+ private:
+  static constexpr int32_t kMinPaths = 64;
+
+  static BoxGrid Build(TNorvOneCurve& curve, const CrossPathShape& record, bool horizontal,
+                       std::vector<int32_t>& off_grid) {
+    std::vector<TNodeSimple> refs;
+    ExtentBuilder extent;
+    for (int32_t qi = 0; qi < curve.PathCount(); ++qi) {
+      const CrossPathPoints& cq = record.CurveCP[static_cast<size_t>(qi)];
+      const bool outer = curve.GetPath(qi).Type_() > 0;
+      const TNodeSimple ref = horizontal ? (outer ? cq.Left : cq.Right)
+                                         : (outer ? cq.Bottom : cq.Top);
+      refs.push_back(ref);
+      extent.Add({ref.X, ref.Y, ref.X, ref.Y});
+    }
+    BoxGrid grid(extent.Extent(), refs.size());
+    for (int32_t qi = 0; qi < curve.PathCount(); ++qi) {
+      const TNodeSimple ref = refs[static_cast<size_t>(qi)];
+      // Outside the extent (not finite) the ring bound would not hold.
+      if (std::isfinite(ref.X) && std::isfinite(ref.Y)) {
+        grid.Insert(qi, {ref.X, ref.Y, ref.X, ref.Y});
+      } else if (!std::isnan(ref.X) && !std::isnan(ref.Y)) {
+        off_grid.push_back(qi);
+      }
+    }
+    return grid;
+  }
+
+  std::vector<int32_t> off_grid_h_;
+  std::vector<int32_t> off_grid_v_;
+  BoxGrid horizontal_;
+  BoxGrid vertical_;
+};
+
+// A contour on the frame (a gap of 0) gives a line of no length, which the
+// cast's pull-in turns around; such a line and one too short to weed with
+// are not cut.
+bool CastLineKept(const TNodeSimple& a, const TNodeSimple& b, bool horizontal, bool backward) {
+  const double from = horizontal ? a.X : a.Y;
+  const double to = horizontal ? b.X : b.Y;
+  if (backward ? !(to < from) : !(to > from)) return false;
+  return PointDistance(a.X, a.Y, b.X, b.Y) >= kMinCastLineLength;
+}
+
+// A crossing needs the boxes of the two edges' segments to meet within the
+// intersection tolerance (1e-5 mm); index boxes grown by more miss none.
+constexpr double kIndexMargin = 1e-3;
+
+double FirstSegmentLength(const TNorvOnePath& p) {
+  const TNorvOneSegment& seg = p.GetSegment(0);
+  return PointDistance(seg.StartNode().X, seg.StartNode().Y, seg.EndNode().X, seg.EndNode().Y);
+}
+
+// When the two lines cross, the longer one (on equal lengths the later one)
+// ends at the crossing nearest its start.
+void TrimPair(TNorvOnePath& path_k, TNorvOnePath& path_m) {
+  const TNodeSimpleArr crossings = path_k.GetIntersections(path_m, kTrimHotArea);
+  if (crossings.empty()) return;
+  TNorvOnePath& longer =
+      FirstSegmentLength(path_k) > FirstSegmentLength(path_m) ? path_k : path_m;
+  TNorvOneSegment& seg = longer.GetSegment(0);
+  const TNodeSimple start = seg.StartNode();
+  double best = PointDistance(start.X, start.Y, seg.EndNode().X, seg.EndNode().Y);
+  std::optional<TNodeSimple> new_end;
+  for (const TNodeSimple& x : crossings) {
+    const double d = PointDistance(start.X, start.Y, x.X, x.Y);
+    if (d < best) {
+      best = d;
+      new_end = x;
+    }
+  }
+  if (new_end) {
+    seg.EndNode(*new_end);
+    longer.ApproximatePath(kWeedingRecDivMaxLev);
+  }
+}
+
 }  // namespace
 
 void TWeedingGenerator::MakeWeedingLines() {
@@ -53,7 +242,8 @@ void TWeedingGenerator::BuildContourLines() {
   const TRectDbl frame = outer_frame_;
   TNorvOneShape lines;
   TNorvOneCurve& out = lines.Curve();
-  const auto add_line = [&](TNodeSimple a, TNodeSimple b) {
+  const auto add_line = [&](TNodeSimple a, TNodeSimple b, bool horizontal, bool backward) {
+    if (!CastLineKept(a, b, horizontal, backward)) return;
     if (ShortenLine(a, b, s)) out.AddPathLine(a.X, a.Y, b.X, b.Y);
   };
 
@@ -61,51 +251,27 @@ void TWeedingGenerator::BuildContourLines() {
     TNorvOneCurve& curve = source_shapes_->GetShape(si).Curve();
     CrossPathShape& record = cross_.Shape[static_cast<size_t>(si)];
     const bool prefers_horizontal = record.HorizontalDirection;
+    std::optional<NeighbourGrid> neighbours;
+    if (NeighbourGrid::Worthwhile(curve)) neighbours.emplace(curve, record);
     for (int32_t pi = 0; pi < curve.PathCount(); ++pi) {
       TNorvOnePath& path = curve.GetPath(pi);
       if (path.Type_() <= 0) continue;
       const CrossPathPoints cp = record.CurveCP[static_cast<size_t>(pi)];
-      const TRectDbl own_box = path.BoundBox();
-      const TNodeSimple first_node = path.GetSegment(0).StartNode();
 
       // 1. The nearest neighbour to the right (H) and above (V).
+      const NeighbourSearch search{curve, record, pi, cp, path.BoundBox(),
+                                   path.GetSegment(0).StartNode()};
       double gh = Sqr(frame.Right - cp.Right.X);
       double gv = Sqr(frame.Top - cp.Top.Y);
       Candidate h, v;
-      for (int32_t qi = 0; qi < curve.PathCount(); ++qi) {
-        if (qi == pi) continue;
-        TNorvOnePath& other = curve.GetPath(qi);
-        // A hole counts only for the contours inside it.
-        if (other.Type_() < 0 && !other.IsPointInsidePath(first_node.X, first_node.Y)) continue;
-        const CrossPathPoints& cq = record.CurveCP[static_cast<size_t>(qi)];
-        const bool outer = other.Type_() > 0;
-        const TNodeSimple ref_h = outer ? cq.Left : cq.Right;
-        const TNodeSimple ref_v = outer ? cq.Bottom : cq.Top;
-        if (ref_h.X < cp.Right.X && cp.Top.Y > ref_v.Y) continue;  // neither right nor above
-        const TRectDbl& other_box = other.BoundBox();
-        if (ref_h.X > cp.Right.X) {
-          const double dx = ref_h.X - cp.Right.X;
-          const double dy = ref_h.Y - cp.Right.Y;
-          const bool acceptable =
-              RangesMeet(own_box.Bottom, own_box.Top, other_box.Bottom, other_box.Top) ||
-              std::abs(dy) <= 2 * std::abs(dx);
-          const double d = dx * dx + dy * dy;
-          if (acceptable && d < gh) {
-            h = {qi, ref_h};
-            gh = d;
-          }
-        }
-        if (ref_v.Y > cp.Top.Y) {
-          const double dx = ref_v.X - cp.Top.X;
-          const double dy = ref_v.Y - cp.Top.Y;
-          const bool acceptable =
-              RangesMeet(own_box.Left, own_box.Right, other_box.Left, other_box.Right) ||
-              std::abs(dx) <= 2 * std::abs(dy);
-          const double d = dx * dx + dy * dy;
-          if (acceptable && d < gv) {
-            v = {qi, ref_v};
-            gv = d;
-          }
+      if (neighbours) {
+        neighbours->Nearest(search, true, h, gh);
+        neighbours->Nearest(search, false, v, gv);
+      } else {
+        for (int32_t qi = 0; qi < curve.PathCount(); ++qi) {
+          if (!search.Considered(qi)) continue;
+          search.TryHorizontal(qi, h, gh);
+          search.TryVertical(qi, v, gv);
         }
       }
 
@@ -160,7 +326,7 @@ void TWeedingGenerator::BuildContourLines() {
         CrossPathNeighbors& aimed = record.CurveNeighbor[static_cast<size_t>(target)];
         (horizontal ? aimed.Left : aimed.Bottom).Exist = true;
       }
-      add_line(a, b);
+      add_line(a, b, horizontal, false);
     }
   }
 
@@ -185,7 +351,7 @@ void TWeedingGenerator::BuildContourLines() {
         b = {cp.Bottom.X, frame.Bottom};
       }
       CastLine(-1, -1, -1, record.HorizontalDirection, true, a, b);
-      add_line(a, b);
+      add_line(a, b, record.HorizontalDirection, true);
     }
   }
 
@@ -209,7 +375,7 @@ void TWeedingGenerator::BuildContourLines() {
         b = {cp.Top.X, frame.Top};
       }
       CastLine(-1, -1, -1, record.HorizontalDirection, false, a, b);
-      add_line(a, b);
+      add_line(a, b, record.HorizontalDirection, false);
     }
   }
 
@@ -217,36 +383,36 @@ void TWeedingGenerator::BuildContourLines() {
 }
 
 void TWeedingGenerator::TrimCrossingLines() {
+  std::vector<int32_t> near;
   for (int32_t si = 0; si < line_shapes_->ShapeCount(); ++si) {
     TNorvOneCurve& curve = line_shapes_->GetShape(si).Curve();
+    // Cuts only shorten a line, so boxes entered before any cut cover every
+    // crossing met later; the pairs are still taken k before m, m ascending.
+    ExtentBuilder extent;
     for (int32_t k = 0; k < curve.PathCount(); ++k) {
-      for (int32_t m = k + 1; m < curve.PathCount(); ++m) {
-        TNorvOnePath& path_k = curve.GetPath(k);
-        TNorvOnePath& path_m = curve.GetPath(m);
-        const TNodeSimpleArr crossings = path_k.GetIntersections(path_m, kTrimHotArea);
-        if (crossings.empty()) continue;
-        const auto first_length = [](const TNorvOnePath& p) {
-          const TNorvOneSegment& seg = p.GetSegment(0);
-          return PointDistance(seg.StartNode().X, seg.StartNode().Y, seg.EndNode().X,
-                               seg.EndNode().Y);
-        };
-        // The longer line gives way; on equal lengths the later one.
-        TNorvOnePath& longer = first_length(path_k) > first_length(path_m) ? path_k : path_m;
-        TNorvOneSegment& seg = longer.GetSegment(0);
-        const TNodeSimple start = seg.StartNode();
-        double best = PointDistance(start.X, start.Y, seg.EndNode().X, seg.EndNode().Y);
-        std::optional<TNodeSimple> new_end;
-        for (const TNodeSimple& x : crossings) {
-          const double d = PointDistance(start.X, start.Y, x.X, x.Y);
-          if (d < best) {
-            best = d;
-            new_end = x;
-          }
-        }
-        if (new_end) {
-          seg.EndNode(*new_end);
-          longer.ApproximatePath(kWeedingRecDivMaxLev);
-        }
+      TRectDbl box;
+      if (IndexBox(curve.GetPath(k), box)) extent.Add(box);
+    }
+    BoxGrid grid(extent.Extent(), static_cast<size_t>(curve.PathCount()));
+    for (int32_t k = 0; k < curve.PathCount(); ++k) {
+      TRectDbl box;
+      if (IndexBox(curve.GetPath(k), box)) {
+        grid.Insert(k, Grown(box, kIndexMargin));
+      } else {
+        grid.InsertEverywhere(k);
+      }
+    }
+    for (int32_t k = 0; k < curve.PathCount(); ++k) {
+      TRectDbl box;
+      if (IndexBox(curve.GetPath(k), box)) {
+        grid.Query(Grown(box, kIndexMargin), near);
+      } else {
+        near.clear();
+        for (int32_t m = k + 1; m < curve.PathCount(); ++m) near.push_back(m);
+      }
+      for (const int32_t m : near) {
+        if (m <= k) continue;
+        TrimPair(curve.GetPath(k), curve.GetPath(m));
       }
     }
   }

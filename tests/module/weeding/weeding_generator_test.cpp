@@ -239,6 +239,33 @@ TEST_F(WeedingLinesTest, NoSeparatorWhereABandOverlapsTheGap) {
   EXPECT_EQ(gen.LineShapes().ShapeCount(), 1);  // no separator shape at all
 }
 
+// A contour on the frame gives lines of no length that the cast's pull-in
+// would turn around; they and lines under 0.05 mm are not cut.
+TEST_F(WeedingLinesTest, CastLinesTurnedAroundOrTooShortAreDropped) {
+  AddRectanglesShape(source, {{0, 0, 20, 10}});
+  struct Case {
+    double gap;
+    size_t lines;
+  };
+  // The cast pulls each end in by 0.01 mm (0.02 mm backward), so a line to
+  // the frame keeps gap − 0.02 mm forward and gap − 0.04 mm backward.
+  for (const Case c : {Case{0, 0}, Case{0.03, 0}, Case{0.08, 1}, Case{0.1, 2}}) {
+    RunLines(c.gap, 0);
+    ASSERT_EQ(gen.LineShapes().ShapeCount(), 1);
+    EXPECT_EQ(LinesOf(gen.LineShapes().GetShape(0)).size(), c.lines) << "gap " << c.gap;
+  }
+  RunLines(0, 0);
+  EXPECT_TRUE(LinesOf(gen.LineShapes().GetShape(0)).empty());
+  // A tall contour on a gap of 0: no reversed vertical line either.
+  source.Clear();
+  AddRectanglesShape(source, {{10, 0, 20, 30}});
+  RunLines(0, 0);
+  EXPECT_TRUE(LinesOf(gen.LineShapes().GetShape(0)).empty());
+  RunLines(1, 0);
+  EXPECT_THAT(LinesOf(gen.LineShapes().GetShape(0)),
+              ::testing::ElementsAre(IsLine(15, 30.01, 15, 30.99), IsLine(15, -0.02, 15, -0.98)));
+}
+
 TEST_F(WeedingLinesTest, DisplayIsToldAfterTheRun) {
   RecordingDisplay display;
   gen.Display(&display);
