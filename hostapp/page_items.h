@@ -65,7 +65,6 @@ class PageItem : public automation::DispatchObject {
 
 using PageItemRef = std::shared_ptr<PageItem>;
 
-
 class PathPoint : public automation::DispatchObject {
  public:
   PathPoint();

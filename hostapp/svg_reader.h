@@ -41,11 +41,11 @@ struct SvgSourceLayout {
   // The elements items were made from, by the offset of their '<': the user
   // space of the element's parent to host points.
   std::unordered_map<int64_t, Affine> parent_frames;
-  Affine root_frame;                  // the root's user units to host points
-  size_t root_begin = 0;              // the root's '<'
-  std::string root_name;              // as written, prefix included
+  Affine root_frame;      // the root's user units to host points
+  size_t root_begin = 0;  // the root's '<'
+  std::string root_name;  // as written, prefix included
   std::vector<std::pair<std::string, std::string>> root_namespaces;  // prefix, URI
-  std::set<std::string, std::less<>> ids;  // every id in the file
+  std::set<std::string, std::less<>> ids;                            // every id in the file
 };
 SvgSourceLayout ReadSvgLayout(std::string_view text, const std::string& file_name);
 

@@ -1,8 +1,5 @@
 #include "hostapp/svg_writer.h"
 
-#include "hostapp/svg_source_writer.h"
-#include "hostapp/svg_writer_p.h"
-
 #include <pugixml.hpp>
 
 #include <charconv>
@@ -10,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "hostapp/svg_source_writer.h"
+#include "hostapp/svg_writer_p.h"
 #include "platform/base/errors.h"
 #include "platform/files/file_ops.h"
 

@@ -250,7 +250,8 @@ struct LayerSplit {
 LayerSplit SplitOffWeedingLayer(const fs::path& result) {
   LayerSplit split;
   split.out = test::ReadFileText(result);
-  const size_t at = split.out.find(R"(<g inkscape:groupmode="layer" inkscape:label="Weeding lines")");
+  const size_t at =
+      split.out.find(R"(<g inkscape:groupmode="layer" inkscape:label="Weeding lines")");
   if (at == std::string::npos) return split;
   const hostapp::XmlElementSpan span = hostapp::FindXmlElementSpan(split.out, at);
   size_t begin = span.begin;
@@ -268,8 +269,8 @@ bool Reddish(const graphics::Image& image, int x, int y) {
 TEST_F(WeedProgramTest, AnEditorsFileComesBackWholeWithTheLinesInANewLayer) {
   const std::string card = std::string(NORV_TEST_SVG_DIR) + "/editor-card.svg";
   const fs::path result = work_ / "card-lines.svg";
-  const RunResult run = Norv({"weed", card, "--lines", "--gap", "3", "--frame", "--select",
-                              "B,R", "-o", result.string()});
+  const RunResult run = Norv(
+      {"weed", card, "--lines", "--gap", "3", "--frame", "--select", "B,R", "-o", result.string()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("weeding lines for 2 shapes"), std::string::npos) << run.out;
 
@@ -288,7 +289,8 @@ TEST_F(WeedProgramTest, AnEditorsFileComesBackWholeWithTheLinesInANewLayer) {
   const fs::path pruned = work_ / "pruned.svg";
   ASSERT_TRUE(tree.save_file(pruned.c_str(), "", pugi::format_raw | pugi::format_no_declaration));
   const RunResult canonical_in = Shell("xmllint --c14n " + test::ShellQuote(card), work_);
-  const RunResult canonical_out = Shell("xmllint --c14n " + test::ShellQuote(pruned.string()), work_);
+  const RunResult canonical_out =
+      Shell("xmllint --c14n " + test::ShellQuote(pruned.string()), work_);
   ASSERT_EQ(canonical_in.status, 0) << canonical_in.err;
   ASSERT_EQ(canonical_out.status, 0) << canonical_out.err;
   EXPECT_EQ(canonical_out.out, canonical_in.out);
@@ -298,7 +300,8 @@ TEST_F(WeedProgramTest, AnEditorsFileComesBackWholeWithTheLinesInANewLayer) {
   const auto after = hostapp::ReadSvgFile(result);
   for (const char* id : {"B", "R", "face", "hours", "star-clone"}) {
     ASSERT_TRUE(after->FindByName(id)) << id;
-    const hostapp::HostRect a = after->FindByName(id)->Bounds(), b = before->FindByName(id)->Bounds();
+    const hostapp::HostRect a = after->FindByName(id)->Bounds(),
+                            b = before->FindByName(id)->Bounds();
     EXPECT_EQ(a.left, b.left) << id;
     EXPECT_EQ(a.top, b.top) << id;
     EXPECT_EQ(a.right, b.right) << id;
@@ -351,8 +354,8 @@ TEST_F(WeedProgramTest, InPlaceReplacesTheArtworkThroughANewFile) {
   fs::copy_file(std::string(NORV_TEST_SVG_DIR) + "/editor-card.svg", art);
   fs::create_hard_link(art, link);
   const std::string before = test::ReadFileText(art);
-  const RunResult run =
-      Norv({"weed", art.string(), "--boxes", "--select", "words", "--in-place", "-o", art.string()});
+  const RunResult run = Norv(
+      {"weed", art.string(), "--boxes", "--select", "words", "--in-place", "-o", art.string()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("weeding boxes for 1 shapes"), std::string::npos) << run.out;
   const LayerSplit split = SplitOffWeedingLayer(art);
