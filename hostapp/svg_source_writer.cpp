@@ -211,6 +211,17 @@ std::string SourceWriter::Write() {
       const bool at_line_start = root.close > 0 && text_[root.close - 1] == '\n';
       edits_.push_back({root.close, root.close, (at_line_start ? "" : "\n") + layer});
     }
+  } else {
+    // A rewritten item whose name cannot be an id is labelled in that namespace.
+    std::string declaration;
+    const std::string label = LayerPrefix(declaration) + ":label=";
+    const bool labelled = std::any_of(edits_.begin(), edits_.end(), [&](const Edit& e) {
+      return e.text.find(label) != std::string::npos;
+    });
+    if (labelled && !declaration.empty()) {
+      const XmlElementSpan root = FindXmlElementSpan(text_, layout_.root_begin);
+      edits_.push_back({root.open_end, root.open_end, declaration});
+    }
   }
 
   std::sort(edits_.begin(), edits_.end(),
