@@ -33,7 +33,8 @@ uint64_t MaxArtworkBytes() {
 HostSession OpenArtwork(const CommandLine& line) {
   const std::string& file = line.arguments.at(0);
   HostSession host;
-  host.document = hostapp::ReadSvgFile(file, MaxArtworkBytes());
+  // Only weed writes the artwork back; the others need not hold its text.
+  host.document = hostapp::ReadSvgFile(file, MaxArtworkBytes(), line.command == "weed");
   if (line.has_select) {
     host.document->selection.clear();
     for (const std::string& id : line.select) {

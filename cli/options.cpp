@@ -142,8 +142,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     throw UsageError("unknown command '" + line.command + "'");
   }
   if (line.has_select && line.command != "collect" && line.command != "time" &&
-      line.command != "plot") {
-    throw UsageError("option --select belongs to collect, time and plot");
+      line.command != "plot" && line.command != "weed") {
+    throw UsageError("option --select belongs to collect, time, plot and weed");
   }
   return line;
 }

@@ -29,7 +29,7 @@ struct CommonOptions {
 struct CommandLine {
   std::string command;
   std::vector<std::string> arguments;     // positional, in order
-  std::vector<std::string> select;        // collect: --select ID,...
+  std::vector<std::string> select;        // --select ID,...
   bool has_select = false;
   CommonOptions common;
 };

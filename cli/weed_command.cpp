@@ -82,7 +82,7 @@ int RunWeedDialog(hostapp::Document& document, const std::string& output, std::o
     err << "norv: the weeding dialog created no paths; " << output << " is not written\n";
     return 1;
   }
-  hostapp::WriteSvgFile(document, output);
+  hostapp::WriteSvgFile(document, output, kWeedingLayerLabel);
   out << created << (created == 1 ? " weeding shape" : " weeding shapes") << " written to "
       << output << "\n";
   return 0;
@@ -124,6 +124,9 @@ WeedOptions TakeWeedOptions(std::vector<std::string>& args) {
     } else if (name == "--no-best-direction") {
       no_value();
       boxes.SearchBestDirection = false;
+    } else if (name == "--in-place") {
+      no_value();
+      weed.in_place = true;
     } else if (name == "-o" || name == "--output") {
       weed.output = value();
       if (weed.output->empty()) throw UsageError("option -o needs a file name");
@@ -161,18 +164,22 @@ void CheckWeedOptions(const CommandLine& line, const WeedOptions& weed) {
 
 std::string WeedUsageText() {
   return R"(  weed FILE.svg --lines [--gap MM] [--shorter MM] [--frame]
-                [--separators no|horizontal|vertical|both] -o OUT.svg
-  weed FILE.svg --boxes [--width MM] [--height MM] [--no-best-direction] -o OUT.svg
-  weed FILE.svg -o OUT.svg
-        Reads every top-level item as the weeding tool does and adds weeding
-        lines (tied to a frame GAP mm outside the artwork, SHORTER mm short
-        of it at each end, with the frame and separators between rows or
-        columns if asked) or weeding boxes (every contour's box grown by
-        WIDTH and HEIGHT mm, touching boxes merged) as red paths. Writes the
-        artwork with those paths to OUT.svg. Without --lines or --boxes the
-        module's weeding dialog opens (function code 6; driven by --ui or
-        --ui-script, or shown with --gui), and what "Apply result" creates
-        is written to OUT.svg.
+                [--separators no|horizontal|vertical|both] [--select ID,...]
+                -o OUT.svg [--in-place]
+  weed FILE.svg --boxes [--width MM] [--height MM] [--no-best-direction]
+                [--select ID,...] -o OUT.svg [--in-place]
+  weed FILE.svg [--select ID,...] -o OUT.svg [--in-place]
+        Reads the items with the given ids (by default every top-level item)
+        as the weeding tool does and adds weeding lines (tied to a frame GAP
+        mm outside the artwork, SHORTER mm short of it at each end, with the
+        frame and separators between rows or columns if asked) or weeding
+        boxes (every contour's box grown by WIDTH and HEIGHT mm, touching
+        boxes merged) as red paths. Writes the artwork unchanged to OUT.svg
+        with those paths in a new layer "Weeding lines" at its end; OUT.svg
+        is the artwork itself only with --in-place. Without --lines or
+        --boxes the module's weeding dialog opens (function code 6; driven by
+        --ui or --ui-script, or shown with --gui), and what "Apply result"
+        creates is written to OUT.svg.
 )";
 }
 
@@ -180,7 +187,7 @@ int RunWeed(const CommandLine& line, const WeedOptions& weed, std::ostream& out,
             std::ostream& err) {
   const std::string& file = line.arguments.at(0);
   const std::string& output = weed.output.value();
-  if (SameFile(file, output)) {
+  if (!weed.in_place && SameFile(file, output)) {
     ThrowDataError(output + ": is the artwork itself; write the result to another file");
   }
   const HostSession host = OpenArtwork(line);
@@ -213,7 +220,7 @@ int RunWeed(const CommandLine& line, const WeedOptions& weed, std::ostream& out,
   const int paths = CountPaths(gen, weed.lines);
   ReleaseHostApplication();
 
-  hostapp::WriteSvgFile(*document, output);
+  hostapp::WriteSvgFile(*document, output, kWeedingLayerLabel);
   out << paths << (weed.lines ? " weeding lines" : " weeding boxes") << " for "
       << gen.SourceShapes().ShapeCount() << " shapes written to " << output << "\n";
   return 0;

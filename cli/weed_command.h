@@ -1,7 +1,8 @@
 // `norv weed`: the batch form of the weeding tool. Opens an SVG file in the
-// host application, reads every top-level item into the shape model as the
-// weeding tool does, runs the auto-lines or the auto-boxes generator, creates
-// the result as new paths in the document and saves the document as SVG.
+// host application, reads the items of --select (every top-level item by
+// default) into the shape model as the weeding tool does, runs the auto-lines
+// or the auto-boxes generator, creates the result as new paths in the
+// document and saves it: the artwork unchanged plus one layer "Weeding lines".
 // Without a generator it runs the weeding tool itself, dialog and all.
 #pragma once
 
@@ -20,6 +21,7 @@ struct WeedOptions {
   bool boxes = false;  // --boxes
   weeding::TWeedingParameters parameters;
   std::optional<std::string> output;  // -o FILE
+  bool in_place = false;              // --in-place: the output may be the artwork itself
   std::vector<std::string> given;     // the weeding options found, for the checks
 };
 
@@ -36,6 +38,9 @@ std::string WeedUsageText();
 // Exit status: 0 when the weeding paths were written, 1 when nothing could be
 // read from the artwork or the dialog created nothing (the module's message
 // goes to `err`). Bad input throws.
+// The label of the layer the weeding paths are written in.
+inline constexpr const char* kWeedingLayerLabel = "Weeding lines";
+
 int RunWeed(const CommandLine& line, const WeedOptions& weed, std::ostream& out, std::ostream& err);
 
 }  // namespace norv::cli

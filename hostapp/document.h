@@ -68,6 +68,9 @@ class Document : public automation::DispatchObject {
   PageItemRef FindByName(std::string_view item_name) const;
 
   std::string file_name;
+  // The file as read, when kept: saving writes it back with the changes made
+  // through automation and the items created as a layer of their own.
+  std::shared_ptr<const std::string> source;
   std::vector<std::shared_ptr<Artboard>> artboards;
   int active_artboard = 0;  // 0-based
   std::vector<std::shared_ptr<Layer>> layers;

@@ -72,6 +72,11 @@ Affine Affine::After(const Affine& m) const {
           b * m.c + d * m.d, a * m.e + c * m.f + e, b * m.e + d * m.f + f};
 }
 
+Affine Affine::Inverse() const {
+  const double det = a * d - b * c;
+  return {d / det, -b / det, -c / det, a / det, (c * f - d * e) / det, (b * e - a * f) / det};
+}
+
 void HostRect::Include(HostPoint p) {
   if (empty) {
     left = right = p.x;

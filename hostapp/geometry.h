@@ -20,6 +20,8 @@ struct Affine {
   HostPoint Apply(HostPoint p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
   // This map after `first`: (this * first)(p) = this(first(p)).
   Affine After(const Affine& first) const;
+  // The map back; not finite when this one flattens the plane.
+  Affine Inverse() const;
   static Affine Translate(double tx, double ty) { return {1, 0, 0, 1, tx, ty}; }
   static Affine Scale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
 };

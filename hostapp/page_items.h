@@ -35,6 +35,12 @@ enum class PageItemKind : int32_t {
 enum class PointType : int32_t { Smooth = 1, Corner = 2 };
 enum class PointSelection : int32_t { None = 1, Anchor = 2, Left = 3, Right = 4, LeftRight = 5 };
 
+// Where an item's element starts in the document's source (the offset of its
+// '<'), or why it has none of its own.
+inline constexpr int64_t kCreatedItem = -1;  // made through automation or by hand
+// Made from part of another element: a <use> copy, a clip path, a sub-path.
+inline constexpr int64_t kPartOfElement = -2;
+
 class PageItem : public automation::DispatchObject {
  public:
   int32_t Kind() const { return kind_; }
@@ -48,6 +54,7 @@ class PageItem : public automation::DispatchObject {
   ColorRef fill_color;
   bool stroked = false;
   ColorRef stroke_color;
+  int64_t source_element = kCreatedItem;
 
  protected:
   PageItem(int32_t kind, const automation::MemberTable& members);

@@ -169,8 +169,8 @@ class NestingLevel {
 
 class Reader {
  public:
-  Reader(std::string_view text, std::string file_name)
-      : text_(text), file_name_(std::move(file_name)) {}
+  Reader(std::string_view text, std::string file_name, SvgSourceLayout* layout = nullptr)
+      : text_(text), file_name_(std::move(file_name)), layout_(layout) {}
 
   std::shared_ptr<Document> Read();
 
@@ -221,6 +221,7 @@ class Reader {
 
   std::string_view text_;
   std::string file_name_;
+  SvgSourceLayout* layout_;  // filled when reading for a save
   pugi::xml_document xml_;
   // Elements by id, views into the XML text; made on the first reference.
   std::unordered_map<std::string_view, pugi::xml_node> ids_;
@@ -687,6 +688,20 @@ std::shared_ptr<Document> Reader::Read() {
   Context root_ctx;
   root_ctx.ctm = flip.After(viewport);
   CheckFinite(root, root_ctx.ctm, "viewBox");
+  if (layout_ != nullptr) {
+    layout_->root_frame = root_ctx.ctm;
+    layout_->root_begin = static_cast<size_t>(root.offset_debug() - 1);
+    layout_->root_name = root.name();
+    for (pugi::xml_attribute a : root.attributes()) {
+      const std::string_view name = a.name();
+      if (name == "xmlns") layout_->root_namespaces.emplace_back("", a.value());
+      if (name.starts_with("xmlns:")) {
+        layout_->root_namespaces.emplace_back(std::string(name.substr(6)), a.value());
+      }
+    }
+    FindId("");
+    for (const auto& entry : ids_) layout_->ids.emplace(entry.first);
+  }
   bool visible = true;
   root_ctx = ChildContext(root, root_ctx, visible);
   root_ctx.ctm = flip.After(viewport);  // a transform on the root is not part of SVG 1.1
@@ -775,6 +790,13 @@ void Reader::WalkElement(pugi::xml_node node, const Context& parent, std::vector
   if (!item) return;
   if (declared.present[kClipPath] && declared.value[kClipPath] != "none") {
     if (PageItemRef clipped = ClipItem(node, ctx, item, declared.value[kClipPath])) item = clipped;
+  }
+  // What a <use> copies is the <use> element's, not that of the elements copied.
+  if (using_.empty()) {
+    item->source_element = node.offset_debug() - 1;
+    if (layout_ != nullptr) layout_->parent_frames.emplace(item->source_element, parent.ctm);
+  } else {
+    item->source_element = kPartOfElement;
   }
   out.push_back(std::move(item));
 }
@@ -927,6 +949,7 @@ PageItemRef Reader::ItemFromSubPaths(std::vector<SubPath> subpaths, const Contex
                                      const std::string& name, bool evenodd) {
   auto make_path = [&](SubPath& sp) {
     auto path = std::make_shared<PathItem>();
+    path->source_element = kPartOfElement;
     path->SetNodes(sp.nodes);
     path->closed = sp.closed;
     path->evenodd = evenodd;
@@ -1073,6 +1096,7 @@ PageItemRef Reader::ClipItem(pugi::xml_node node, const Context& ctx, const Page
   unpainted.style.stroke = {};
   PageItemRef clip_item = ItemFromSubPaths(std::move(subpaths), unpainted, std::string(id),
                                            clip_ctx.style.clip_evenodd);
+  clip_item->source_element = kPartOfElement;
 
   auto group = std::dynamic_pointer_cast<GroupItem>(content);
   if (group && !group->clipped) {
@@ -1080,6 +1104,7 @@ PageItemRef Reader::ClipItem(pugi::xml_node node, const Context& ctx, const Page
     group->clipped = true;
     return group;
   }
+  content->source_element = kPartOfElement;
   auto wrapper = std::make_shared<GroupItem>();
   wrapper->clipped = true;
   wrapper->members = {clip_item, content};
@@ -1128,13 +1153,27 @@ void Reader::ApplyPaint(PageItem& item, const Context& ctx) {
 
 }  // namespace
 
-std::shared_ptr<Document> ReadSvgText(std::string_view text, const std::string& file_name) {
+std::shared_ptr<Document> ReadSvgText(std::string_view text, const std::string& file_name,
+                                      bool keep_source) {
   Reader reader(text, file_name);
-  return reader.Read();
+  auto document = reader.Read();
+  if (keep_source) document->source = std::make_shared<const std::string>(text);
+  return document;
 }
 
-std::shared_ptr<Document> ReadSvgFile(const std::filesystem::path& path, uint64_t max_file_bytes) {
-  return ReadSvgText(ReadInputFile(path, max_file_bytes), path.string());
+std::shared_ptr<Document> ReadSvgFile(const std::filesystem::path& path, uint64_t max_file_bytes,
+                                      bool keep_source) {
+  std::string text = ReadInputFile(path, max_file_bytes);
+  auto document = ReadSvgText(text, path.string(), false);
+  if (keep_source) document->source = std::make_shared<const std::string>(std::move(text));
+  return document;
+}
+
+SvgSourceLayout ReadSvgLayout(std::string_view text, const std::string& file_name) {
+  SvgSourceLayout layout;
+  Reader reader(text, file_name, &layout);
+  layout.document = reader.Read();
+  return layout;
 }
 
 }  // namespace norv::hostapp

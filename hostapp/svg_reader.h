@@ -9,8 +9,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "hostapp/document.h"
 
@@ -21,10 +25,28 @@ inline constexpr uint64_t kDefaultMaxSvgFileBytes = uint64_t{512} << 20;
 
 // Throws DataError "FILE:LINE:COLUMN: what was wrong" (or "FILE: ..." when
 // the file cannot be read at all, is not a regular file or is larger than
-// `max_file_bytes`).
+// `max_file_bytes`). With `keep_source` the document keeps the file's text,
+// so that saving it changes only what automation changed.
 std::shared_ptr<Document> ReadSvgFile(const std::filesystem::path& path,
-                                      uint64_t max_file_bytes = kDefaultMaxSvgFileBytes);
+                                      uint64_t max_file_bytes = kDefaultMaxSvgFileBytes,
+                                      bool keep_source = true);
 // `file_name` names the document and prefixes every error message.
-std::shared_ptr<Document> ReadSvgText(std::string_view text, const std::string& file_name);
+std::shared_ptr<Document> ReadSvgText(std::string_view text, const std::string& file_name,
+                                      bool keep_source = true);
+
+// What saving into a kept source needs to know of it, found by reading it
+// again when saving, so that reading for plotting pays nothing for it.
+struct SvgSourceLayout {
+  std::shared_ptr<Document> document;  // the source as read, without its text
+  // The elements items were made from, by the offset of their '<': the user
+  // space of the element's parent to host points.
+  std::unordered_map<int64_t, Affine> parent_frames;
+  Affine root_frame;      // the root's user units to host points
+  size_t root_begin = 0;  // the root's '<'
+  std::string root_name;  // as written, prefix included
+  std::vector<std::pair<std::string, std::string>> root_namespaces;  // prefix, URI
+  std::set<std::string, std::less<>> ids;                            // every id in the file
+};
+SvgSourceLayout ReadSvgLayout(std::string_view text, const std::string& file_name);
 
 }  // namespace norv::hostapp

@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "hostapp/svg_source_writer.h"
+#include "hostapp/svg_writer_p.h"
 #include "platform/base/errors.h"
 #include "platform/files/file_ops.h"
 
@@ -41,13 +43,25 @@ bool IsXmlName(const std::string& name) {
   return true;
 }
 
+std::string MatrixText(const Affine& m) {
+  return "matrix(" + Num(m.a) + " " + Num(m.b) + " " + Num(m.c) + " " + Num(m.d) + " " + Num(m.e) +
+         " " + Num(m.f) + ")";
+}
+
 class Writer {
  public:
-  explicit Writer(const Document& doc) : doc_(doc) {}
+  explicit Writer(const Document& doc) : doc_(&doc) {}
+  // For elements that go into a kept source: gradients are only referred to
+  // where the source defines them, names go to `label_attribute` when they
+  // cannot be ids, and `taken` ids are not given again.
+  Writer(const SourceIds& source_ids, std::string label_attribute, SourceIds taken)
+      : source_ids_(&source_ids), label_attribute_(std::move(label_attribute)) {
+    ids_.insert(taken.begin(), taken.end());
+  }
   std::string Write();
+  void Item(pugi::xml_node parent, const PageItem& item);
 
  private:
-  void Item(pugi::xml_node parent, const PageItem& item);
   void WriteItem(pugi::xml_node parent, const PageItem& item);
   void Name(pugi::xml_node node, const std::string& name);
   std::string PathData(const PathItem& path) const;
@@ -55,7 +69,9 @@ class Writer {
   void Paint(pugi::xml_node node, const PageItem& item);
   std::string FreshId(const std::string& stem);
 
-  const Document& doc_;
+  const Document* doc_ = nullptr;
+  const SourceIds* source_ids_ = nullptr;
+  std::string label_attribute_ = "inkscape:label";
   pugi::xml_document xml_;
   pugi::xml_node defs_;
   std::set<std::string> ids_;
@@ -77,7 +93,7 @@ void Writer::Name(pugi::xml_node node, const std::string& name) {
   if (IsXmlName(name) && ids_.insert(name).second) {
     node.append_attribute("id") = name.c_str();
   } else {
-    node.append_attribute("inkscape:label") = name.c_str();
+    node.append_attribute(label_attribute_.c_str()) = name.c_str();
   }
 }
 
@@ -133,6 +149,9 @@ std::string Writer::ColorText(const HostColor& color) {
     }
     case ColorModel::Gradient: {
       const auto& c = static_cast<const GradientColor&>(color);
+      if (source_ids_ != nullptr) {
+        return source_ids_->contains(c.gradient_name) ? "url(#" + c.gradient_name + ")" : "none";
+      }
       std::string id = c.gradient_name;
       if (!IsXmlName(id)) id = "gradient";
       if (gradients_.insert(id).second) {
@@ -237,7 +256,7 @@ void Writer::WriteItem(pugi::xml_node parent, const PageItem& item) {
     Paint(node, other);
     node.append_child(pugi::node_pcdata).set_value(other.contents.c_str());
   } else {
-    if (other.Kind() != static_cast<int32_t>(PageItemKind::Placed)) {
+    if (other.Kind() != static_cast<int32_t>(PageItemKind::Placed) && source_ids_ == nullptr) {
       node.append_attribute("norv:kind") = other.Kind();
     }
     node.append_attribute("x") = Num(b.left).c_str();
@@ -250,7 +269,7 @@ void Writer::WriteItem(pugi::xml_node parent, const PageItem& item) {
 
 std::string Writer::Write() {
   HostRect page{0, 792, 612, 0, false};
-  if (auto board = doc_.ActiveArtboard()) page = board->rect;
+  if (auto board = doc_->ActiveArtboard()) page = board->rect;
   pugi::xml_node decl = xml_.append_child(pugi::node_declaration);
   decl.append_attribute("version") = "1.0";
   decl.append_attribute("encoding") = "UTF-8";
@@ -271,7 +290,7 @@ std::string Writer::Write() {
   }
   defs_ = svg.append_child("defs");
   // Names become ids where they can.
-  for (const auto& layer : doc_.layers) {
+  for (const auto& layer : doc_->layers) {
     pugi::xml_node g = svg.append_child("g");
     g.append_attribute("inkscape:groupmode") = "layer";
     g.append_attribute("inkscape:label") = layer->name.c_str();
@@ -284,14 +303,61 @@ std::string Writer::Write() {
   return out.str();
 }
 
+// Sets `frame` before the transform the element has.
+void PrependTransform(pugi::xml_node node, const Affine& frame) {
+  std::string transform;
+  try {
+    transform = MatrixText(frame);
+  } catch (const NotFinite&) {
+    ThrowDataError("the place of an item in the file has no inverse");
+  }
+  pugi::xml_attribute attribute = node.attribute("transform");
+  if (!attribute) attribute = node.append_attribute("transform");
+  if (*attribute.value() != '\0') transform += std::string(" ") + attribute.value();
+  attribute = transform.c_str();
+}
+
+std::string NodeText(pugi::xml_node node, unsigned flags, unsigned depth) {
+  std::ostringstream out;
+  node.print(out, "  ", flags, pugi::encoding_utf8, depth);
+  return out.str();
+}
+
 }  // namespace
 
-std::string WriteSvg(const Document& document) { return Writer(document).Write(); }
+std::string ItemElementText(const PageItem& item, const Affine& frame, const SourceIds& source_ids,
+                            const std::string& label_attribute) {
+  pugi::xml_document scratch;
+  Writer writer(source_ids, label_attribute, {});
+  writer.Item(scratch, item);
+  pugi::xml_node element = scratch.first_child();
+  PrependTransform(element, frame);
+  return NodeText(element, pugi::format_raw, 0);
+}
 
-void WriteSvgFile(const Document& document, const std::filesystem::path& path) {
+std::string LayerElementText(const std::vector<const PageItem*>& items, const std::string& label,
+                             const std::string& prefix, const Affine& frame,
+                             const SourceIds& source_ids) {
+  pugi::xml_document scratch;
+  pugi::xml_node layer = scratch.append_child("g");
+  layer.append_attribute((prefix + ":groupmode").c_str()) = "layer";
+  layer.append_attribute((prefix + ":label").c_str()) = label.c_str();
+  PrependTransform(layer, frame);
+  Writer writer(source_ids, prefix + ":label", source_ids);
+  for (const PageItem* item : items) writer.Item(layer, *item);
+  return NodeText(layer, pugi::format_indent, 1);
+}
+
+std::string WriteSvg(const Document& document, const std::string& new_layer_label) {
+  if (document.source) return WriteIntoSource(document, new_layer_label);
+  return Writer(document).Write();
+}
+
+void WriteSvgFile(const Document& document, const std::filesystem::path& path,
+                  const std::string& new_layer_label) {
   std::string text;
   try {
-    text = WriteSvg(document);
+    text = WriteSvg(document, new_layer_label);
   } catch (const DataError& e) {
     ThrowDataError(path.string() + ": not written: " + e.what());
   }

@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include <pugixml.hpp>
+
 #include "hostapp/colors.h"
 #include "hostapp/svg_reader.h"
+#include "hostapp/xml_span.h"
+#include "platform/graphics/raster.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_run_folder.h"
 
@@ -113,34 +118,36 @@ class WeedProgramTest : public test::RunFolderTest {
   fs::path work_;
 };
 
-// The items a run added after each layer's own, all cut lines: stroked red
-// (green for separators) and not filled.
+// The artwork's layers as they were, and after them one layer "Weeding lines"
+// of cut lines: stroked red (green for separators) and not filled.
 void ExpectWeedingPathsAdded(const fs::path& original, const fs::path& result, bool lines) {
   const auto before = hostapp::ReadSvgFile(original);
   const auto after = hostapp::ReadSvgFile(result);
-  ASSERT_EQ(after->layers.size(), before->layers.size()) << result;
-  int added = 0, red = 0;
+  ASSERT_EQ(after->layers.size(), before->layers.size() + 1) << result;
   for (size_t l = 0; l < before->layers.size(); ++l) {
     const auto& own = before->layers[l]->items;
     const auto& now = after->layers[l]->items;
-    ASSERT_GE(now.size(), own.size()) << result << " layer " << l;
+    ASSERT_EQ(now.size(), own.size()) << result << " layer " << l;
     for (size_t i = 0; i < own.size(); ++i) {
       EXPECT_EQ(now[i]->Kind(), own[i]->Kind()) << result << " item " << i;
       EXPECT_EQ(now[i]->name, own[i]->name) << result << " item " << i;
     }
-    for (size_t i = own.size(); i < now.size(); ++i, ++added) {
-      const hostapp::PageItem& item = *now[i];
-      EXPECT_FALSE(item.filled) << result << " item " << i;
-      ASSERT_TRUE(item.stroked) << result << " item " << i;
-      auto color = std::dynamic_pointer_cast<hostapp::RgbColor>(item.stroke_color);
-      ASSERT_TRUE(color) << result << " item " << i;
-      const bool is_red = color->red == 255 && color->green == 0 && color->blue == 0;
-      const bool is_green = color->red == 0 && color->green == 255 && color->blue == 0;
-      EXPECT_TRUE(is_red || (lines && is_green)) << result << " item " << i;
-      red += is_red;
-    }
   }
-  EXPECT_GE(added, 1) << result;
+  const hostapp::Layer& added = *after->layers.back();
+  EXPECT_EQ(added.name, "Weeding lines");
+  int red = 0;
+  for (size_t i = 0; i < added.items.size(); ++i) {
+    const hostapp::PageItem& item = *added.items[i];
+    EXPECT_FALSE(item.filled) << result << " item " << i;
+    ASSERT_TRUE(item.stroked) << result << " item " << i;
+    auto color = std::dynamic_pointer_cast<hostapp::RgbColor>(item.stroke_color);
+    ASSERT_TRUE(color) << result << " item " << i;
+    const bool is_red = color->red == 255 && color->green == 0 && color->blue == 0;
+    const bool is_green = color->red == 0 && color->green == 255 && color->blue == 0;
+    EXPECT_TRUE(is_red || (lines && is_green)) << result << " item " << i;
+    red += is_red;
+  }
+  EXPECT_GE(added.items.size(), 1u) << result;
   EXPECT_GE(red, 1) << result;
 }
 
@@ -231,6 +238,130 @@ TEST_F(WeedProgramTest, ArtworkThatOverflowsIsRefusedAndNothingWritten) {
   EXPECT_EQ(run.err, "norv: " + art.string() + ":1:" + std::to_string(open.size() + 1) +
                          ": <rect>: coordinates out of range\n");
   EXPECT_FALSE(fs::exists(out));
+}
+
+// The output of a weeding run on a drawing program's file, and that output
+// with the new layer cut out of its bytes.
+struct LayerSplit {
+  std::string out;
+  std::string without_layer;
+};
+
+LayerSplit SplitOffWeedingLayer(const fs::path& result) {
+  LayerSplit split;
+  split.out = test::ReadFileText(result);
+  const size_t at =
+      split.out.find(R"(<g inkscape:groupmode="layer" inkscape:label="Weeding lines")");
+  if (at == std::string::npos) return split;
+  const hostapp::XmlElementSpan span = hostapp::FindXmlElementSpan(split.out, at);
+  size_t begin = span.begin;
+  while (begin > 0 && split.out[begin - 1] == ' ') --begin;
+  const size_t end = span.end + (split.out[span.end] == '\n' ? 1 : 0);
+  split.without_layer = split.out.substr(0, begin) + split.out.substr(end);
+  return split;
+}
+
+bool Reddish(const graphics::Image& image, int x, int y) {
+  const uint32_t p = image.Pixel(x, y);
+  return ((p >> 16) & 0xFF) > 180 && ((p >> 8) & 0xFF) < 120 && (p & 0xFF) < 120;
+}
+
+TEST_F(WeedProgramTest, AnEditorsFileComesBackWholeWithTheLinesInANewLayer) {
+  const std::string card = std::string(NORV_TEST_SVG_DIR) + "/editor-card.svg";
+  const fs::path result = work_ / "card-lines.svg";
+  const RunResult run = Norv(
+      {"weed", card, "--lines", "--gap", "3", "--frame", "--select", "B,R", "-o", result.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("weeding lines for 2 shapes"), std::string::npos) << run.out;
+
+  // Byte for byte, and as canonical XML with the layer taken out of the tree.
+  const std::string source = test::ReadFileText(card);
+  const LayerSplit split = SplitOffWeedingLayer(result);
+  ASSERT_FALSE(split.without_layer.empty()) << split.out;
+  EXPECT_EQ(split.without_layer, source);
+  pugi::xml_document tree;
+  ASSERT_TRUE(tree.load_string(split.out.c_str(), pugi::parse_full | pugi::parse_ws_pcdata));
+  pugi::xml_node root = tree.document_element();
+  pugi::xml_node layer = root.last_child().previous_sibling();  // before the last line break
+  ASSERT_STREQ(layer.attribute("inkscape:label").value(), "Weeding lines");
+  root.remove_child(layer.previous_sibling());  // and its indentation
+  root.remove_child(layer);
+  const fs::path pruned = work_ / "pruned.svg";
+  ASSERT_TRUE(tree.save_file(pruned.c_str(), "", pugi::format_raw | pugi::format_no_declaration));
+  const RunResult canonical_in = Shell("xmllint --c14n " + test::ShellQuote(card), work_);
+  const RunResult canonical_out =
+      Shell("xmllint --c14n " + test::ShellQuote(pruned.string()), work_);
+  ASSERT_EQ(canonical_in.status, 0) << canonical_in.err;
+  ASSERT_EQ(canonical_out.status, 0) << canonical_out.err;
+  EXPECT_EQ(canonical_out.out, canonical_in.out);
+
+  // Read back: the selection as it was, and the new layer's lines.
+  const auto before = hostapp::ReadSvgFile(card);
+  const auto after = hostapp::ReadSvgFile(result);
+  for (const char* id : {"B", "R", "face", "hours", "star-clone"}) {
+    ASSERT_TRUE(after->FindByName(id)) << id;
+    const hostapp::HostRect a = after->FindByName(id)->Bounds(),
+                            b = before->FindByName(id)->Bounds();
+    EXPECT_EQ(a.left, b.left) << id;
+    EXPECT_EQ(a.top, b.top) << id;
+    EXPECT_EQ(a.right, b.right) << id;
+    EXPECT_EQ(a.bottom, b.bottom) << id;
+  }
+  ASSERT_EQ(after->layers.size(), before->layers.size() + 1);
+  const hostapp::Layer& lines = *after->layers.back();
+  ASSERT_FALSE(lines.items.empty());
+
+  // Drawn by a rasteriser, every line's middle is red where the artwork was not.
+  const fs::path in_png = work_ / "card.png", out_png = work_ / "card-lines.png";
+  for (const auto& [svg, png] : {std::pair{fs::path(card), in_png}, std::pair{result, out_png}}) {
+    const RunResult drawn =
+        Shell("rsvg-convert --background-color white --width 720 -o " +
+                  test::ShellQuote(png.string()) + " " + test::ShellQuote(svg.string()),
+              work_);
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+  }
+  const auto in_image = graphics::LoadImageFile(in_png);
+  const auto out_image = graphics::LoadImageFile(out_png);
+  ASSERT_TRUE(in_image && out_image);
+  const hostapp::HostRect page = after->ActiveArtboard()->rect;
+  const double scale = 720 / (page.right - page.left);
+  int checked = 0;
+  std::vector<std::shared_ptr<hostapp::PathItem>> paths;
+  for (const auto& item : lines.items) {
+    if (auto path = std::dynamic_pointer_cast<hostapp::PathItem>(item)) paths.push_back(path);
+    if (auto compound = std::dynamic_pointer_cast<hostapp::CompoundPathItem>(item)) {
+      paths.insert(paths.end(), compound->paths.begin(), compound->paths.end());
+    }
+  }
+  for (const auto& path : paths) {
+    const auto nodes = path->Nodes();
+    for (size_t i = 1; i < nodes.size(); ++i) {
+      const hostapp::HostPoint a = nodes[i - 1].anchor, b = nodes[i].anchor;
+      if (std::hypot(b.x - a.x, b.y - a.y) < 20) continue;  // too short to find for sure
+      const int x = static_cast<int>(((a.x + b.x) / 2 - page.left) * scale);
+      const int y = static_cast<int>((page.top - (a.y + b.y) / 2) * scale);
+      ASSERT_TRUE(x >= 0 && y >= 0 && x < out_image->width && y < out_image->height);
+      EXPECT_TRUE(Reddish(*out_image, x, y)) << "line middle at " << x << "," << y;
+      EXPECT_FALSE(Reddish(*in_image, x, y)) << "artwork at " << x << "," << y;
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, 4);
+}
+
+TEST_F(WeedProgramTest, InPlaceReplacesTheArtworkThroughANewFile) {
+  const fs::path art = work_ / "art.svg", link = work_ / "art-link.svg";
+  fs::copy_file(std::string(NORV_TEST_SVG_DIR) + "/editor-card.svg", art);
+  fs::create_hard_link(art, link);
+  const std::string before = test::ReadFileText(art);
+  const RunResult run = Norv(
+      {"weed", art.string(), "--boxes", "--select", "words", "--in-place", "-o", art.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("weeding boxes for 1 shapes"), std::string::npos) << run.out;
+  const LayerSplit split = SplitOffWeedingLayer(art);
+  EXPECT_EQ(split.without_layer, before);
+  // The old file was renamed over, not written into: its other name keeps it.
+  EXPECT_EQ(test::ReadFileText(link), before);
 }
 
 }  // namespace
