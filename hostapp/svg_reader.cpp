@@ -175,6 +175,16 @@ class Reader {
   std::shared_ptr<Document> Read();
 
  private:
+  // The steps of Read: the XML and its root, the canvas and its frame, the
+  // source's layout for the writer, then the walk.
+  pugi::xml_node ParseRoot();
+  std::vector<double> ReadViewBox(pugi::xml_node root) const;
+  double CanvasSize(pugi::xml_node root, const char* name, double from_view_box,
+                    bool has_view_box, double default_px) const;
+  Affine ViewBoxTransform(pugi::xml_node root, const std::vector<double>& view_box, double width,
+                          double height) const;
+  void RecordRootLayout(pugi::xml_node root, const Affine& frame);
+
   [[noreturn]] void Fail(pugi::xml_node node, const std::string& message) const;
   [[noreturn]] void FailAtOffset(ptrdiff_t offset, const std::string& message) const;
   std::string Where(ptrdiff_t offset) const;
@@ -600,7 +610,7 @@ bool Reader::IsLayer(pugi::xml_node node) const {
   return Local(node) == "g" && std::string_view(node.attribute("inkscape:groupmode").value()) == "layer";
 }
 
-std::shared_ptr<Document> Reader::Read() {
+pugi::xml_node Reader::ParseRoot() {
   const pugi::xml_parse_result parsed =
       xml_.load_buffer(text_.data(), text_.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
   if (!parsed) FailAtOffset(parsed.offset, std::string("malformed XML: ") + parsed.description());
@@ -610,75 +620,110 @@ std::shared_ptr<Document> Reader::Read() {
                  std::string("not an SVG document (the root element is <") +
                      (root ? root.name() : "") + ">)");
   }
+  return root;
+}
+
+std::vector<double> Reader::ReadViewBox(pugi::xml_node root) const {
+  std::vector<double> view_box;
+  pugi::xml_attribute vb = root.attribute("viewBox");
+  if (!vb) return view_box;
+  try {
+    view_box = ParseNumberList(vb.value());
+  } catch (const SvgSyntaxError& e) {
+    Fail(root, std::string("viewBox: ") + e.what());
+  }
+  if (view_box.size() != 4) Fail(root, "viewBox needs four numbers");
+  if (view_box[2] <= 0 || view_box[3] <= 0) Fail(root, "viewBox width and height must be positive");
+  return view_box;
+}
+
+double Reader::CanvasSize(pugi::xml_node root, const char* name, double from_view_box,
+                          bool has_view_box, double default_px) const {
+  pugi::xml_attribute a = root.attribute(name);
+  Length length;
+  if (a) {
+    try {
+      length = ParseLength(a.value());
+    } catch (const SvgValueError& e) {
+      Fail(root, std::string(name) + ": " + e.what());
+    }
+  }
+  if (!a || length.unit == "%") {
+    return (has_view_box ? from_view_box : default_px) * kPointsPerPixel;
+  }
+  if (length.unit == "em" || length.unit == "ex") {
+    length.value *= kDefaultFontSize / (length.unit == "ex" ? 2 : 1);
+    length.unit = "px";
+  }
+  if (length.value <= 0) Fail(root, std::string(name) + " must be positive");
+  const double points = length.value * *PointsPerUnit(length.unit);
+  if (!std::isfinite(points)) Fail(root, std::string(name) + ": out of range");
+  return points;
+}
+
+Affine Reader::ViewBoxTransform(pugi::xml_node root, const std::vector<double>& view_box,
+                                double width, double height) const {
+  double sx = width / view_box[2], sy = height / view_box[3];
+  double ax = 0.5, ay = 0.5;
+  std::istringstream par(root.attribute("preserveAspectRatio").value());
+  std::string align = "xMidYMid", mode = "meet";
+  par >> align;
+  if (align == "defer") par >> align;
+  par >> mode;
+  if (align != "none") {
+    if (align.size() != 8 || align[0] != 'x' || align[4] != 'Y') {
+      Fail(root, "bad preserveAspectRatio '" + align + "'");
+    }
+    auto where = [&](std::string_view part) {
+      if (part == "Min") return 0.0;
+      if (part == "Mid") return 0.5;
+      if (part == "Max") return 1.0;
+      Fail(root, "bad preserveAspectRatio '" + align + "'");
+    };
+    ax = where(std::string_view(align).substr(1, 3));
+    ay = where(std::string_view(align).substr(5, 3));
+    const double s = mode == "slice" ? std::max(sx, sy) : std::min(sx, sy);
+    sx = sy = s;
+  }
+  const double tx = -view_box[0] * sx + (align == "none" ? 0 : (width - view_box[2] * sx) * ax);
+  const double ty = -view_box[1] * sy + (align == "none" ? 0 : (height - view_box[3] * sy) * ay);
+  return Affine{sx, 0, 0, sy, tx, ty};
+}
+
+void Reader::RecordRootLayout(pugi::xml_node root, const Affine& frame) {
+  if (layout_ == nullptr) return;
+  layout_->root_frame = frame;
+  layout_->root_begin = static_cast<size_t>(root.offset_debug() - 1);
+  layout_->root_name = root.name();
+  for (pugi::xml_attribute a : root.attributes()) {
+    const std::string_view name = a.name();
+    if (name == "xmlns") layout_->root_namespaces.emplace_back("", a.value());
+    if (name.starts_with("xmlns:")) {
+      layout_->root_namespaces.emplace_back(std::string(name.substr(6)), a.value());
+    }
+  }
+  FindId("");
+  for (const auto& entry : ids_) layout_->ids.emplace(entry.first);
+}
+
+std::shared_ptr<Document> Reader::Read() {
+  const pugi::xml_node root = ParseRoot();
   CollectCss();
 
   // The canvas: width and height in absolute units, the viewBox in user units.
-  std::vector<double> view_box;
-  if (pugi::xml_attribute vb = root.attribute("viewBox")) {
-    try {
-      view_box = ParseNumberList(vb.value());
-    } catch (const SvgSyntaxError& e) {
-      Fail(root, std::string("viewBox: ") + e.what());
-    }
-    if (view_box.size() != 4) Fail(root, "viewBox needs four numbers");
-    if (view_box[2] <= 0 || view_box[3] <= 0) Fail(root, "viewBox width and height must be positive");
-  }
-  auto canvas_size = [&](const char* name, double from_view_box, double default_px) {
-    pugi::xml_attribute a = root.attribute(name);
-    Length length;
-    if (a) {
-      try {
-        length = ParseLength(a.value());
-      } catch (const SvgValueError& e) {
-        Fail(root, std::string(name) + ": " + e.what());
-      }
-    }
-    if (!a || length.unit == "%") {
-      return (view_box.empty() ? default_px : from_view_box) * kPointsPerPixel;
-    }
-    if (length.unit == "em" || length.unit == "ex") {
-      length.value *= kDefaultFontSize / (length.unit == "ex" ? 2 : 1);
-      length.unit = "px";
-    }
-    if (length.value <= 0) Fail(root, std::string(name) + " must be positive");
-    const double points = length.value * *PointsPerUnit(length.unit);
-    if (!std::isfinite(points)) Fail(root, std::string(name) + ": out of range");
-    return points;
-  };
-  const double width = canvas_size("width", view_box.empty() ? 0 : view_box[2], 300);
-  const double height = canvas_size("height", view_box.empty() ? 0 : view_box[3], 150);
+  const std::vector<double> view_box = ReadViewBox(root);
+  const bool has_view_box = !view_box.empty();
+  const double width = CanvasSize(root, "width", has_view_box ? view_box[2] : 0, has_view_box, 300);
+  const double height =
+      CanvasSize(root, "height", has_view_box ? view_box[3] : 0, has_view_box, 150);
 
   Affine viewport = Affine::Scale(kPointsPerPixel, kPointsPerPixel);
   viewport_width_ = width / kPointsPerPixel;
   viewport_height_ = height / kPointsPerPixel;
-  if (!view_box.empty()) {
+  if (has_view_box) {
     viewport_width_ = view_box[2];
     viewport_height_ = view_box[3];
-    double sx = width / view_box[2], sy = height / view_box[3];
-    double ax = 0.5, ay = 0.5;
-    std::istringstream par(root.attribute("preserveAspectRatio").value());
-    std::string align = "xMidYMid", mode = "meet";
-    par >> align;
-    if (align == "defer") par >> align;
-    par >> mode;
-    if (align != "none") {
-      if (align.size() != 8 || align[0] != 'x' || align[4] != 'Y') {
-        Fail(root, "bad preserveAspectRatio '" + align + "'");
-      }
-      auto where = [&](std::string_view part) {
-        if (part == "Min") return 0.0;
-        if (part == "Mid") return 0.5;
-        if (part == "Max") return 1.0;
-        Fail(root, "bad preserveAspectRatio '" + align + "'");
-      };
-      ax = where(std::string_view(align).substr(1, 3));
-      ay = where(std::string_view(align).substr(5, 3));
-      const double s = mode == "slice" ? std::max(sx, sy) : std::min(sx, sy);
-      sx = sy = s;
-    }
-    const double tx = -view_box[0] * sx + (align == "none" ? 0 : (width - view_box[2] * sx) * ax);
-    const double ty = -view_box[1] * sy + (align == "none" ? 0 : (height - view_box[3] * sy) * ay);
-    viewport = Affine{sx, 0, 0, sy, tx, ty};
+    viewport = ViewBoxTransform(root, view_box, width, height);
   }
   const Affine flip{1, 0, 0, -1, 0, height};
 
@@ -688,20 +733,7 @@ std::shared_ptr<Document> Reader::Read() {
   Context root_ctx;
   root_ctx.ctm = flip.After(viewport);
   CheckFinite(root, root_ctx.ctm, "viewBox");
-  if (layout_ != nullptr) {
-    layout_->root_frame = root_ctx.ctm;
-    layout_->root_begin = static_cast<size_t>(root.offset_debug() - 1);
-    layout_->root_name = root.name();
-    for (pugi::xml_attribute a : root.attributes()) {
-      const std::string_view name = a.name();
-      if (name == "xmlns") layout_->root_namespaces.emplace_back("", a.value());
-      if (name.starts_with("xmlns:")) {
-        layout_->root_namespaces.emplace_back(std::string(name.substr(6)), a.value());
-      }
-    }
-    FindId("");
-    for (const auto& entry : ids_) layout_->ids.emplace(entry.first);
-  }
+  RecordRootLayout(root, root_ctx.ctm);
   bool visible = true;
   root_ctx = ChildContext(root, root_ctx, visible);
   root_ctx.ctm = flip.After(viewport);  // a transform on the root is not part of SVG 1.1
