@@ -167,6 +167,10 @@ class NestingLevel {
   int& depth_;
 };
 
+// What a percentage length is a percentage of: the viewport's width, its
+// height, or its normalised diagonal (radii, font sizes).
+enum class Axis { kHorizontal, kVertical, kNeither };
+
 class Reader {
  public:
   Reader(std::string_view text, std::string file_name, SvgSourceLayout* layout = nullptr)
@@ -205,9 +209,9 @@ class Reader {
   Context ChildContext(pugi::xml_node node, const Context& parent, bool& visible,
                        Declared* declared = nullptr);
 
-  double LengthAttr(pugi::xml_node node, const char* name, double fallback, int axis,
+  double LengthAttr(pugi::xml_node node, const char* name, double fallback, Axis axis,
                     const Style& style);
-  double ToUser(pugi::xml_node node, const char* what, const Length& length, int axis,
+  double ToUser(pugi::xml_node node, const char* what, const Length& length, Axis axis,
                 double font_size);
 
   void WalkRootChild(pugi::xml_node node, const Context& ctx);
@@ -215,7 +219,14 @@ class Reader {
   void WalkElement(pugi::xml_node node, const Context& parent, std::vector<PageItemRef>& out);
   PageItemRef MakeElementItem(pugi::xml_node node, const Context& ctx, Tag tag);
 
+  // A basic shape's outline in its user units, then mapped to the canvas.
   std::vector<SubPath> ShapeSubPaths(pugi::xml_node node, Tag tag, const Context& ctx);
+  std::vector<SubPath> PathDataSubPaths(pugi::xml_node node) const;
+  std::vector<SubPath> RectSubPaths(pugi::xml_node node, const Style& s);
+  std::vector<SubPath> EllipseSubPaths(pugi::xml_node node, Tag tag, const Style& s);
+  std::vector<SubPath> LineSubPaths(pugi::xml_node node, const Style& s);
+  std::vector<SubPath> PolySubPaths(pugi::xml_node node, Tag tag) const;
+  void ToCanvas(pugi::xml_node node, std::vector<SubPath>& subpaths, const Context& ctx);
   PageItemRef ItemFromSubPaths(std::vector<SubPath> subpaths, const Context& ctx,
                                const std::string& name, bool evenodd);
   PageItemRef TextItem(pugi::xml_node node, const Context& ctx);
@@ -533,7 +544,7 @@ bool Reader::ApplyStyle(pugi::xml_node node, const Declared& declared, Style& st
             if (length.unit == "%") {
               style.font_size *= length.value / 100.0;
             } else {
-              style.font_size = ToUser(node, "font-size", length, 2, style.font_size);
+              style.font_size = ToUser(node, "font-size", length, Axis::kNeither, style.font_size);
             }
           }
           if (!std::isfinite(style.font_size)) throw SvgValueError("out of range");
@@ -565,14 +576,14 @@ Context Reader::ChildContext(pugi::xml_node node, const Context& parent, bool& v
   return ctx;
 }
 
-double Reader::ToUser(pugi::xml_node node, const char* what, const Length& length, int axis,
+double Reader::ToUser(pugi::xml_node node, const char* what, const Length& length, Axis axis,
                       double font_size) {
   double user = 0;
   if (length.unit == "%") {
     const double reference =
-        axis == 0   ? viewport_width_
-        : axis == 1 ? viewport_height_
-                    : std::hypot(viewport_width_, viewport_height_) / std::sqrt(2.0);
+        axis == Axis::kHorizontal ? viewport_width_
+        : axis == Axis::kVertical ? viewport_height_
+                                  : std::hypot(viewport_width_, viewport_height_) / std::sqrt(2.0);
     user = length.value / 100.0 * reference;
   } else if (length.unit == "em") {
     user = length.value * font_size;
@@ -589,8 +600,7 @@ double Reader::ToUser(pugi::xml_node node, const char* what, const Length& lengt
   return user;
 }
 
-// axis: 0 horizontal, 1 vertical, 2 neither (radii, font sizes).
-double Reader::LengthAttr(pugi::xml_node node, const char* name, double fallback, int axis,
+double Reader::LengthAttr(pugi::xml_node node, const char* name, double fallback, Axis axis,
                           const Style& style) {
   pugi::xml_attribute a = node.attribute(name);
   if (!a || Trim(a.value()) == "auto") return fallback;
@@ -797,8 +807,8 @@ void Reader::WalkElement(pugi::xml_node node, const Context& parent, std::vector
   if (!visible) return;
 
   if (tag == Tag::Svg) {  // a nested viewport: its position, then its own user space
-    const double x = LengthAttr(node, "x", 0, 0, ctx.style);
-    const double y = LengthAttr(node, "y", 0, 1, ctx.style);
+    const double x = LengthAttr(node, "x", 0, Axis::kHorizontal, ctx.style);
+    const double y = LengthAttr(node, "y", 0, Axis::kVertical, ctx.style);
     ctx.ctm = ctx.ctm.After(Affine::Translate(x, y));
     if (pugi::xml_attribute vb = node.attribute("viewBox")) {
       double box[4];
@@ -809,8 +819,8 @@ void Reader::WalkElement(pugi::xml_node node, const Context& parent, std::vector
         Fail(node, std::string("viewBox: ") + e.what());
       }
       if (count != 4 || box[2] <= 0 || box[3] <= 0) Fail(node, "bad viewBox");
-      const double w = LengthAttr(node, "width", box[2], 0, ctx.style);
-      const double h = LengthAttr(node, "height", box[3], 1, ctx.style);
+      const double w = LengthAttr(node, "width", box[2], Axis::kHorizontal, ctx.style);
+      const double h = LengthAttr(node, "height", box[3], Axis::kVertical, ctx.style);
       const double s = std::min(w / box[2], h / box[3]);
       ctx.ctm = ctx.ctm.After(Affine{s, 0, 0, s, -box[0] * s + (w - box[2] * s) / 2,
                                      -box[1] * s + (h - box[3] * s) / 2});
@@ -852,8 +862,8 @@ PageItemRef Reader::MakeElementItem(pugi::xml_node node, const Context& ctx, Tag
     }
     if (using_.size() == 1) outer_use_ = node;
     Context use_ctx = ctx;
-    use_ctx.ctm = ctx.ctm.After(Affine::Translate(LengthAttr(node, "x", 0, 0, ctx.style),
-                                                  LengthAttr(node, "y", 0, 1, ctx.style)));
+    use_ctx.ctm = ctx.ctm.After(Affine::Translate(LengthAttr(node, "x", 0, Axis::kHorizontal, ctx.style),
+                                                  LengthAttr(node, "y", 0, Axis::kVertical, ctx.style)));
     CheckFinite(node, use_ctx.ctm, "x, y");
     std::vector<PageItemRef> made;
     if (Local(target) == "symbol") {
@@ -879,90 +889,100 @@ PageItemRef Reader::MakeElementItem(pugi::xml_node node, const Context& ctx, Tag
   return ItemFromSubPaths(std::move(subpaths), ctx, NameOf(node), evenodd);
 }
 
-std::vector<SubPath> Reader::ShapeSubPaths(pugi::xml_node node, Tag tag, const Context& ctx) {
-  const Style& s = ctx.style;
-  std::vector<SubPath> subpaths;
-  PathBuilder b;
-  if (tag == Tag::Path) {
-    const std::string_view d = node.attribute("d").value();
-    try {
-      subpaths = ParsePathData(d);
-    } catch (const SvgSyntaxError& e) {
-      Fail(node, "bad path data at character " + std::to_string(e.Offset() + 1) + " of d: " + e.what());
-    }
-  } else if (tag == Tag::Rect) {
-    const double x = LengthAttr(node, "x", 0, 0, s), y = LengthAttr(node, "y", 0, 1, s);
-    const double w = LengthAttr(node, "width", 0, 0, s), h = LengthAttr(node, "height", 0, 1, s);
-    if (w < 0 || h < 0) Fail(node, "negative width or height");
-    if (w == 0 || h == 0) return {};
-    double rx = LengthAttr(node, "rx", -1, 0, s), ry = LengthAttr(node, "ry", -1, 1, s);
-    if ((node.attribute("rx") && rx < 0 && Trim(node.attribute("rx").value()) != "auto") ||
-        (node.attribute("ry") && ry < 0 && Trim(node.attribute("ry").value()) != "auto")) {
-      Fail(node, "negative corner radius");
-    }
-    if (rx < 0) rx = ry < 0 ? 0 : ry;
-    if (ry < 0) ry = rx;
-    rx = std::min(rx, w / 2);
-    ry = std::min(ry, h / 2);
-    if (rx == 0 || ry == 0) {
-      b.MoveTo({x, y});
-      b.LineTo({x + w, y});
-      b.LineTo({x + w, y + h});
-      b.LineTo({x, y + h});
-      b.Close();
-    } else {
-      const double kx = rx * kCircleHandle, ky = ry * kCircleHandle;
-      b.MoveTo({x + rx, y});
-      b.LineTo({x + w - rx, y});
-      b.CurveTo({x + w - rx + kx, y}, {x + w, y + ry - ky}, {x + w, y + ry});
-      b.LineTo({x + w, y + h - ry});
-      b.CurveTo({x + w, y + h - ry + ky}, {x + w - rx + kx, y + h}, {x + w - rx, y + h});
-      b.LineTo({x + rx, y + h});
-      b.CurveTo({x + rx - kx, y + h}, {x, y + h - ry + ky}, {x, y + h - ry});
-      b.LineTo({x, y + ry});
-      b.CurveTo({x, y + ry - ky}, {x + rx - kx, y}, {x + rx, y});
-      b.Close();
-    }
-    subpaths = b.Finish();
-  } else if (tag == Tag::Circle || tag == Tag::Ellipse) {
-    const double cx = LengthAttr(node, "cx", 0, 0, s), cy = LengthAttr(node, "cy", 0, 1, s);
-    double rx, ry;
-    if (tag == Tag::Circle) {
-      rx = ry = LengthAttr(node, "r", 0, 2, s);
-    } else {
-      rx = LengthAttr(node, "rx", -1, 0, s);
-      ry = LengthAttr(node, "ry", -1, 1, s);
-      if (rx < 0) rx = ry;
-      if (ry < 0) ry = rx;
-    }
-    if (rx < 0 || ry < 0) Fail(node, "negative radius");
-    if (rx == 0 || ry == 0) return {};
-    const double kx = rx * kCircleHandle, ky = ry * kCircleHandle;
-    b.MoveTo({cx + rx, cy});
-    b.CurveTo({cx + rx, cy + ky}, {cx + kx, cy + ry}, {cx, cy + ry});
-    b.CurveTo({cx - kx, cy + ry}, {cx - rx, cy + ky}, {cx - rx, cy});
-    b.CurveTo({cx - rx, cy - ky}, {cx - kx, cy - ry}, {cx, cy - ry});
-    b.CurveTo({cx + kx, cy - ry}, {cx + rx, cy - ky}, {cx + rx, cy});
-    b.Close();
-    subpaths = b.Finish();
-  } else if (tag == Tag::Line) {
-    b.MoveTo({LengthAttr(node, "x1", 0, 0, s), LengthAttr(node, "y1", 0, 1, s)});
-    b.LineTo({LengthAttr(node, "x2", 0, 0, s), LengthAttr(node, "y2", 0, 1, s)});
-    subpaths = b.Finish();
-  } else if (tag == Tag::Polyline || tag == Tag::Polygon) {
-    std::vector<double> values;
-    try {
-      values = ParseNumberList(node.attribute("points").value());
-    } catch (const SvgSyntaxError& e) {
-      Fail(node, "bad points at character " + std::to_string(e.Offset() + 1) + ": " + e.what());
-    }
-    if (values.size() % 2 != 0) Fail(node, "points needs pairs of numbers");
-    if (values.empty()) return {};
-    b.MoveTo({values[0], values[1]});
-    for (size_t i = 2; i < values.size(); i += 2) b.LineTo({values[i], values[i + 1]});
-    if (tag == Tag::Polygon) b.Close();
-    subpaths = b.Finish();
+std::vector<SubPath> Reader::PathDataSubPaths(pugi::xml_node node) const {
+  const std::string_view d = node.attribute("d").value();
+  try {
+    return ParsePathData(d);
+  } catch (const SvgSyntaxError& e) {
+    Fail(node, "bad path data at character " + std::to_string(e.Offset() + 1) + " of d: " + e.what());
   }
+}
+
+std::vector<SubPath> Reader::RectSubPaths(pugi::xml_node node, const Style& s) {
+  const double x = LengthAttr(node, "x", 0, Axis::kHorizontal, s), y = LengthAttr(node, "y", 0, Axis::kVertical, s);
+  const double w = LengthAttr(node, "width", 0, Axis::kHorizontal, s), h = LengthAttr(node, "height", 0, Axis::kVertical, s);
+  if (w < 0 || h < 0) Fail(node, "negative width or height");
+  if (w == 0 || h == 0) return {};
+  double rx = LengthAttr(node, "rx", -1, Axis::kHorizontal, s), ry = LengthAttr(node, "ry", -1, Axis::kVertical, s);
+  if ((node.attribute("rx") && rx < 0 && Trim(node.attribute("rx").value()) != "auto") ||
+      (node.attribute("ry") && ry < 0 && Trim(node.attribute("ry").value()) != "auto")) {
+    Fail(node, "negative corner radius");
+  }
+  if (rx < 0) rx = ry < 0 ? 0 : ry;
+  if (ry < 0) ry = rx;
+  rx = std::min(rx, w / 2);
+  ry = std::min(ry, h / 2);
+  PathBuilder b;
+  if (rx == 0 || ry == 0) {
+    b.MoveTo({x, y});
+    b.LineTo({x + w, y});
+    b.LineTo({x + w, y + h});
+    b.LineTo({x, y + h});
+    b.Close();
+    return b.Finish();
+  }
+  const double kx = rx * kCircleHandle, ky = ry * kCircleHandle;
+  b.MoveTo({x + rx, y});
+  b.LineTo({x + w - rx, y});
+  b.CurveTo({x + w - rx + kx, y}, {x + w, y + ry - ky}, {x + w, y + ry});
+  b.LineTo({x + w, y + h - ry});
+  b.CurveTo({x + w, y + h - ry + ky}, {x + w - rx + kx, y + h}, {x + w - rx, y + h});
+  b.LineTo({x + rx, y + h});
+  b.CurveTo({x + rx - kx, y + h}, {x, y + h - ry + ky}, {x, y + h - ry});
+  b.LineTo({x, y + ry});
+  b.CurveTo({x, y + ry - ky}, {x + rx - kx, y}, {x + rx, y});
+  b.Close();
+  return b.Finish();
+}
+
+std::vector<SubPath> Reader::EllipseSubPaths(pugi::xml_node node, Tag tag, const Style& s) {
+  const double cx = LengthAttr(node, "cx", 0, Axis::kHorizontal, s), cy = LengthAttr(node, "cy", 0, Axis::kVertical, s);
+  double rx, ry;
+  if (tag == Tag::Circle) {
+    rx = ry = LengthAttr(node, "r", 0, Axis::kNeither, s);
+  } else {
+    rx = LengthAttr(node, "rx", -1, Axis::kHorizontal, s);
+    ry = LengthAttr(node, "ry", -1, Axis::kVertical, s);
+    if (rx < 0) rx = ry;
+    if (ry < 0) ry = rx;
+  }
+  if (rx < 0 || ry < 0) Fail(node, "negative radius");
+  if (rx == 0 || ry == 0) return {};
+  const double kx = rx * kCircleHandle, ky = ry * kCircleHandle;
+  PathBuilder b;
+  b.MoveTo({cx + rx, cy});
+  b.CurveTo({cx + rx, cy + ky}, {cx + kx, cy + ry}, {cx, cy + ry});
+  b.CurveTo({cx - kx, cy + ry}, {cx - rx, cy + ky}, {cx - rx, cy});
+  b.CurveTo({cx - rx, cy - ky}, {cx - kx, cy - ry}, {cx, cy - ry});
+  b.CurveTo({cx + kx, cy - ry}, {cx + rx, cy - ky}, {cx + rx, cy});
+  b.Close();
+  return b.Finish();
+}
+
+std::vector<SubPath> Reader::LineSubPaths(pugi::xml_node node, const Style& s) {
+  PathBuilder b;
+  b.MoveTo({LengthAttr(node, "x1", 0, Axis::kHorizontal, s), LengthAttr(node, "y1", 0, Axis::kVertical, s)});
+  b.LineTo({LengthAttr(node, "x2", 0, Axis::kHorizontal, s), LengthAttr(node, "y2", 0, Axis::kVertical, s)});
+  return b.Finish();
+}
+
+std::vector<SubPath> Reader::PolySubPaths(pugi::xml_node node, Tag tag) const {
+  std::vector<double> values;
+  try {
+    values = ParseNumberList(node.attribute("points").value());
+  } catch (const SvgSyntaxError& e) {
+    Fail(node, "bad points at character " + std::to_string(e.Offset() + 1) + ": " + e.what());
+  }
+  if (values.size() % 2 != 0) Fail(node, "points needs pairs of numbers");
+  if (values.empty()) return {};
+  PathBuilder b;
+  b.MoveTo({values[0], values[1]});
+  for (size_t i = 2; i < values.size(); i += 2) b.LineTo({values[i], values[i + 1]});
+  if (tag == Tag::Polygon) b.Close();
+  return b.Finish();
+}
+
+void Reader::ToCanvas(pugi::xml_node node, std::vector<SubPath>& subpaths, const Context& ctx) {
   for (SubPath& sp : subpaths) {
     Count(node, sp.nodes.size());
     for (BezierNode& n : sp.nodes) {
@@ -974,6 +994,32 @@ std::vector<SubPath> Reader::ShapeSubPaths(pugi::xml_node node, Tag tag, const C
       }
     }
   }
+}
+
+std::vector<SubPath> Reader::ShapeSubPaths(pugi::xml_node node, Tag tag, const Context& ctx) {
+  std::vector<SubPath> subpaths;
+  switch (tag) {
+    case Tag::Path:
+      subpaths = PathDataSubPaths(node);
+      break;
+    case Tag::Rect:
+      subpaths = RectSubPaths(node, ctx.style);
+      break;
+    case Tag::Circle:
+    case Tag::Ellipse:
+      subpaths = EllipseSubPaths(node, tag, ctx.style);
+      break;
+    case Tag::Line:
+      subpaths = LineSubPaths(node, ctx.style);
+      break;
+    case Tag::Polyline:
+    case Tag::Polygon:
+      subpaths = PolySubPaths(node, tag);
+      break;
+    default:
+      break;
+  }
+  ToCanvas(node, subpaths, ctx);
   return subpaths;
 }
 
@@ -1002,7 +1048,7 @@ PageItemRef Reader::ItemFromSubPaths(std::vector<SubPath> subpaths, const Contex
 
 PageItemRef Reader::TextItem(pugi::xml_node node, const Context& ctx) {
   const Style& s = ctx.style;
-  auto first_of = [&](const char* name, int axis) {
+  auto first_of = [&](const char* name, Axis axis) {
     std::string_view value = Trim(node.attribute(name).value());
     value = value.substr(0, value.find_first_of(", \t\r\n"));  // the first of a list
     if (value.empty()) return 0.0;
@@ -1012,7 +1058,7 @@ PageItemRef Reader::TextItem(pugi::xml_node node, const Context& ctx) {
       Fail(node, std::string(name) + ": " + e.what());
     }
   };
-  const double x = first_of("x", 0), y = first_of("y", 1);
+  const double x = first_of("x", Axis::kHorizontal), y = first_of("y", Axis::kVertical);
   // The text of the element and its tspans, blanks collapsed.
   std::string contents;
   size_t visited = 0;
@@ -1037,7 +1083,7 @@ PageItemRef Reader::TextItem(pugi::xml_node node, const Context& ctx) {
   for (unsigned char c : contents) characters += (c & 0xC0) != 0x80;
 
   const double fs = s.font_size;
-  const double advance = node.attribute("textLength") ? LengthAttr(node, "textLength", 0, 0, s)
+  const double advance = node.attribute("textLength") ? LengthAttr(node, "textLength", 0, Axis::kHorizontal, s)
                                                       : kTextAdvance * fs * double(characters);
   double left = x;
   if (s.text_anchor == TextAnchor::Middle) left -= advance / 2;
@@ -1060,8 +1106,8 @@ PageItemRef Reader::TextItem(pugi::xml_node node, const Context& ctx) {
 
 PageItemRef Reader::ImageItem(pugi::xml_node node, const Context& ctx) {
   const Style& s = ctx.style;
-  const double x = LengthAttr(node, "x", 0, 0, s), y = LengthAttr(node, "y", 0, 1, s);
-  const double w = LengthAttr(node, "width", 0, 0, s), h = LengthAttr(node, "height", 0, 1, s);
+  const double x = LengthAttr(node, "x", 0, Axis::kHorizontal, s), y = LengthAttr(node, "y", 0, Axis::kVertical, s);
+  const double w = LengthAttr(node, "width", 0, Axis::kHorizontal, s), h = LengthAttr(node, "height", 0, Axis::kVertical, s);
   if (w < 0 || h < 0) Fail(node, "negative width or height");
   if (w == 0 || h == 0) return {};
   HostRect box;
