@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "cli/host_session.h"
+#include "cli/install_layout.h"
 #include "cli/store_json.h"
 #include "hostapp/document.h"
 #include "hostapp/module_loader.h"
@@ -283,7 +284,7 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
 
   const int agent_failures = app.UserAgentFailures();
   {
-    const hostapp::PluginModule module(NORV_PLOTTER_LIBRARY);
+    const hostapp::PluginModule module(PlotterLibrary());
     module.Call(kPlotCode);
   }
   // What happened, for a script reading the last line (--json).
