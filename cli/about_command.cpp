@@ -4,6 +4,7 @@
 #include <functional>
 #include <string_view>
 
+#include "cli/install_layout.h"
 #include "hostapp/module_loader.h"
 #include "platform/ui/application.h"
 #include "platform/ui/std_controls.h"
@@ -70,7 +71,7 @@ int RunAbout(const CommandLine& /*line*/, int code, std::ostream& out, std::ostr
     ~Restore() { app.OnFormShown = shown; }
   } restore{app, shown_before};
   {
-    const hostapp::PluginModule module(NORV_PLOTTER_LIBRARY);
+    const hostapp::PluginModule module(PlotterLibrary());
     module.Call(code);
   }
   for (const std::string& text : lines) out << text << "\n";

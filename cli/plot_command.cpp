@@ -10,6 +10,7 @@
 
 #include "cli/delivery_watch.h"
 #include "cli/host_session.h"
+#include "cli/install_layout.h"
 #include "cli/store_json.h"
 #include "hostapp/document.h"
 #include "hostapp/module_loader.h"
@@ -286,7 +287,7 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
   const int agent_failures = app.UserAgentFailures();
   DeliveryWatch deliveries(plt, files::MapPath(kSenderProgram));
   {
-    const hostapp::PluginModule module(NORV_PLOTTER_LIBRARY);
+    const hostapp::PluginModule module(PlotterLibrary());
     module.Call(kPlotCode);
   }
   const std::optional<Delivery>& job = deliveries.LastJob();

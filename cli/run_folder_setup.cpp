@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "cli/install_layout.h"
 #include "platform/base/errors.h"
 
 namespace norv::cli {
@@ -11,6 +12,9 @@ namespace fs = std::filesystem;
 
 fs::path InstallTemplateFolder() {
   if (const char* dir = std::getenv("NORV_TEMPLATE_DIR"); dir && *dir) return dir;
+  if (!InstalledLibraryFolder().empty()) {
+    return (ProgramFolder() / NORV_INSTALLED_TEMPLATE_DIR).lexically_normal();
+  }
   return NORV_INSTALL_TEMPLATE_DIR;
 }
 
@@ -43,6 +47,7 @@ fs::path BuiltSenderProgram() {
   if (const char* program = std::getenv("NORV_SENDER_PROGRAM"); program && *program) {
     return program;
   }
+  if (const fs::path folder = InstalledLibraryFolder(); !folder.empty()) return folder / "Tarn.exe";
   return NORV_SENDER_PROGRAM;
 }
 

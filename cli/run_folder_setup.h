@@ -7,7 +7,8 @@
 
 namespace norv::cli {
 
-// The template shipped with the program; NORV_TEMPLATE_DIR overrides it.
+// The template shipped with the program (the installed one when `norv` runs
+// from an installation); NORV_TEMPLATE_DIR overrides it.
 std::filesystem::path InstallTemplateFolder();
 
 // Creates `run_folder` (with parents) and copies every file and folder of
@@ -16,7 +17,8 @@ std::filesystem::path InstallTemplateFolder();
 void CreateRunFolderFromTemplate(const std::filesystem::path& template_folder,
                                  const std::filesystem::path& run_folder);
 
-// The sender program the build made; NORV_SENDER_PROGRAM overrides it.
+// The sender program of the installation, else the one the build made;
+// NORV_SENDER_PROGRAM overrides it.
 std::filesystem::path BuiltSenderProgram();
 
 // Puts the sender program into the run folder as Tarn.exe (executable) unless

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cli/host_session.h"
+#include "cli/install_layout.h"
 #include "hostapp/document.h"
 #include "hostapp/module_loader.h"
 #include "hostapp/svg_reader.h"
@@ -95,7 +96,7 @@ int RunTime(const CommandLine& line, std::ostream& out, std::ostream& err) {
   ResultTexts texts;
   {
     // Unloading the module frees whatever of its dialogs is left.
-    const hostapp::PluginModule module(NORV_PLOTTER_LIBRARY);
+    const hostapp::PluginModule module(PlotterLibrary());
     module.Call(kTimeCode);
     texts = FollowResultDialog();
   }

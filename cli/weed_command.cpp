@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "cli/host_session.h"
+#include "cli/install_layout.h"
 #include "hostapp/document.h"
 #include "hostapp/module_loader.h"
 #include "hostapp/svg_reader.h"
@@ -74,7 +75,7 @@ int RunWeedDialog(hostapp::Document& document, const std::string& output, std::o
                   std::ostream& err) {
   const size_t before = document.TopLevelItems().size();
   {
-    const hostapp::PluginModule module(NORV_PLOTTER_LIBRARY);
+    const hostapp::PluginModule module(PlotterLibrary());
     module.Call(6);
   }
   const size_t created = document.TopLevelItems().size() - before;
