@@ -54,6 +54,16 @@ TEST_F(NorvTimeProgramTest, PrintsTheReportAndThePriceOfTheSelection) {
   EXPECT_EQ(run.out, "\nCommon Time:  0h. 0m. 0s. \n\nPU/PD:  85 %\nCut cost: 0.05\n");
 }
 
+TEST_F(NorvTimeProgramTest, AFractionalEstimateIsPricedFromItsRoundedSeconds) {
+  // Only the tick's lift counts: 12.6 s, shown as 12 s and priced as 13 s
+  // (0.72 at 200 an hour; 12 s would be 0.66).
+  run_folder_.Write("ini/AI/Time/Config.ini",
+                    "[qTIME]\netUSK=0\netDSK=0\netOFF=0\netUD=12600\netCost=200\n");
+  const RunResult run = Norv({"time", artwork_.string(), "--select", "tick"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "\nCommon Time:  0h. 0m. 12s. \n\nPU/PD:  0 %\nCut cost: 0.72\n");
+}
+
 TEST_F(NorvTimeProgramTest, TheScriptActsOnTheResultDialogBeforeItIsClosed) {
   const RunResult run =
       Norv({"time", artwork_.string(), "--select", "tick", "--ui", "set etCost 3600"});

@@ -22,6 +22,7 @@
 #include "module/time/time_parameters.h"
 #include "module/time/time_report.h"
 #include "module/time/time_run.h"
+#include "module/translate/message_table.h"
 #include "platform/format/format_settings.h"
 #include "platform/format/numbers.h"
 #include "platform/keyboard/keyboard.h"
@@ -465,6 +466,74 @@ TEST_F(TimeFormTest, EachRunMakesItsOwnDialogAndAnEarlierOneStaysIndependent) {
 
   FreeOpenTimeForms();
   EXPECT_TRUE(ui::Application().Forms().empty());
+}
+
+TEST_F(TimeFormTest, AFractionalEstimateIsPricedFromItsSecondsRoundedHalvesToEven) {
+  // Only the lift of the one path is counted, so T = etUD / 1000 s exactly.
+  // The report truncates the seconds; the price takes them rounded.
+  struct Case {
+    const char* etUD;
+    int32_t common_time;
+    const char* split;
+    const char* price;  // at 200 an hour: 12 s 0.66, 13 s 0.72, 14 s 0.77
+  };
+  const Case cases[] = {
+      {"12400", 12, "0h. 0m. 12s. ", "0.66"},
+      {"12500", 12, "0h. 0m. 12s. ", "0.66"},  // a half goes to the even 12
+      {"12600", 13, "0h. 0m. 12s. ", "0.72"},
+      {"13500", 14, "0h. 0m. 13s. ", "0.77"},  // a half goes to the even 14
+  };
+  SelectPathMm({{10, 10}, {40, 10}}, false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.etUD);
+    run_folder_.Write(kConfig, std::string("[qTIME]\netUSK=0\netDSK=0\netOFF=0\netUD=") + c.etUD +
+                                   "\netCost=200\n");
+    RunTimeEstimation();
+    TqTimeFm& dialog = OnlyDialog();
+    EXPECT_EQ(dialog.CommonTime, c.common_time);
+    EXPECT_NE(dialog.etCommon->Caption().find(c.split), std::string::npos)
+        << dialog.etCommon->Caption();
+    EXPECT_EQ(dialog.etPrice->Text(), c.price);
+    FreeOpenTimeForms();
+  }
+}
+
+TEST_F(TimeFormTest, ButtonOneSaysStopWhileMeasuringAndItsClickEndsTheRunWithoutAResult) {
+  SelectRectangles(8);
+  // The caption is the message table's, so a language file changes it.
+  for (const char* stop : {"Stop", "Anhalten"}) {
+    SCOPED_TRACE(stop);
+    if (std::string(stop) != "Stop") {
+      run_folder_.Write("ini/LangAI.ini", std::string("[ButtonCapAItions]\n006=") + stop + "\n");
+      LoadMessageTable();
+    }
+    shown_.clear();
+    std::string while_loading;
+    std::string while_measuring;
+    on_shown_ = [&](ui::TCustomForm& form) {
+      auto* progress = dynamic_cast<TTimeProgressFm*>(&form);
+      if (progress == nullptr) return;
+      const std::vector<TqTimeFm*> dialogs = TimeDialogs();
+      if (dialogs.size() != 1) return;
+      TqTimeFm* dialog = dialogs.front();
+      if (progress->Label1->Caption() == "Loading data") {
+        while_loading = dialog->Button1->Caption();
+      } else if (progress->Label1->Caption() == "Processing Data") {
+        // The dialog is hidden while measuring: its button is clicked by code.
+        ui::Application().PostMessage([&while_measuring, dialog] {
+          while_measuring = dialog->Button1->Caption();
+          dialog->Button1->OnClick(dialog->Button1);
+        });
+      }
+    };
+    RunTimeEstimation();
+    FreeMessageTable();
+    EXPECT_EQ(while_loading, stop);
+    EXPECT_EQ(while_measuring, stop);
+    EXPECT_EQ(std::count(shown_.begin(), shown_.end(), "TqTimeFm"), 0);  // no result shown
+    ui::Application().ProcessMessages();
+    EXPECT_TRUE(ui::Application().Forms().empty());
+  }
 }
 
 }  // namespace

@@ -369,5 +369,142 @@ TEST_F(PlotFormTest, ASecondCallStartsAfresh) {
   EXPECT_EQ(Plot().JobRecords.SbpCount(), 2);
 }
 
+TEST_F(PlotFormTest, WithoutAProfileOrAPrinterNothingIsCutAndTheDialogStaysOpen) {
+  WritePrinters(kCommaPrinter);
+  AddSquare(0, 0, 10);
+  struct Case {
+    const char* button;
+    bool profile;
+    bool printer;
+    std::vector<std::string> messages;
+  };
+  const std::vector<Case> cases = {
+      {"ButtonPLOT", false, true, {"Create Profile!", "Create Profile!"}},
+      {"ButtonPLOT", true, false, {"Select Printer!", "Select Printer!"}},
+      {"ButtonPLOT", false, false, {"Create Profile!", "Create Profile!"}},
+      {"DrawHH", false, true, {"Create Profile!", "Create Profile!"}},
+      {"DrawHH", true, false, {}},  // the knife way needs no printer
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + (c.profile ? " profile" : "") +
+                 (c.printer ? " printer" : ""));
+    spooler_->Clear();
+    user_ = std::make_shared<test::ScriptedUser>();
+    ui::Application().SetUserAgent(user_);
+    const auto click = [&c](ui::TCustomForm& form) {
+      TqPlotFm4& f = Dialog(form);
+      if (!c.profile) f.ProfileName->SetItemIndex(-1);
+      if (!c.printer) f.PrinterName->SetItemIndex(-1);
+      ui::input::Click(test::Control<ui::TControl>(f, c.button));
+      EXPECT_FALSE(PlotRunGuardSet());
+    };
+    // The second click finds the dialog still open and is refused again.
+    user_->On(kPlot, click).On(kPlot, click);
+    RunPlotTool();
+    EXPECT_TRUE(user_->Done());
+    EXPECT_EQ(user_->Messages(), c.messages);
+    EXPECT_THAT(JobBytes(), IsEmpty());
+  }
+  EXPECT_EQ(run_folder_.Read("temp/temp.plt"), "<missing>");
+}
+
+TEST_F(PlotFormTest, OutlineAndRollDownOfAWideJobKeepWidthAndHeightApart) {
+  // 30 × 10 mm placed 5 mm across and 2 mm along; compensation 150 % in x, 50 % in y.
+  // The roll: the selection's height, 10 mm, times the feed's factor (y, or x when
+  // rotated), 40 a millimetre. The outline: W = Trunc(35 mm × 1.5) div 250 = 2100
+  // and H = Trunc(12 mm × 0.5) div 250 = 240, W along y when rotated.
+  AddPolygon({{0, 0}, {30, 0}, {30, 10}, {0, 10}}, 0, 0, 0);
+  struct Case {
+    bool rotate;
+    bool dots;
+    const char* roll;
+    const char* outline;
+  };
+  const Case cases[] = {
+      {false, false, "IN;;PU0,200;", "IN;;PU0,0;PU2100,0;PU2100,240;PU0,240;PU0,0;"},
+      {true, false, "IN;;PU600,0;", "IN;;PU0,0;PU0,2100;PU240,2100;PU240,0;PU0,0;"},
+      {false, true, "IN;;PU0,200;",
+       "IN;;PU0,0;PD0,0;PU0,0;PU2100,0;PD2100,0;PU2100,0;PU2100,240;PD2100,240;PU2100,240;"
+       "PU0,240;PD0,240;PU0,240;PU0,0;PD0,0;PU0,0;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("rotate ") + (c.rotate ? "1" : "0") + " dots " + (c.dots ? "1" : "0"));
+    WritePrinters(std::string("[Plotter A]\nHPGLDEV=,\nScaleFactorLock=0\nScaleFactorX=150\n"
+                              "ScaleFactorY=50\nRotateAxis=") +
+                  (c.rotate ? "1" : "0") + "\n");
+    run_folder_.Write(
+        "ini/AI/Plot/qPLOTPROFILESR4.ini",
+        std::string("[New Profile]\nCheckMedia=1\nDrawDots=") + (c.dots ? "1" : "0") + "\n");
+    spooler_->Clear();
+    user_ = std::make_shared<test::ScriptedUser>();
+    ui::Application().SetUserAgent(user_);
+    user_->On(kPlot, [](ui::TCustomForm& form) {
+      TqPlotFm4& f = Dialog(form);
+      EXPECT_EQ(f.RollDownValue->Value(), 10);
+      test::ShowPage(f, "Layout");
+      test::Type(f, "PositionDX", "5");
+      test::Type(f, "PositionDY", "2");
+      test::ShowPage(f, "Main");
+      ui::input::Click(*f.ButtonRollDown);
+      ui::input::Click(*f.ButtonPLOT);
+    });
+    user_->On("TDialogFm", [](ui::TCustomForm& f) {
+      f.ApplyAnswer({ui::UserAnswer::Kind::No, ""});
+    });
+    RunPlotTool();
+    EXPECT_TRUE(user_->Done());
+    EXPECT_THAT(JobBytes(), ElementsAre(c.roll, c.outline));
+  }
+}
+
+TEST_F(PlotFormTest, InchesDivideBy25Point4AndShowTheirOwnDecimals) {
+  // A red 20 × 10 mm and a blue 30 × 20 mm; the selection is 60 × 20 mm.
+  run_folder_.Write("ini/AI/Plot/qPLOTPROFILESR4.ini", "[New Profile]\nCloseCurveVal=1.5\n");
+  AddPolygon({{0, 0}, {20, 0}, {20, 10}, {0, 10}}, 255, 0, 0);
+  AddPolygon({{30, 0}, {60, 0}, {60, 20}, {30, 20}}, 0, 0, 255);
+  struct Case {
+    const char* unit;
+    // Width and height of rows 0 (all), 1 (red) and 2 (blue): cut to 0.001 of the unit.
+    std::vector<std::string> rows;
+    // SizeW, SizeH, RollDownValue and CloseCurveVal (1.5 mm), rounded to the unit's decimals.
+    std::vector<std::string> fields;
+    // SizeW written again by the dialog: 30 mm at a scale of 50 %.
+    const char* half_width;
+  };
+  const Case cases[] = {
+      // 10 mm = 0.3937 inch: cut to 0.393 in the list; 20 mm = 0.7874: 0.79 in the fields.
+      {"inch",
+       {"2.362", "0.787", "0.787", "0.393", "1.181", "0.787"},
+       {"2.36", "0.79", "0.79", "0.06"},
+       "1.18"},
+      {"M",
+       {"0.06", "0.02", "0.02", "0.01", "0.03", "0.02"},
+       {"0.060", "0.020", "0.020", "0.00150"},
+       "0.030"},
+      {"mm", {"60", "20", "20", "10", "30", "20"}, {"60", "20", "20", "1.50"}, "30"},
+  };
+  WithDialog([&cases](TqPlotFm4& f) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.unit);
+      test::ShowPage(f, "Advanced");
+      ui::input::SelectText(*f.epUnits, c.unit);
+      std::vector<std::string> rows;
+      for (int i = 0; i < f.ListColor->Items()->Count(); ++i) {
+        ui::TStrings& texts = *f.ListColor->Items()->Item(i)->SubItems();
+        rows.push_back(texts.Strings(0));
+        rows.push_back(texts.Strings(1));
+      }
+      EXPECT_EQ(rows, c.rows);
+      EXPECT_EQ((std::vector<std::string>{f.SizeW->Text(), f.SizeH->Text(), f.RollDownValue->Text(),
+                                          f.CloseCurveVal->Text()}),
+                c.fields);
+      test::ShowPage(f, "Layout");
+      test::Type(f, "SizeWScale", "50");
+      EXPECT_EQ(f.SizeW->Text(), c.half_width);
+      test::Type(f, "SizeWScale", "100");
+    }
+  });
+}
+
 }  // namespace
 }  // namespace norv
