@@ -11,6 +11,10 @@ namespace norv::cli {
 
 namespace {
 
+// The options of every command that take a value.
+const std::set<std::string> kCommonValueOptions = {"--home", "--screenshot", "--ui-script", "--ui",
+                                                   "--select"};
+
 std::vector<std::string> SplitList(const std::string& text, char separator) {
   std::vector<std::string> parts;
   size_t start = 0;
@@ -76,6 +80,13 @@ std::string OptionWord::Value(const std::string& what) {
 
 void OptionWord::NoValue() const {
   if (inline_value_) throw UsageError("option " + name_ + " takes no value");
+}
+
+void OptionWord::PassOn(std::vector<std::string>& rest) {
+  rest.push_back(args_[index_]);
+  if (!inline_value_ && kCommonValueOptions.contains(name_) && index_ + 1 < args_.size()) {
+    rest.push_back(args_[++index_]);
+  }
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {

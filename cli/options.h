@@ -46,6 +46,10 @@ class OptionWord {
   std::string Value(const std::string& what = "a value");
   // UsageError "option NAME takes no value" for "--name=value".
   void NoValue() const;
+  // Keeps the word for the next reader of the command line, with the word
+  // after it when that is the value of an option every command takes (so
+  // that the value is never read as an option of its own).
+  void PassOn(std::vector<std::string>& rest);
 
  private:
   const std::vector<std::string>& args_;

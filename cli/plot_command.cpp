@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <set>
 #include <string_view>
 #include <system_error>
 
@@ -38,11 +37,6 @@ constexpr int32_t kPlotCode = 1;
 // Exit status of a run that sent plotter commands but cut nothing.
 constexpr int kOnlyCommandsStatus = 3;
 constexpr const char* kPlotDialog = "TqPlotFm4";
-
-// Options of every command that take a value, so that their values are not
-// mistaken for plot options.
-const std::set<std::string> kCommonValueOptions = {"--home", "--screenshot", "--ui-script", "--ui",
-                                                   "--select"};
 
 struct FileStamp {
   bool exists = false;
@@ -182,10 +176,8 @@ PlotOptions TakePlotOptions(std::vector<std::string>& args) {
   PlotOptions plot;
   std::vector<std::string> rest;
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
     OptionWord word(args, i);
     const std::string& name = word.Name();
-    const bool has_inline = word.HasInlineValue();
     if (name == "--json") {
       word.NoValue();
       plot.json = true;
@@ -198,10 +190,7 @@ PlotOptions TakePlotOptions(std::vector<std::string>& args) {
       plot.given.push_back(name);
       continue;
     }
-    rest.push_back(arg);
-    if (!has_inline && kCommonValueOptions.contains(name) && i + 1 < args.size()) {
-      rest.push_back(args[++i]);
-    }
+    word.PassOn(rest);
   }
   args = std::move(rest);
   return plot;

@@ -31,10 +31,6 @@ constexpr double kMaxShortening = 100;
 
 const std::set<std::string> kLinesOptions = {"--gap", "--shorter", "--frame", "--separators"};
 const std::set<std::string> kBoxesOptions = {"--width", "--height", "--no-best-direction"};
-// Options of every command that take a value, so that their values are not
-// mistaken for weeding options.
-const std::set<std::string> kCommonValueOptions = {"--home", "--screenshot", "--ui-script", "--ui",
-                                                   "--select"};
 
 double Length(const std::string& name, const std::string& text, double max) {
   double value = 0;
@@ -95,10 +91,8 @@ WeedOptions TakeWeedOptions(std::vector<std::string>& args) {
   WeedOptions weed;
   std::vector<std::string> rest;
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
     OptionWord word(args, i);
     const std::string& name = word.Name();
-    const bool has_inline = word.HasInlineValue();
     const auto value = [&] { return word.Value(); };
     const auto no_value = [&] { word.NoValue(); };
     weeding::TAutoLinesParameters& lines = weed.parameters.Lines;
@@ -132,10 +126,7 @@ WeedOptions TakeWeedOptions(std::vector<std::string>& args) {
       weed.output = value();
       if (weed.output->empty()) throw UsageError("option -o needs a file name");
     } else {
-      rest.push_back(arg);
-      if (!has_inline && kCommonValueOptions.contains(name) && i + 1 < args.size()) {
-        rest.push_back(args[++i]);
-      }
+      word.PassOn(rest);
       continue;
     }
     weed.given.push_back(name);

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
+
+#include "platform/files/file_backend.h"
 
 namespace norv::files::backends {
 
@@ -56,4 +59,28 @@ bool LockExclusive(int fd) {
   return result == 0;
 }
 
+namespace {
+
+class PosixFiles final : public FileBackend {
+ public:
+  int CreateNewFile(const std::filesystem::path& path) override {
+    return backends::CreateNewFile(path);
+  }
+  bool WriteAll(int fd, const char* data, std::size_t size) override {
+    return backends::WriteAll(fd, data, size);
+  }
+  bool CloseFile(int fd) override { return backends::CloseFile(fd); }
+  void CloseQuietly(int fd) override { backends::CloseQuietly(fd); }
+  int OpenLockFile(const std::filesystem::path& path) override {
+    return backends::OpenLockFile(path);
+  }
+  bool LockExclusive(int fd) override { return backends::LockExclusive(fd); }
+};
+
+[[maybe_unused]] const bool registered = [] {
+  RegisterFileBackend("posix", [] { return std::make_unique<PosixFiles>(); });
+  return true;
+}();
+
+}  // namespace
 }  // namespace norv::files::backends

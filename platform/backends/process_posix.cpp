@@ -7,6 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+
+#include "platform/process/process_backend.h"
 
 namespace norv::process::backends {
 
@@ -61,4 +64,19 @@ StartResult SpawnDetached(const std::vector<std::string>& argv) {
   return {true, {}};
 }
 
+namespace {
+
+class PosixProcess final : public ProcessBackend {
+ public:
+  StartResult StartDetached(const std::vector<std::string>& argv) override {
+    return SpawnDetached(argv);
+  }
+};
+
+[[maybe_unused]] const bool registered = [] {
+  RegisterProcessBackend("posix", [] { return std::make_unique<PosixProcess>(); });
+  return true;
+}();
+
+}  // namespace
 }  // namespace norv::process::backends

@@ -189,9 +189,10 @@ class QtRaster final : public RasterBackend {
   }
 };
 
-struct Registration {
-  Registration() { RegisterRasterBackend(std::make_unique<QtRaster>()); }
-} registration;
+[[maybe_unused]] const bool registered = [] {
+  RegisterRasterBackend("qt", [] { return std::make_unique<QtRaster>(); });
+  return true;
+}();
 
 }  // namespace
 }  // namespace norv::graphics

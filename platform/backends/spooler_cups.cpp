@@ -227,9 +227,10 @@ class CupsSpooler final : public SpoolerBackend {
   PrinterHandle next_handle_ = 1;
 };
 
-struct Registration {
-  Registration() { RegisterSpoolerBackend("cups", CreateCupsSpooler); }
-} registration;
+[[maybe_unused]] const bool registered = [] {
+  RegisterSpoolerBackend("cups", CreateCupsSpooler);
+  return true;
+}();
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/backends/spooler_recording.h"
 
+#include <cstdlib>
 #include <utility>
 
 namespace norv::spooler {
@@ -22,6 +23,29 @@ RecordedCall NewCall(SpoolerFunction function, PrinterHandle printer = kNoPrinte
   call.printer = printer;
   return call;
 }
+
+std::vector<std::string> SplitPrinterList(std::string_view text) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == ';') {
+      if (i > start) names.emplace_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return names;
+}
+
+// NORV_SPOOLER=recording: the printers named in NORV_RECORDING_PRINTERS,
+// separated by ";".
+[[maybe_unused]] const bool registered = [] {
+  RegisterSpoolerBackend("recording", [] {
+    const char* printers = std::getenv("NORV_RECORDING_PRINTERS");
+    return std::make_unique<RecordingSpooler>(
+        SplitPrinterList(printers != nullptr ? printers : ""));
+  });
+  return true;
+}();
 
 }  // namespace
 

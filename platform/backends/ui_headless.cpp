@@ -137,6 +137,11 @@ class HeadlessBackend : public UiBackend {
   int64_t waited_ms_ = 0;
 };
 
+[[maybe_unused]] const bool registered = [] {
+  RegisterUiBackend("headless", [] { return MakeHeadlessBackend(); });
+  return true;
+}();
+
 }  // namespace
 
 std::unique_ptr<UiBackend> MakeHeadlessBackend() {

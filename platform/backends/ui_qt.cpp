@@ -79,7 +79,7 @@ QApplication& QtApplication() {
   return *app;
 }
 
-const bool registered = [] {
+[[maybe_unused]] const bool registered = [] {
   RegisterUiBackend("qt", [] { return MakeQtBackend(); });
   return true;
 }();
@@ -92,7 +92,6 @@ bool QtDisplayAvailable() {
 }
 
 std::unique_ptr<UiBackend> MakeQtBackend() {
-  (void)registered;
   if (!QtDisplayAvailable()) {
     std::cerr << "norv: the qt ui backend needs a display (DISPLAY or WAYLAND_DISPLAY) or "
                  "QT_QPA_PLATFORM=offscreen; running headless\n";

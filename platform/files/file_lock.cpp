@@ -4,8 +4,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/backends/file_posix.h"
 #include "platform/base/errors.h"
+#include "platform/files/file_backend.h"
 
 namespace norv::files {
 
@@ -19,16 +19,16 @@ namespace {
 }  // namespace
 
 FileLock::FileLock(const std::filesystem::path& file) {
-  fd_ = backends::OpenLockFile(LockFileOf(file));
+  fd_ = ActiveFileBackend().OpenLockFile(LockFileOf(file));
   if (fd_ < 0) ThrowLockError(file, errno);
-  if (!backends::LockExclusive(fd_)) {
+  if (!ActiveFileBackend().LockExclusive(fd_)) {
     const int error = errno;
-    backends::CloseQuietly(fd_);
+    ActiveFileBackend().CloseQuietly(fd_);
     ThrowLockError(file, error);
   }
 }
 
-FileLock::~FileLock() { backends::CloseQuietly(fd_); }
+FileLock::~FileLock() { ActiveFileBackend().CloseQuietly(fd_); }
 
 std::filesystem::path FileLock::LockFileOf(const std::filesystem::path& file) {
   std::filesystem::path lock = file;

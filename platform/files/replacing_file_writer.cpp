@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/backends/file_posix.h"
+#include "platform/files/file_backend.h"
 
 namespace norv::files {
 
@@ -67,7 +67,7 @@ class ReplacingFileWriter::Buffer final : public std::streambuf {
     if (error_ != 0) return false;
     const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
     setp(data_.data(), data_.data() + data_.size());
-    return Check(backends::WriteAll(fd_, data_.data(), size));
+    return Check(ActiveFileBackend().WriteAll(fd_, data_.data(), size));
   }
 
  protected:
@@ -84,7 +84,7 @@ class ReplacingFileWriter::Buffer final : public std::streambuf {
     if (size > static_cast<std::size_t>(epptr() - pptr())) {
       if (!Flush()) return 0;
       // What does not fit an empty buffer goes straight out.
-      if (size >= data_.size()) return Check(backends::WriteAll(fd_, s, size)) ? n : 0;
+      if (size >= data_.size()) return Check(ActiveFileBackend().WriteAll(fd_, s, size)) ? n : 0;
     }
     std::memcpy(pptr(), s, size);
     pbump(static_cast<int>(size));
@@ -118,7 +118,7 @@ bool ReplacingFileWriter::Open(const fs::path& target) {
   const std::string stem = target.filename().string() + std::string(kTempTag);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const fs::path temp = folder / (stem + RandomLetters());
-    const int fd = backends::CreateNewFile(temp);
+    const int fd = ActiveFileBackend().CreateNewFile(temp);
     if (fd >= 0) {
       buffer_ = std::make_unique<Buffer>(fd);
       target_ = target;
@@ -144,7 +144,7 @@ bool ReplacingFileWriter::Commit() {
   // No fsync: the rename already gives every reader the old file or the new
   // one whole, and syncing each of the settings a dialog stores one by one
   // made a cut wait on the disk dozens of times.
-  if (!backends::CloseFile(buffer_->Fd()) && ok) {
+  if (!ActiveFileBackend().CloseFile(buffer_->Fd()) && ok) {
     ok = false;
     error = errno;
   }
@@ -169,7 +169,7 @@ bool ReplacingFileWriter::Commit() {
 
 void ReplacingFileWriter::Discard() {
   if (!IsOpen()) return;
-  backends::CloseQuietly(buffer_->Fd());
+  ActiveFileBackend().CloseQuietly(buffer_->Fd());
   RemoveQuietly(temp_);
   rdbuf(nullptr);
   buffer_.reset();

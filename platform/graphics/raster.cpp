@@ -2,43 +2,45 @@
 
 #include <mutex>
 
-#include "platform/backends/backend_library.h"
+#include "platform/base/backend_registry.h"
 #include "platform/base/errors.h"
 #include "platform/graphics/raster_backend.h"
 
 namespace norv::graphics {
 namespace {
 
+backends::BackendRegistry<RasterBackendFactory>& Registry() {
+  static backends::BackendRegistry<RasterBackendFactory> registry({backends::kQtLibrary});
+  return registry;
+}
+
 std::mutex& RasterMutex() {
   static std::mutex mutex;
   return mutex;
 }
 
-std::unique_ptr<RasterBackend>& RasterSlot() {
-  static std::unique_ptr<RasterBackend> backend;
-  return backend;
-}
-
-RasterBackend* Registered() {
-  std::lock_guard lock(RasterMutex());
-  return RasterSlot().get();
-}
-
-// The backend, its library loaded the first time. The lock is not held while
-// the library loads: loading it registers the backend.
+// The backend, made the first time (its library loaded then). The lock is
+// not held while the library loads: loading it registers the backend.
 RasterBackend& Raster() {
-  if (RasterBackend* backend = Registered()) return *backend;
-  backends::LoadBackendLibrary(backends::kQtLibrary);
-  if (RasterBackend* backend = Registered()) return *backend;
-  ThrowPlatformError("the " + backends::BackendLibraryFileName(backends::kQtLibrary) +
-                     " library registers no raster backend");
+  static std::unique_ptr<RasterBackend> backend;
+  {
+    std::lock_guard lock(RasterMutex());
+    if (backend) return *backend;
+  }
+  const RasterBackendFactory factory = Registry().Find(backends::kQtLibrary);
+  if (!factory) {
+    ThrowPlatformError("the " + backends::BackendLibraryFileName(backends::kQtLibrary) +
+                       " library registers no raster backend");
+  }
+  std::lock_guard lock(RasterMutex());
+  if (!backend) backend = factory();
+  return *backend;
 }
 
 }  // namespace
 
-void RegisterRasterBackend(std::unique_ptr<RasterBackend> backend) {
-  std::lock_guard lock(RasterMutex());
-  RasterSlot() = std::move(backend);
+void RegisterRasterBackend(std::string name, RasterBackendFactory factory) {
+  Registry().Register(std::move(name), std::move(factory));
 }
 
 Image RenderCanvas(const Canvas& canvas) {

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/graphics/raster.h"
 
@@ -22,7 +24,10 @@ class RasterBackend {
   virtual std::optional<Image> LoadImageFile(const std::filesystem::path& file) = 0;
 };
 
-// Puts `backend` in use for the rest of the process.
-void RegisterRasterBackend(std::unique_ptr<RasterBackend> backend);
+using RasterBackendFactory = std::function<std::unique_ptr<RasterBackend>()>;
+
+// The backend registers under its name ("qt"); the first use makes it, and it
+// stays in use for the rest of the process.
+void RegisterRasterBackend(std::string name, RasterBackendFactory factory);
 
 }  // namespace norv::graphics

@@ -2,7 +2,9 @@
 
 #include <system_error>
 
-#include "platform/backends/process_posix.h"
+#include "platform/base/backend_registry.h"
+#include "platform/base/errors.h"
+#include "platform/process/process_backend.h"
 
 namespace norv::process {
 namespace {
@@ -14,7 +16,28 @@ Observer& Observed() {
   return observer;
 }
 
+constexpr std::string_view kDefaultBackend = "posix";
+
+backends::BackendRegistry<ProcessBackendFactory>& Registry() {
+  static backends::BackendRegistry<ProcessBackendFactory> registry;
+  return registry;
+}
+
+// Made on first use, kept to the end of the process.
+ProcessBackend& Backend() {
+  static const std::unique_ptr<ProcessBackend> backend = [] {
+    const ProcessBackendFactory factory = Registry().Find(kDefaultBackend);
+    if (!factory) ThrowPlatformError("no process backend " + std::string(kDefaultBackend));
+    return factory();
+  }();
+  return *backend;
+}
+
 }  // namespace
+
+void RegisterProcessBackend(std::string name, ProcessBackendFactory factory) {
+  Registry().Register(std::move(name), std::move(factory));
+}
 
 StartResult StartProgram(const std::filesystem::path& program,
                          const std::vector<std::string>& arguments) {
@@ -23,7 +46,7 @@ StartResult StartProgram(const std::filesystem::path& program,
   argv.reserve(arguments.size() + 1);
   argv.push_back(program.string());
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  StartResult result = backends::SpawnDetached(argv);
+  StartResult result = Backend().StartDetached(argv);
   if (result.started && Observed().started) Observed().started(program);
   return result;
 }

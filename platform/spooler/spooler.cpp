@@ -4,8 +4,7 @@
 #include <map>
 #include <mutex>
 
-#include "platform/backends/backend_library.h"
-#include "platform/backends/spooler_recording.h"
+#include "platform/base/backend_registry.h"
 #include "platform/base/errors.h"
 #include "platform/spooler/spooler_backend.h"
 
@@ -48,66 +47,44 @@ bool Report(uint32_t error) {
   return false;
 }
 
-std::mutex& FactoryMutex() {
-  static std::mutex mutex;
-  return mutex;
+constexpr std::string_view kDefaultBackend = "cups";
+
+backends::BackendRegistry<SpoolerBackendFactory>& Registry() {
+  static backends::BackendRegistry<SpoolerBackendFactory> registry({backends::kCupsLibrary});
+  return registry;
 }
 
-std::map<std::string, SpoolerBackendFactory, std::less<>>& Factories() {
-  static std::map<std::string, SpoolerBackendFactory, std::less<>> factories;
-  return factories;
-}
-
-SpoolerBackendFactory RegisteredFactory(std::string_view name) {
-  std::lock_guard lock(FactoryMutex());
-  const auto it = Factories().find(name);
-  return it != Factories().end() ? it->second : SpoolerBackendFactory{};
-}
-
-// The backend `name` from its library, loaded the first time. No lock is
-// held while the library loads: loading it registers the factory.
-std::unique_ptr<SpoolerBackend> FromLibrary(std::string_view name, std::string_view library) {
-  SpoolerBackendFactory factory = RegisteredFactory(name);
-  if (!factory) {
-    backends::LoadBackendLibrary(library);
-    factory = RegisteredFactory(name);
+// "cups or recording": the default first.
+std::string BackendChoices() {
+  std::vector<std::string> names{std::string(kDefaultBackend)};
+  for (std::string& name : Registry().Names()) {
+    if (name != kDefaultBackend) names.push_back(std::move(name));
   }
-  if (!factory) {
-    ThrowPlatformError("the " + backends::BackendLibraryFileName(library) +
-                       " library registers no spooler backend " + std::string(name));
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 < names.size() ? ", " : " or ";
+    text += names[i];
   }
-  return factory();
-}
-
-std::vector<std::string> SplitPrinterList(std::string_view text) {
-  std::vector<std::string> names;
-  size_t start = 0;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    if (i == text.size() || text[i] == ';') {
-      if (i > start) names.emplace_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return names;
+  return text;
 }
 
 }  // namespace
 
 std::unique_ptr<SpoolerBackend> CreateSpoolerFromSetting() {
   const char* setting = std::getenv("NORV_SPOOLER");
-  const std::string name = setting != nullptr ? setting : "";
-  if (name.empty() || name == "cups") return FromLibrary("cups", backends::kCupsLibrary);
-  if (name == "recording") {
-    const char* printers = std::getenv("NORV_RECORDING_PRINTERS");
-    return std::make_unique<RecordingSpooler>(
-        SplitPrinterList(printers != nullptr ? printers : ""));
+  const std::string name =
+      setting != nullptr && *setting != '\0' ? std::string(setting) : std::string(kDefaultBackend);
+  if (SpoolerBackendFactory factory = Registry().Find(name)) return factory();
+  if (Registry().FromLibrary(name)) {
+    ThrowPlatformError("the " + backends::BackendLibraryFileName(name) +
+                       " library registers no spooler backend " + name);
   }
-  ThrowPlatformError("NORV_SPOOLER=" + name + ": unknown spooler backend (use cups or recording)");
+  ThrowPlatformError("NORV_SPOOLER=" + name + ": unknown spooler backend (use " +
+                     BackendChoices() + ")");
 }
 
 void RegisterSpoolerBackend(std::string name, SpoolerBackendFactory factory) {
-  std::lock_guard lock(FactoryMutex());
-  Factories()[std::move(name)] = std::move(factory);
+  Registry().Register(std::move(name), std::move(factory));
 }
 
 SpoolerBackend& ActiveSpooler() {

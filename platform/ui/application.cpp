@@ -2,58 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
 #include <limits>
-#include <map>
 
-#include "platform/backends/backend_library.h"
-#include "platform/backends/ui_headless.h"
 #include "platform/base/errors.h"
 #include "platform/ui/timer.h"
 #include "platform/ui/ui_script.h"
 
 namespace norv::ui {
-
-namespace {
-
-std::map<std::string, UiBackendFactory>& BackendFactories() {
-  static std::map<std::string, UiBackendFactory> factories;
-  return factories;
-}
-
-// The qt backend lives in a library of its own, loaded the first time it is
-// chosen; it registers itself then.
-void LoadLibraryOf(std::string_view name) {
-  if (name != "qt" || BackendFactories().contains("qt")) return;
-  try {
-    backends::LoadBackendLibrary(backends::kQtLibrary);
-  } catch (const PlatformError& e) {
-    std::cerr << "norv: " << e.what() << "\n";
-  }
-}
-
-std::unique_ptr<UiBackend> BackendFromEnvironment() {
-  const char* name = std::getenv("NORV_UI_BACKEND");
-  if (name != nullptr && *name != '\0' && std::string_view(name) != "headless") {
-    LoadLibraryOf(name);
-    auto& factories = BackendFactories();
-    if (auto it = factories.find(name); it != factories.end()) return it->second();
-    std::cerr << "norv: the ui backend \"" << name << "\" is not available; running headless\n";
-  }
-  return MakeHeadlessBackend();
-}
-
-}  // namespace
-
-void RegisterUiBackend(std::string name, UiBackendFactory factory) {
-  BackendFactories()[std::move(name)] = std::move(factory);
-}
-
-std::vector<std::string> RegisteredUiBackends() {
-  std::vector<std::string> names{"headless"};
-  for (const auto& [name, factory] : BackendFactories()) names.push_back(name);
-  return names;
-}
 
 TApplication& Application() {
   // Never destroyed: forms of a module that is unloaded before the process
@@ -338,7 +293,7 @@ void TApplication::ControlChanged(TControl* control) {
 // ------------------------------------------------------- backend and agent
 
 UiBackend& TApplication::Backend() {
-  if (!backend_) backend_ = BackendFromEnvironment();
+  if (!backend_) backend_ = CreateUiBackendFromSetting();
   return *backend_;
 }
 

@@ -68,11 +68,15 @@ class UiBackend {
 
 using UiBackendFactory = std::function<std::unique_ptr<UiBackend>()>;
 
-// Backends other than the headless one register under a name; the
-// environment variable NORV_UI_BACKEND picks one ("headless" is the default,
-// an unknown name falls back to it with a warning on standard error). The
-// library of the qt backend is loaded when the variable first names it.
+// Every backend registers under a name; the environment variable
+// NORV_UI_BACKEND picks one ("headless" is the default, an unknown name falls
+// back to it with a warning on standard error). The library of the qt backend
+// is loaded when the variable first names it.
 void RegisterUiBackend(std::string name, UiBackendFactory factory);
+// "headless" first.
 std::vector<std::string> RegisteredUiBackends();
+
+// The backend the setting names (the application's backend until one is set).
+std::unique_ptr<UiBackend> CreateUiBackendFromSetting();
 
 }  // namespace norv::ui
