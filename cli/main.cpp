@@ -9,6 +9,7 @@
 #include <sstream>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,90 +29,126 @@
 
 namespace {
 
-int Run(const std::vector<std::string>& args) {
-  using namespace norv;
+using namespace norv;
+
+// A setting of the command line that cannot be honoured before any work
+// starts (exit status 2, as for a bad command line).
+class StartupError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Arguments {
   cli::CommandLine line;
   cli::WeedOptions weed;
   cli::PlotOptions plot;
   std::optional<int> about_code;
-  try {
-    std::vector<std::string> rest = args;
-    weed = cli::TakeWeedOptions(rest);
-    plot = cli::TakePlotOptions(rest);
-    about_code = cli::TakeAboutCode(rest);
-    line = cli::ParseCommandLine(rest);
-    if (about_code && !line.common.help && line.command != "about") {
-      throw cli::UsageError("option --code belongs to about");
+};
+
+// Every command's own options first, then the common ones. Throws UsageError.
+Arguments ParseArguments(const std::vector<std::string>& args) {
+  Arguments parsed;
+  std::vector<std::string> rest = args;
+  parsed.weed = cli::TakeWeedOptions(rest);
+  parsed.plot = cli::TakePlotOptions(rest);
+  parsed.about_code = cli::TakeAboutCode(rest);
+  parsed.line = cli::ParseCommandLine(rest);
+  const cli::CommandLine& line = parsed.line;
+  if (parsed.about_code && !line.common.help && line.command != "about") {
+    throw cli::UsageError("option --code belongs to about");
+  }
+  if (!line.common.help) cli::CheckWeedOptions(line, parsed.weed);
+  if (!line.common.help) cli::CheckPlotOptions(line, parsed.plot);
+  return parsed;
+}
+
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// The run folder and the windows, as the platform reads them from the
+// environment.
+void ApplyWindowOptions(const cli::CommonOptions& common) {
+  if (common.home) setenv("NORV_HOME", common.home->c_str(), 1);
+  if (common.gui) {
+    // Qt's offscreen platform draws windows without a display (screenshots).
+    if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("QT_QPA_PLATFORM")) {
+      throw StartupError("--gui needs a display (DISPLAY or WAYLAND_DISPLAY is not set)");
     }
-    if (!line.common.help) cli::CheckWeedOptions(line, weed);
-    if (!line.common.help) cli::CheckPlotOptions(line, plot);
+    setenv("NORV_UI_BACKEND", "qt", 1);
+  }
+  if (common.screenshot) {
+    if (!common.gui) throw StartupError("--screenshot needs --gui");
+    setenv("NORV_SCREENSHOT_DIR", common.screenshot->c_str(), 1);
+  }
+}
+
+// The headless user agent acts from NORV_UI_SCRIPT: the script file's lines
+// first, then those given with --ui.
+void ApplyUiScript(const cli::CommonOptions& common) {
+  std::string script;
+  if (common.ui_script) {
+    std::ifstream in(*common.ui_script, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || !std::filesystem::is_regular_file(*common.ui_script)) {
+      throw StartupError("cannot read the ui script " + *common.ui_script);
+    }
+    script = text.str();
+  }
+  for (const std::string& step : common.ui_lines) {
+    if (!script.empty() && script.back() != '\n') script += '\n';
+    script += step;
+  }
+  if (!script.empty()) setenv("NORV_UI_SCRIPT", script.c_str(), 1);
+}
+
+int RunCommand(const Arguments& parsed) {
+  const cli::CommandLine& line = parsed.line;
+  if (line.command == "about") {
+    return cli::RunAbout(line, parsed.about_code.value_or(50), std::cout, std::cerr);
+  }
+  if (line.command == "weed") return cli::RunWeed(line, parsed.weed, std::cout, std::cerr);
+  if (line.command == "time") return cli::RunTime(line, std::cout, std::cerr);
+  if (line.command == "plot") return cli::RunPlot(line, parsed.plot, std::cout, std::cerr);
+  return cli::RunCollect(line, std::cout, std::cerr);
+}
+
+int Run(const std::vector<std::string>& args) {
+  Arguments parsed;
+  try {
+    parsed = ParseArguments(args);
   } catch (const cli::UsageError& e) {
     std::cerr << "norv: " << e.what() << "\n";
     return 2;
   }
-  if (line.common.help) {
+  const cli::CommonOptions& common = parsed.line.common;
+  if (common.help) {
     std::cout << cli::UsageText();
     return 0;
   }
   try {
-    if (line.common.home) setenv("NORV_HOME", line.common.home->c_str(), 1);
-    if (line.common.gui) {
-      const auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value != nullptr && *value != '\0';
-      };
-      // Qt's offscreen platform draws windows without a display (screenshots).
-      if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM")) {
-        std::cerr << "norv: --gui needs a display (DISPLAY or WAYLAND_DISPLAY is not set)\n";
-        return 2;
-      }
-      setenv("NORV_UI_BACKEND", "qt", 1);
-    }
-    if (line.common.screenshot) {
-      if (!line.common.gui) {
-        std::cerr << "norv: --screenshot needs --gui\n";
-        return 2;
-      }
-      setenv("NORV_SCREENSHOT_DIR", line.common.screenshot->c_str(), 1);
-    }
-    // The headless user agent acts from NORV_UI_SCRIPT: the script file's
-    // lines first, then those given with --ui.
-    std::string script;
-    if (line.common.ui_script) {
-      std::ifstream in(*line.common.ui_script, std::ios::binary);
-      std::ostringstream text;
-      if (in) text << in.rdbuf();
-      if (!in || !std::filesystem::is_regular_file(*line.common.ui_script)) {
-        std::cerr << "norv: cannot read the ui script " << *line.common.ui_script << "\n";
-        return 2;
-      }
-      script = text.str();
-    }
-    for (const std::string& step : line.common.ui_lines) {
-      if (!script.empty() && script.back() != '\n') script += '\n';
-      script += step;
-    }
-    if (!script.empty()) setenv("NORV_UI_SCRIPT", script.c_str(), 1);
+    ApplyWindowOptions(common);
+    ApplyUiScript(common);
     cli::CreateRunFolderFromTemplate(cli::InstallTemplateFolder(), files::RunFolder());
     cli::InstallSenderProgram(cli::BuiltSenderProgram(), files::RunFolder());
-    if (line.common.lang) {
-      SelectLanguage(*line.common.lang);
-      if (line.command.empty()) return 0;
+    if (common.lang) {
+      SelectLanguage(*common.lang);
+      if (parsed.line.command.empty()) return 0;
     }
     // The texts the module shows come from the run folder's language file.
     LoadMessageTable();
-    cli::TerminalProgress progress(std::cerr, !line.common.quiet && cli::IsTerminal(STDERR_FILENO),
+    cli::TerminalProgress progress(std::cerr, !common.quiet && cli::IsTerminal(STDERR_FILENO),
                                    cli::IsTerminal(STDOUT_FILENO) ? &std::cout : nullptr);
-    const int status = line.command == "about"
-                           ? cli::RunAbout(line, about_code.value_or(50), std::cout, std::cerr)
-                       : line.command == "weed" ? cli::RunWeed(line, weed, std::cout, std::cerr)
-                       : line.command == "time" ? cli::RunTime(line, std::cout, std::cerr)
-                       : line.command == "plot" ? cli::RunPlot(line, plot, std::cout, std::cerr)
-                                                : cli::RunCollect(line, std::cout, std::cerr);
+    const int status = RunCommand(parsed);
     progress.Clear();
     FreeMessageTable();
     // A ui script that could not go on fails the run, whatever was done before.
     return ui::Application().UserAgentFailures() > 0 ? 1 : status;
+  } catch (const StartupError& e) {
+    std::cerr << "norv: " << e.what() << "\n";
+    return 2;
   } catch (const UserAgentError&) {
     return 1;  // printed where it happened
   } catch (const std::exception& e) {
