@@ -2,8 +2,8 @@
 
 namespace norv::forms {
 
-ui::TLabel* FormBuilder::Label(ui::TWinControl& parent, const std::string& name, int left,
-                               int top, const std::string& caption) const {
+ui::TLabel* FormBuilder::Label(ui::TWinControl& parent, const std::string& name, int left, int top,
+                               const std::string& caption) const {
   auto* label = Add<ui::TLabel>(parent, name);
   label->SetLeft(left);
   label->SetTop(top);

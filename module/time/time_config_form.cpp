@@ -1,6 +1,8 @@
 #include "module/time/time_config_form.h"
 
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "module/controls/control_values.h"
 #include "module/controls/form_builder.h"
@@ -26,15 +28,12 @@ constexpr int kEditHeight = 20;
 constexpr int kNextRunCaptionsRow = 9;
 constexpr int kNextRunCaption = 10;
 
-struct Row {
-  ui::TLabel* label;
-  TNorvNumericEdit* edit;
-};
-
 // One row of the group box: its label on the left, its edit right-aligned at
 // the same height. The stored value is shown times `koef`.
-Row AddRow(const forms::FormBuilder& build, ui::TGroupBox& box, int index, const char* name,
-           const std::string& caption, double koef, uint8_t decimals, double value) {
+std::pair<ui::TLabel*, TNorvNumericEdit*> AddRow(const forms::FormBuilder& build,
+                                                 ui::TGroupBox& box, int index, const char* name,
+                                                 const std::string& caption, double koef,
+                                                 uint8_t decimals, double value) {
   const int top = kRowTop + index * kRowStep;
   auto* label = build.Place<ui::TLabel>(box, std::string("L") + name, {16, top + 3, 200, 13});
   label->SetCaption(caption);
@@ -66,22 +65,16 @@ TTimeConfigFm::TTimeConfigFm(ui::TComponent* owner) : ui::TForm(owner) {
 
   // The design values are what a fresh installation shows.
   const TTimeParameters& d = kTimeDialogDefaults;
-  Row row = AddRow(build, *GroupBox1, 0, "etUSK", "UP koefficient", 1.0, 4, d.etUSK);
-  LetUSK = row.label;
-  etUSK = row.edit;
-  row = AddRow(build, *GroupBox1, 1, "etDSK", "DOWN  koefficient", 1.0, 4, d.etDSK);
-  LetDSK = row.label;
-  etDSK = row.edit;
+  std::tie(LetUSK, etUSK) =
+      AddRow(build, *GroupBox1, 0, "etUSK", "UP koefficient", 1.0, 4, d.etUSK);
+  std::tie(LetDSK, etDSK) =
+      AddRow(build, *GroupBox1, 1, "etDSK", "DOWN  koefficient", 1.0, 4, d.etDSK);
   // Micrometres shown as millimetres, milliseconds as seconds.
-  row = AddRow(build, *GroupBox1, 2, "etOFF", "Knife offset, mm", 0.001, 3, d.etOFF);
-  LetOFF = row.label;
-  etOFF = row.edit;
-  row = AddRow(build, *GroupBox1, 3, "etUD", "UP/DOWN speed", 0.001, 2, d.etUD);
-  LetUD = row.label;
-  etUD = row.edit;
-  row = AddRow(build, *GroupBox1, 4, "etCost", "Hour price", 1.0, 2, d.etCost);
-  LetCost = row.label;
-  etCost = row.edit;
+  std::tie(LetOFF, etOFF) =
+      AddRow(build, *GroupBox1, 2, "etOFF", "Knife offset, mm", 0.001, 3, d.etOFF);
+  std::tie(LetUD, etUD) = AddRow(build, *GroupBox1, 3, "etUD", "UP/DOWN speed", 0.001, 2, d.etUD);
+  std::tie(LetCost, etCost) =
+      AddRow(build, *GroupBox1, 4, "etCost", "Hour price", 1.0, 2, d.etCost);
 
   Button1 = build.Button(*this, "Button1", {232, 176, 75, 25}, "OK", ui::mrOk);
   Button1->SetDefault(true);

@@ -58,6 +58,25 @@ TNorvSpinEdit* AddLength(const forms::FormBuilder& build, ui::TWinControl& paren
   return edit;
 }
 
+// A check box on the row below the fields, under their captions.
+ui::TCheckBox* AddCheck(const forms::FormBuilder& build, ui::TWinControl& parent, const char* name,
+                        int row, const char* caption) {
+  auto* check = build.Add<ui::TCheckBox>(parent, name);
+  check->SetCaption(caption);
+  check->SetBounds(kCaptionLeft, kRowTop + row * kRowStep + 4, 200, 17);
+  return check;
+}
+
+// One of the parameter group boxes side by side at the left.
+ui::TGroupBox* AddColumn(const forms::FormBuilder& build, ui::TWinControl& parent, const char* name,
+                         const char* caption) {
+  auto* group = build.Add<ui::TGroupBox>(parent, name);
+  group->SetCaption(caption);
+  group->SetWidth(kGroupWidth);
+  group->SetAlign(ui::TAlign::alLeft);
+  return group;
+}
+
 ui::TComboBox* AddList(const forms::FormBuilder& build, ui::TWinControl& parent, const char* name,
                        int left, int row, std::initializer_list<const char*> items) {
   auto* list = build.Add<ui::TComboBox>(parent, name);
@@ -117,10 +136,7 @@ TWeedingLinesFm::TWeedingLinesFm(ui::TComponent* owner, weeding::TWeedingGenerat
   PreviewPanel->OnResize = forms::Calls(*this, &TWeedingLinesFm::PlacePreviewImage);
   PlacePreviewImage();
 
-  FL8F_MainPosition = build.Add<ui::TGroupBox>(*ParametersPanel, "FL8F_MainPosition");
-  FL8F_MainPosition->SetCaption("Auto lines");
-  FL8F_MainPosition->SetWidth(kGroupWidth);
-  FL8F_MainPosition->SetAlign(ui::TAlign::alLeft);
+  FL8F_MainPosition = AddColumn(build, *ParametersPanel, "FL8F_MainPosition", "Auto lines");
   Label1 = AddCaption(build, *FL8F_MainPosition, "Label1", 0, "Increase outward");
   WLA_gap = AddLength(build, *FL8F_MainPosition, "WLA_gap", 0, kMaxLength);
   Label2 = AddCaption(build, *FL8F_MainPosition, "Label2", 1, "Make shorter");
@@ -128,27 +144,20 @@ TWeedingLinesFm::TWeedingLinesFm(ui::TComponent* owner, weeding::TWeedingGenerat
   Label3 = AddCaption(build, *FL8F_MainPosition, "Label3", 2, "Add separators");
   WLA_Separators = AddList(build, *FL8F_MainPosition, "WLA_Separators", kFieldLeft, 2,
                            {"No", "Horizontal", "Vertical", "Both"});
-  WLA_BB = build.Add<ui::TCheckBox>(*FL8F_MainPosition, "WLA_BB");
-  WLA_BB->SetCaption("Draw bound box");
-  WLA_BB->SetBounds(kCaptionLeft, kRowTop + 3 * kRowStep + 4, 200, 17);
+  WLA_BB = AddCheck(build, *FL8F_MainPosition, "WLA_BB", 3, "Draw bound box");
   WLA_Apply = AddButton(build, *FL8F_MainPosition, "WLA_Apply", kFieldLeft - 15, kFieldWidth + 15,
                         "Apply lines");
   WLA_Apply->OnClick = forms::Calls(*this, &TWeedingLinesFm::WLA_ApplyClick);
 
-  GroupBox2 = build.Add<ui::TGroupBox>(*ParametersPanel, "GroupBox2");
-  GroupBox2->SetCaption("Auto boxes");
-  GroupBox2->SetWidth(kGroupWidth);
-  GroupBox2->SetAlign(ui::TAlign::alLeft);
+  GroupBox2 = AddColumn(build, *ParametersPanel, "GroupBox2", "Auto boxes");
   Label4 = AddCaption(build, *GroupBox2, "Label4", 0, "Increase box width");
   WBA_width = AddLength(build, *GroupBox2, "WBA_width", 0, kMaxLength);
   Label5 = AddCaption(build, *GroupBox2, "Label5", 1, "Increase box height");
   WBA_height = AddLength(build, *GroupBox2, "WBA_height", 1, kMaxLength);
-  WBA_Auto = build.Add<ui::TCheckBox>(*GroupBox2, "WBA_Auto");
-  WBA_Auto->SetCaption("Search best direction");
-  WBA_Auto->SetBounds(kCaptionLeft, kRowTop + 2 * kRowStep + 4, 200, 17);
+  WBA_Auto = AddCheck(build, *GroupBox2, "WBA_Auto", 2, "Search best direction");
   WBA_Auto->SetChecked(true);
-  WBA_Apply = AddButton(build, *GroupBox2, "WBA_Apply", kFieldLeft - 15, kFieldWidth + 15,
-                        "Apply boxes");
+  WBA_Apply =
+      AddButton(build, *GroupBox2, "WBA_Apply", kFieldLeft - 15, kFieldWidth + 15, "Apply boxes");
   WBA_Apply->OnClick = forms::Calls(*this, &TWeedingLinesFm::WBA_ApplyClick);
 
   GroupBox1 = build.Add<ui::TGroupBox>(*ParametersPanel, "GroupBox1");
@@ -161,8 +170,8 @@ TWeedingLinesFm::TWeedingLinesFm(ui::TComponent* owner, weeding::TWeedingGenerat
   WLA_Label->Font()->SetStyle(ui::fsStrikeOut);
   WBA_Label = AddCaption(build, *GroupBox1, "WBA_Label", 3, "Boxes was applied");
   WBA_Label->Font()->SetStyle(ui::fsStrikeOut);
-  Button1 = AddButton(build, *GroupBox1, "Button1", kCaptionLeft, 2 * kFieldWidth + 60,
-                      "Apply result");
+  Button1 =
+      AddButton(build, *GroupBox1, "Button1", kCaptionLeft, 2 * kFieldWidth + 60, "Apply result");
   Button1->Font()->SetStyle(ui::fsBold);
   Button1->SetModalResult(ui::mrOk);
   Button1->OnClick = forms::Calls(*this, &TWeedingLinesFm::Button1Click);

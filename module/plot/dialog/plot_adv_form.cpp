@@ -56,31 +56,30 @@ TPlotAdvFm::TPlotAdvFm(ui::TComponent* owner) : ui::TForm(owner) {
   GroupBox1 = build.Group(*TabSheet1, "GroupBox1", {8, 4, 380, 48}, "Knife");
   Label1 = build.Label(*GroupBox1, "Label1", 12, 22, "Offset, mm");
   KnifeOffset = build.Numeric(*GroupBox1, "KnifeOffset", {150, 18, kEditWidth, kEditHeight},
-                           NumericSpec{0, 0, 0, 2, vtFloat, false});
+                              NumericSpec{0, 0, 0, 2, vtFloat, false});
 
   GroupBox2 = build.Group(*TabSheet1, "GroupBox2", {8, 56, 380, 190}, "Plotter");
   Label2 = build.Label(*GroupBox2, "Label2", 12, 20, "Sheet size");
   Label3 = build.Label(*GroupBox2, "Label3", 100, 20, "Width");
   MediaWidth = build.Numeric(*GroupBox2, "MediaWidth", {150, 16, kEditWidth, kEditHeight},
-                          NumericSpec{10, 3000, 1000, 0, vtFloat, true});
+                             NumericSpec{10, 3000, 1000, 0, vtFloat, true});
   Label4 = build.Label(*GroupBox2, "Label4", 100, 46, "Length");
   MediaHeight = build.Numeric(*GroupBox2, "MediaHeight", {150, 42, kEditWidth, kEditHeight},
-                           NumericSpec{10, 25000, 1000, 0, vtFloat, true});
+                              NumericSpec{10, 25000, 1000, 0, vtFloat, true});
   MediaHeightAuto = build.Check(*GroupBox2, "MediaHeightAuto", {250, 44, 110, 17}, "Auto");
   Label5 = build.Label(*GroupBox2, "Label5", 12, 76, "Scale compensation");
   Label6 = build.Label(*GroupBox2, "Label6", 130, 76, "DX");
   ScaleFactorX = build.Numeric(*GroupBox2, "ScaleFactorX", {150, 72, kEditWidth, kEditHeight},
-                            NumericSpec{10, 1000, 100, 2, vtFloat, false});
+                               NumericSpec{10, 1000, 100, 2, vtFloat, false});
   Label7 = build.Label(*GroupBox2, "Label7", 130, 102, "DY");
   ScaleFactorY = build.Numeric(*GroupBox2, "ScaleFactorY", {150, 98, kEditWidth, kEditHeight},
-                            NumericSpec{10, 1000, 100, 2, vtFloat, false});
+                               NumericSpec{10, 1000, 100, 2, vtFloat, false});
   // Ticked as a printer that was never configured reads them.
-  ScaleFactorLock =
-      build.Check(*GroupBox2, "ScaleFactorLock", {250, 86, 110, 17}, "Lock", true);
+  ScaleFactorLock = build.Check(*GroupBox2, "ScaleFactorLock", {250, 86, 110, 17}, "Lock", true);
   RotateAxis = build.Check(*GroupBox2, "RotateAxis", {12, 130, 360, 17},
-                        "Rotate axis (origin on the right)", true);
+                           "Rotate axis (origin on the right)", true);
   UseTARN = build.Check(*GroupBox2, "UseTARN", {12, 156, 360, 17},
-                     "Use TARN for output (set \"print to file\" first)");
+                        "Use TARN for output (set \"print to file\" first)");
 
   // HPGL commands: the dialect of the plotter.
   GroupBox3 = build.Group(*TabSheet2, "GroupBox3", {8, 4, 380, 240}, "Plotter comands");
@@ -97,16 +96,15 @@ TPlotAdvFm::TPlotAdvFm(ui::TComponent* owner) : ui::TForm(owner) {
   Label13 = build.Label(*GroupBox3, "Label13", 12, 152, "Terminator");
   HPGLTERM = AddEdit(build, *GroupBox3, "HPGLTERM", 148, ";");
   OneComandPerCurve = build.Check(*GroupBox3, "OneComandPerCurve", {12, 182, 360, 17},
-                               "Use one comand for one path", true);
-  WriteEndOnRollDown = build.Check(*GroupBox3, "WriteEndOnRollDown", {12, 206, 360, 17},
-                                "Write END on roll down");
+                                  "Use one comand for one path", true);
+  WriteEndOnRollDown =
+      build.Check(*GroupBox3, "WriteEndOnRollDown", {12, 206, 360, 17}, "Write END on roll down");
 
   HPGLMANUFLIST = build.Place<ui::TListBox>(*TabSheet3, "HPGLMANUFLIST", {8, 8, 380, 236});
   HPGLMANUFLIST->SetTabStop(true);
 
   ButtonOK = build.Button(*this, "ButtonOK", {256, 296, 75, 25}, "OK", ui::mrOk);
-  ButtonCancel =
-      build.Button(*this, "ButtonCancel", {337, 296, 75, 25}, "Cancel", ui::mrCancel);
+  ButtonCancel = build.Button(*this, "ButtonCancel", {337, 296, 75, 25}, "Cancel", ui::mrCancel);
   PageControl1->SetActivePageIndex(0);
 
   using forms::Calls;

@@ -262,9 +262,8 @@ void TqPlotFm4::CreatePrepressTab(const forms::FormBuilder& build) {
   ChangeFirstPointAngleCombo = build.Combo(*TabSheet4, "ChangeFirstPointAngleCombo",
                                            {130, 114, 180, kFieldHeight}, {"Auto", "0", "90"}, 0);
   CloseCurve = build.Check(*TabSheet4, "CloseCurve", {12, 144, 110, 17}, "Close");
-  CloseCurveVal =
-      build.Numeric(*TabSheet4, "CloseCurveVal", {130, 142, kFieldWidth, kFieldHeight},
-                    NumericSpec{0, 5, 0, 2, vtFloat, true});
+  CloseCurveVal = build.Numeric(*TabSheet4, "CloseCurveVal", {130, 142, kFieldWidth, kFieldHeight},
+                                NumericSpec{0, 5, 0, 2, vtFloat, true});
   CheckMedia = build.Check(*TabSheet4, "CheckMedia", {12, 170, 150, 17}, "Check before cut");
   DrawDots = build.Check(*TabSheet4, "DrawDots", {170, 170, 140, 17}, "Draw dots");
   MarkPlot = build.Check(*TabSheet4, "MarkPlot", {12, 194, 150, 17}, "Mark plotted");
@@ -273,8 +272,8 @@ void TqPlotFm4::CreatePrepressTab(const forms::FormBuilder& build) {
   RollDownVal = build.Numeric(*TabSheet4, "RollDownVal", {130, 218, kFieldWidth, kFieldHeight},
                               NumericSpec{0, 1000, 0, 0, vtFloat, true});
   Label17 = build.Label(*TabSheet4, "Label17", 12, 250, "Crop marks");
-  CropMarkCB = build.Combo(*TabSheet4, "CropMarkCB", {130, 246, 180, kFieldHeight},
-                           {"no", "Roland GX"}, 0);
+  CropMarkCB =
+      build.Combo(*TabSheet4, "CropMarkCB", {130, 246, 180, kFieldHeight}, {"no", "Roland GX"}, 0);
 }
 
 // Advanced: the display unit and the job log.
@@ -282,8 +281,7 @@ void TqPlotFm4::CreateAdvancedTab(const forms::FormBuilder& build) {
   Label18 = build.Label(*TabSheet5, "Label18", 12, 14, "Units");
   epUnits =
       build.Combo(*TabSheet5, "epUnits", {100, 10, 100, kFieldHeight}, {"mm", "M", "inch"}, 0);
-  WriteLOGS =
-      build.Check(*TabSheet5, "WriteLOGS", {12, 44, 290, 17}, "Write log (c:\\Norv\\logs)");
+  WriteLOGS = build.Check(*TabSheet5, "WriteLOGS", {12, 44, 290, 17}, "Write log (c:\\Norv\\logs)");
 }
 
 void TqPlotFm4::CreateBottomRow(const forms::FormBuilder& build) {

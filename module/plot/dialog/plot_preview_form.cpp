@@ -24,8 +24,8 @@ TPlotPreviewFm::TPlotPreviewFm(ui::TComponent* owner) : ui::TForm(owner) {
   SetClientHeight(kClientHeight);
 
   const forms::FormBuilder build(*this);
-  ScrollBox1 = build.Place<ui::TScrollBox>(
-      *this, "ScrollBox1", {0, 0, kClientWidth, kClientHeight - kButtonBarHeight});
+  ScrollBox1 = build.Place<ui::TScrollBox>(*this, "ScrollBox1",
+                                           {0, 0, kClientWidth, kClientHeight - kButtonBarHeight});
   Image1 = build.Place<ui::TImage>(*ScrollBox1, "Image1",
                                    {0, 0, kClientWidth - 20, kClientHeight - kButtonBarHeight - 5});
   ButtonOK = build.Button(*this, "ButtonOK", {kClientWidth - 85, kClientHeight - 33, 75, 25}, "OK",

@@ -10,8 +10,8 @@ TPlotProgressFm::TPlotProgressFm(ui::TComponent* owner) : ui::TForm(owner) {
   forms::SetUpDialog(*this, "PlotProgressFm", "Norv", ui::TFormBorderStyle::bsToolWindow, 0);
   SetClientWidth(300);
   SetClientHeight(35);
-  ProgressBar1 = forms::FormBuilder(*this).Place<ui::TProgressBar>(*this, "ProgressBar1",
-                                                                   {10, 10, 280, 16});
+  ProgressBar1 =
+      forms::FormBuilder(*this).Place<ui::TProgressBar>(*this, "ProgressBar1", {10, 10, 280, 16});
   ProgressBar1->SetMin(0);
   ProgressBar1->SetMax(100);
   OnCreate = forms::Calls(*this, &TPlotProgressFm::FormCreate);
