@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "module/controls/form_builder.h"
 #include "module/controls/norv_dialogs.h"
+#include "module/controls/silently.h"
 #include "module/translate/translate_form.h"
 #include "platform/files/run_folder.h"
 #include "platform/ini/ini_file.h"
@@ -19,9 +21,7 @@ namespace {
 constexpr int kClientWidth = 300;
 
 ui::TLabel* AddLabel(TConfFm& form, const char* name, int top, const std::string& caption) {
-  auto* label = new ui::TLabel(&form);
-  label->SetName(name);
-  label->SetParent(&form);
+  auto* label = forms::FormBuilder(form).Add<ui::TLabel>(form, name);
   label->SetBounds(20, top, 260, label->Height());
   label->SetCaption(caption);
   return label;
@@ -29,12 +29,7 @@ ui::TLabel* AddLabel(TConfFm& form, const char* name, int top, const std::string
 
 ui::TButton* AddButton(TConfFm& form, const char* name, int left, int top,
                        const std::string& caption) {
-  auto* button = new ui::TButton(&form);
-  button->SetName(name);
-  button->SetParent(&form);
-  button->SetBounds(left, top, 75, 25);
-  button->SetCaption(caption);
-  return button;
+  return forms::FormBuilder(form).Button(form, name, {left, top, 75, 25}, caption);
 }
 
 }  // namespace
@@ -62,12 +57,7 @@ bool IsWebAddress(std::string_view address) {
 NORV_UI_DEFINE_CLASS(TConfFm, ui::TForm)
 
 TConfFm::TConfFm(ui::TComponent* owner) : ui::TForm(owner) {
-  SetName("ConfFm");
-  SetCaption("Norv");
-  SetBorderStyle(ui::TFormBorderStyle::bsSingle);
-  SetBorderIcons(ui::biSystemMenu);
-  SetFormStyle(ui::TFormStyle::fsStayOnTop);
-  SetPosition(ui::TPosition::poScreenCenter);
+  forms::SetUpDialog(*this, "ConfFm", "Norv", ui::TFormBorderStyle::bsSingle, ui::biSystemMenu);
 
   const ini::IniFile settings(files::MapPath(kHelpIni));
   help_address_ = settings.ReadString("Help", "Address", "");
@@ -79,7 +69,7 @@ TConfFm::TConfFm(ui::TComponent* owner) : ui::TForm(owner) {
   LabelAddress = AddLabel(*this, "LabelAddress", 52, help_address_);
   ButtonHelp = AddButton(*this, "ButtonHelp", 72, 80, "Help");
   ButtonHelp->SetEnabled(IsWebAddress(help_address_));
-  ButtonHelp->OnClick = [this](ui::TObject*) { ButtonHelpClick(); };
+  ButtonHelp->OnClick = forms::Calls(*this, &TConfFm::ButtonHelpClick);
   ButtonOK = AddButton(*this, "ButtonOK", 153, 80, "OK");
   ButtonOK->SetModalResult(ui::mrOk);
   ButtonOK->SetDefault(true);
@@ -87,16 +77,12 @@ TConfFm::TConfFm(ui::TComponent* owner) : ui::TForm(owner) {
   SetClientWidth(kClientWidth);
   SetClientHeight(ButtonOK->Top() + 25 + 10);
 
-  OnCreate = [this](ui::TObject*) { FormCreate(); };
-  OnKeyPress = [this](ui::TObject*, ui::Char& key) {
-    if (key == 27) Close();
-  };
+  OnCreate = forms::Calls(*this, &TConfFm::FormCreate);
+  forms::CloseOnEscape(*this);
 }
 
 void TConfFm::FormCreate() {
-  SetWindowExStyle(WindowExStyle() | ui::kWsExToolWindow);
-  SetClientHeight(ClientHeight() + 1);
-  SetKeyPreview(true);
+  forms::PrepareDialog(*this);
 }
 
 void TConfFm::ButtonHelpClick() {
@@ -106,13 +92,12 @@ void TConfFm::ButtonHelpClick() {
 }
 
 void RunAboutBox() {
-  try {
+  // The about box is not worth an error reaching the host.
+  Silently([] {
     auto form = ui::CreateForm<TConfFm>();
     TranslateFormByCode(*form);
     form->ShowModal();
-  } catch (...) {
-    // The about box is not worth an error reaching the host.
-  }
+  });
 }
 
 }  // namespace norv

@@ -4,6 +4,7 @@
 
 #include "module/controls/numeric_edit.h"
 #include "module/controls/numeric_edit_spin.h"
+#include "module/controls/silently.h"
 #include "module/entry/run_folder_paths.h"
 #include "platform/base/errors.h"
 #include "platform/files/file_ops.h"
@@ -185,7 +186,8 @@ void ForceFolder(const std::string& path) {
 
 void SaveLoadComponentValues(ui::TCustomForm& form, uint32_t flags, std::string file_name,
                              std::string section) {
-  try {
+  // Remembered values are a convenience: a failure costs them and nothing else.
+  Silently([&] {
     if (file_name.empty()) file_name = FormConfigIni(form.ClassName());
     if (section.empty()) section = "Form";
     const std::string folder = FileFolder(file_name);
@@ -198,9 +200,7 @@ void SaveLoadComponentValues(ui::TCustomForm& form, uint32_t flags, std::string 
     ComponentValues values(ini, section, flags);
     values.VisitTree(form);
     if (save) ini.UpdateFile();
-  } catch (...) {
-    // Remembered values are a convenience: a failure costs them and nothing else.
-  }
+  });
 }
 
 void SaveLoadControlValues(ui::TControl& control, const std::string& file_name,

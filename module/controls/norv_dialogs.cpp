@@ -1,5 +1,6 @@
 #include "module/controls/norv_dialogs.h"
 
+#include "module/controls/form_builder.h"
 #include "module/translate/message_table.h"
 #include "platform/ui/application.h"
 #include "platform/ui/edits.h"
@@ -27,9 +28,7 @@ const std::string& OkCaption() {
 // The message text: 260 wide, wrapped and centred, then sized to its text
 // and centred on the 300-pixel client area.
 ui::TLabel* AddMessageLabel(TDialogFm& form, const std::string& text) {
-  auto* label = new ui::TLabel(&form);
-  label->SetName("lblText");
-  label->SetParent(&form);
+  auto* label = forms::FormBuilder(form).Add<ui::TLabel>(form, "lblText");
   label->SetBounds(20, 10, 260, label->Height());
   label->SetWordWrap(true);
   label->SetAlignment(ui::TAlignment::taCenter);
@@ -41,14 +40,8 @@ ui::TLabel* AddMessageLabel(TDialogFm& form, const std::string& text) {
 
 ui::TButton* AddButton(TDialogFm& form, const std::string& name, const std::string& caption,
                        int left, int top, ui::TModalResult result) {
-  auto* button = new ui::TButton(&form);
-  button->SetName(name);
-  button->SetParent(&form);
-  button->SetCaption(caption);
-  button->SetBounds(left, top, kButtonWidth, kButtonHeight);
-  button->SetModalResult(result);
-  button->SetTabStop(true);
-  return button;
+  return forms::FormBuilder(form).Button(form, name, {left, top, kButtonWidth, kButtonHeight},
+                                         caption, result);
 }
 
 std::unique_ptr<TDialogFm> NewDialog() {
@@ -79,16 +72,13 @@ TDialogFm::TDialogFm(ui::TComponent* owner) : ui::TForm(owner) {
   SetColor(ui::clBtnFace);
   Font()->SetName("Tahoma");
   Font()->SetHeight(-11);
-  OnCreate = [this](ui::TObject*) { FormCreate(); };
-  OnKeyPress = [this](ui::TObject*, ui::Char& key) {
-    if (key == 27) Close();
-  };
+  OnCreate = forms::Calls(*this, &TDialogFm::FormCreate);
+  forms::CloseOnEscape(*this);
   OnCloseQuery = [this](ui::TObject*, bool& can_close) { can_close = CanCloseForm; };
 }
 
 void TDialogFm::FormCreate() {
-  SetWindowExStyle(WindowExStyle() | ui::kWsExToolWindow);
-  SetKeyPreview(true);
+  forms::PrepareDialog(*this, false);
 }
 
 void TDialogFm::CountdownStep() {
@@ -167,8 +157,7 @@ int32_t ShowButtonDialog(const std::string& text, const std::string& caption, in
   }
   if (seconds > 0) {
     form->CanCloseForm = false;
-    auto* timer = new ui::TTimer(form.get());
-    timer->SetName("CountdownTimer");
+    auto* timer = forms::FormBuilder(*form).Own<ui::TTimer>("CountdownTimer");
     timer->SetInterval(1000);
     TDialogFm* dialog = form.get();
     timer->SetOnTimer([dialog](ui::TObject*) { dialog->CountdownStep(); });
@@ -185,17 +174,14 @@ std::string ShowInputDialog(const std::string& caption, const std::string& promp
                             const std::string& default_text) {
   auto form = NewDialog();
   form->SetCaption(caption);
-  auto* label = new ui::TLabel(form.get());
-  label->SetName("lblPrompt");
-  label->SetParent(form.get());
+  const forms::FormBuilder build(*form);
+  auto* label = build.Add<ui::TLabel>(*form, "lblPrompt");
   label->SetBounds(20, 10, 260, label->Height());
   label->SetWordWrap(false);
   label->SetAlignment(ui::TAlignment::taLeftJustify);
   label->SetCaption(prompt);
   label->SetAutoSize(true);
-  auto* edit = new ui::TEdit(form.get());
-  edit->SetName("edtInput");
-  edit->SetParent(form.get());
+  auto* edit = build.Add<ui::TEdit>(*form, "edtInput");
   edit->SetBounds(20, 30, 260, edit->Height());
   edit->SetText(default_text);
   ui::TButton* ok =

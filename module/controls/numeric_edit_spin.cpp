@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "module/controls/numeric_controls_p.h"
+#include "module/controls/silently.h"
 #include "platform/format/format_settings.h"
 #include "platform/format/number_text.h"
 #include "platform/format/numbers.h"
@@ -25,16 +26,10 @@ using controls_detail::ConvertTypeNames;
 using controls_detail::FlagGuard;
 using controls_detail::ValueTypeNames;
 
-// The spin edit's value handling fails silently.
-template <class Work>
-void Silently(Work&& work) {
-  try {
-    work();
-  } catch (...) {
-  }
-}
-
 }  // namespace
+
+// The spin edit's value handling runs Silently: a unit, value or text it
+// cannot take leaves the one it shows, and the user goes on typing.
 
 // ----------------------------------------------------------- TTimerSpeedButton
 

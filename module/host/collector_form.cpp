@@ -1,5 +1,6 @@
 #include "module/host/collector_form.h"
 
+#include "module/controls/form_builder.h"
 #include "module/controls/norv_dialogs.h"
 #include "platform/base/errors.h"
 #include "platform/ui/application.h"
@@ -14,24 +15,17 @@ constexpr uint32_t kToolWindowExStyle = 0x80;
 NORV_UI_DEFINE_CLASS(TCollectorFm, ui::TForm)
 
 TCollectorFm::TCollectorFm(ui::TComponent* owner) : TForm(owner) {
-  SetName("CollectorFm");
-  SetCaption("Norv");
-  SetBorderStyle(ui::TFormBorderStyle::bsSingle);
-  SetBorderIcons(ui::biSystemMenu);
-  SetFormStyle(ui::TFormStyle::fsStayOnTop);
-  SetPosition(ui::TPosition::poScreenCenter);
+  forms::SetUpDialog(*this, "CollectorFm", "Norv", ui::TFormBorderStyle::bsSingle,
+                     ui::biSystemMenu);
   SetClientWidth(300);
   SetClientHeight(35);
 
-  ProgressBar1 = new ui::TProgressBar(this);
-  ProgressBar1->SetName("ProgressBar1");
-  ProgressBar1->SetParent(this);
-  ProgressBar1->SetBounds(10, 10, 280, 16);
+  const forms::FormBuilder build(*this);
+  ProgressBar1 = build.Place<ui::TProgressBar>(*this, "ProgressBar1", {10, 10, 280, 16});
   ProgressBar1->SetMin(0);
   ProgressBar1->SetMax(100);
 
-  Timer1 = new ui::TTimer(this);
-  Timer1->SetName("Timer1");
+  Timer1 = build.Own<ui::TTimer>("Timer1");
   Timer1->SetEnabled(false);
   Timer1->SetInterval(10);
   Timer1->SetOnTimer([this](ui::TObject* sender) { Timer1Timer(sender); });

@@ -1,9 +1,13 @@
 #include "module/time/time_config_form.h"
 
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "module/controls/control_values.h"
+#include "module/controls/form_builder.h"
 #include "module/controls/norv_dialogs.h"
+#include "module/controls/silently.h"
 #include "module/entry/run_folder_paths.h"
 #include "module/time/time_parameters.h"
 #include "module/translate/message_table.h"
@@ -24,26 +28,17 @@ constexpr int kEditHeight = 20;
 constexpr int kNextRunCaptionsRow = 9;
 constexpr int kNextRunCaption = 10;
 
-struct Row {
-  ui::TLabel* label;
-  TNorvNumericEdit* edit;
-};
-
 // One row of the group box: its label on the left, its edit right-aligned at
 // the same height. The stored value is shown times `koef`.
-Row AddRow(TTimeConfigFm& form, ui::TGroupBox& box, int index, const char* name,
-           const std::string& caption, double koef, uint8_t decimals, double value) {
+std::pair<ui::TLabel*, TNorvNumericEdit*> AddRow(const forms::FormBuilder& build,
+                                                 ui::TGroupBox& box, int index, const char* name,
+                                                 const std::string& caption, double koef,
+                                                 uint8_t decimals, double value) {
   const int top = kRowTop + index * kRowStep;
-  auto* label = new ui::TLabel(&form);
-  label->SetName(std::string("L") + name);
-  label->SetParent(&box);
-  label->SetBounds(16, top + 3, 200, 13);
+  auto* label = build.Place<ui::TLabel>(box, std::string("L") + name, {16, top + 3, 200, 13});
   label->SetCaption(caption);
 
-  auto* edit = new TNorvNumericEdit(&form);
-  edit->SetName(name);
-  edit->SetParent(&box);
-  edit->SetBounds(kEditLeft, top, kEditWidth, kEditHeight);
+  auto* edit = build.Place<TNorvNumericEdit>(box, name, {kEditLeft, top, kEditWidth, kEditHeight});
   edit->SetDecimal(decimals);
   edit->SetValueType(vtFloat);
   edit->SetEnableConvert(false);
@@ -59,75 +54,46 @@ Row AddRow(TTimeConfigFm& form, ui::TGroupBox& box, int index, const char* name,
 NORV_UI_DEFINE_CLASS(TTimeConfigFm, ui::TForm)
 
 TTimeConfigFm::TTimeConfigFm(ui::TComponent* owner) : ui::TForm(owner) {
-  SetName("TimeConfigFm");
-  SetCaption("Norv");
-  SetBorderStyle(ui::TFormBorderStyle::bsSingle);
-  SetBorderIcons(ui::biSystemMenu);
-  SetFormStyle(ui::TFormStyle::fsStayOnTop);
-  SetPosition(ui::TPosition::poScreenCenter);
+  forms::SetUpDialog(*this, "TimeConfigFm", "Norv", ui::TFormBorderStyle::bsSingle,
+                     ui::biSystemMenu);
   SetKeyPreview(true);
   SetClientWidth(400);
   SetClientHeight(210);
 
-  GroupBox1 = new ui::TGroupBox(this);
-  GroupBox1->SetName("GroupBox1");
-  GroupBox1->SetParent(this);
-  GroupBox1->SetBounds(8, 8, 384, 158);
-  GroupBox1->SetCaption("Options");
+  const forms::FormBuilder build(*this);
+  GroupBox1 = build.Group(*this, "GroupBox1", {8, 8, 384, 158}, "Options");
 
   // The design values are what a fresh installation shows.
   const TTimeParameters& d = kTimeDialogDefaults;
-  Row row = AddRow(*this, *GroupBox1, 0, "etUSK", "UP koefficient", 1.0, 4, d.etUSK);
-  LetUSK = row.label;
-  etUSK = row.edit;
-  row = AddRow(*this, *GroupBox1, 1, "etDSK", "DOWN  koefficient", 1.0, 4, d.etDSK);
-  LetDSK = row.label;
-  etDSK = row.edit;
+  std::tie(LetUSK, etUSK) =
+      AddRow(build, *GroupBox1, 0, "etUSK", "UP koefficient", 1.0, 4, d.etUSK);
+  std::tie(LetDSK, etDSK) =
+      AddRow(build, *GroupBox1, 1, "etDSK", "DOWN  koefficient", 1.0, 4, d.etDSK);
   // Micrometres shown as millimetres, milliseconds as seconds.
-  row = AddRow(*this, *GroupBox1, 2, "etOFF", "Knife offset, mm", 0.001, 3, d.etOFF);
-  LetOFF = row.label;
-  etOFF = row.edit;
-  row = AddRow(*this, *GroupBox1, 3, "etUD", "UP/DOWN speed", 0.001, 2, d.etUD);
-  LetUD = row.label;
-  etUD = row.edit;
-  row = AddRow(*this, *GroupBox1, 4, "etCost", "Hour price", 1.0, 2, d.etCost);
-  LetCost = row.label;
-  etCost = row.edit;
+  std::tie(LetOFF, etOFF) =
+      AddRow(build, *GroupBox1, 2, "etOFF", "Knife offset, mm", 0.001, 3, d.etOFF);
+  std::tie(LetUD, etUD) = AddRow(build, *GroupBox1, 3, "etUD", "UP/DOWN speed", 0.001, 2, d.etUD);
+  std::tie(LetCost, etCost) =
+      AddRow(build, *GroupBox1, 4, "etCost", "Hour price", 1.0, 2, d.etCost);
 
-  Button1 = new ui::TButton(this);
-  Button1->SetName("Button1");
-  Button1->SetParent(this);
-  Button1->SetBounds(232, 176, 75, 25);
-  Button1->SetCaption("OK");
-  Button1->SetModalResult(ui::mrOk);
+  Button1 = build.Button(*this, "Button1", {232, 176, 75, 25}, "OK", ui::mrOk);
   Button1->SetDefault(true);
-  Button1->SetTabStop(true);
-  Button1->OnClick = [this](ui::TObject*) { Button1Click(); };
+  Button1->OnClick = forms::Calls(*this, &TTimeConfigFm::Button1Click);
+  Button2 = build.Button(*this, "Button2", {316, 176, 75, 25}, "Cancel", ui::mrCancel);
 
-  Button2 = new ui::TButton(this);
-  Button2->SetName("Button2");
-  Button2->SetParent(this);
-  Button2->SetBounds(316, 176, 75, 25);
-  Button2->SetCaption("Cancel");
-  Button2->SetModalResult(ui::mrCancel);
-  Button2->SetTabStop(true);
-
-  OnCreate = [this](ui::TObject*) { FormCreate(); };
+  OnCreate = forms::Calls(*this, &TTimeConfigFm::FormCreate);
   OnKeyPress = [this](ui::TObject*, ui::Char& key) { FormKeyPress(key); };
 }
 
 void TTimeConfigFm::FormCreate() {
-  SetWindowExStyle(WindowExStyle() | ui::kWsExToolWindow);
-  SetClientHeight(ClientHeight() + 1);
-  SetKeyPreview(true);
+  forms::PrepareDialog(*this);
   TranslateFormByCode(*this);
   // A missing file or key leaves the design value; so does a file that
   // cannot be read, as for the estimate.
-  try {
+  Silently<Error>([&] {
     SaveLoadControlValues(*this, std::string(kTimeConfigIni), std::string(kTimeSection), false,
                           false);
-  } catch (const Error&) {
-  }
+  });
 }
 
 void TTimeConfigFm::FormKeyPress(ui::Char& key) {

@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "module/controls/form_builder.h"
 #include "module/controls/norv_dialogs.h"
 #include "module/time/time_config_form.h"
 #include "module/time/time_report.h"
@@ -23,10 +24,8 @@ constexpr int kEditWidth = 104;
 constexpr int kEditHeight = 20;
 
 TNorvNumericEdit* AddPriceEdit(TqTimeFm& form, const char* name, int top) {
-  auto* edit = new TNorvNumericEdit(&form);
-  edit->SetName(name);
-  edit->SetParent(&form);
-  edit->SetBounds(kEditLeft, top, kEditWidth, kEditHeight);
+  auto* edit = forms::FormBuilder(form).Place<TNorvNumericEdit>(
+      form, name, {kEditLeft, top, kEditWidth, kEditHeight});
   edit->SetValueType(vtInteger);
   edit->SetEnableConvert(false);
   edit->SetKoef(1.0);
@@ -35,10 +34,7 @@ TNorvNumericEdit* AddPriceEdit(TqTimeFm& form, const char* name, int top) {
 }
 
 ui::TLabel* AddCaption(TqTimeFm& form, const char* name, int top, const char* caption) {
-  auto* label = new ui::TLabel(&form);
-  label->SetName(name);
-  label->SetParent(&form);
-  label->SetBounds(8, top + 3, 80, 13);
+  auto* label = forms::FormBuilder(form).Place<ui::TLabel>(form, name, {8, top + 3, 80, 13});
   label->SetCaption(caption);
   return label;
 }
@@ -73,18 +69,13 @@ void DrawSettingsGlyph(ui::TBitmap& glyph) {
 NORV_UI_DEFINE_CLASS(TqTimeFm, ui::TForm)
 
 TqTimeFm::TqTimeFm(ui::TComponent* owner) : ui::TForm(owner) {
-  SetName("qTimeFm");
-  SetCaption("qTime");
-  SetBorderStyle(ui::TFormBorderStyle::bsToolWindow);
-  SetBorderIcons(ui::biSystemMenu);
-  SetFormStyle(ui::TFormStyle::fsStayOnTop);
-  SetPosition(ui::TPosition::poScreenCenter);
+  forms::SetUpDialog(*this, "qTimeFm", "qTime", ui::TFormBorderStyle::bsToolWindow,
+                     ui::biSystemMenu);
   SetClientWidth(kClientWidth);
   SetClientHeight(kClientHeight);
 
-  etCommon = new ui::TLabel(this);
-  etCommon->SetName("etCommon");
-  etCommon->SetParent(this);
+  const forms::FormBuilder build(*this);
+  etCommon = build.Add<ui::TLabel>(*this, "etCommon");
   etCommon->SetAutoSize(false);
   etCommon->SetAlign(ui::TAlign::alTop);
   etCommon->SetAlignment(ui::TAlignment::taCenter);
@@ -93,34 +84,23 @@ TqTimeFm::TqTimeFm(ui::TComponent* owner) : ui::TForm(owner) {
 
   LetUSK = AddCaption(*this, "LetUSK", 100, "Hour price");
   etCost = AddPriceEdit(*this, "etCost", 100);
-  etCost->OnChange = [this](ui::TObject*) { etCostChange(); };
+  etCost->OnChange = forms::Calls(*this, &TqTimeFm::etCostChange);
   LetDSK = AddCaption(*this, "LetDSK", 128, "Cut cost");
   etPrice = AddPriceEdit(*this, "etPrice", 128);
 
-  Button1 = new ui::TButton(this);
-  Button1->SetName("Button1");
-  Button1->SetParent(this);
-  Button1->SetBounds(64, 166, 75, 25);
-  Button1->SetCaption("OK");
-  Button1->SetTabStop(true);
-  Button1->OnClick = [this](ui::TObject*) { spSkinSpeedButton3Click(); };
+  Button1 = build.Button(*this, "Button1", {64, 166, 75, 25}, "OK");
+  Button1->OnClick = forms::Calls(*this, &TqTimeFm::spSkinSpeedButton3Click);
 
-  ConfButton = new ui::TBitBtn(this);
-  ConfButton->SetName("ConfButton");
-  ConfButton->SetParent(this);
-  ConfButton->SetBounds(171, 166, 25, 25);
-  ConfButton->SetCaption("");
-  ConfButton->SetTabStop(true);
+  ConfButton = build.Button<ui::TBitBtn>(*this, "ConfButton", {171, 166, 25, 25}, "");
   DrawSettingsGlyph(*ConfButton->Glyph());
-  ConfButton->OnClick = [this](ui::TObject*) { ConfButtonClick(); };
+  ConfButton->OnClick = forms::Calls(*this, &TqTimeFm::ConfButtonClick);
 
-  Timer1 = new ui::TTimer(this);
-  Timer1->SetName("Timer1");
+  Timer1 = build.Own<ui::TTimer>("Timer1");
   Timer1->SetEnabled(false);
   Timer1->SetInterval(1);
-  Timer1->SetOnTimer([this](ui::TObject*) { Timer1Timer(); });
+  Timer1->SetOnTimer(forms::Calls(*this, &TqTimeFm::Timer1Timer));
 
-  OnCreate = [this](ui::TObject*) { FormCreate(); };
+  OnCreate = forms::Calls(*this, &TqTimeFm::FormCreate);
   OnKeyPress = [this](ui::TObject*, ui::Char& key) { FormKeyPress(key); };
   OnClose = [this](ui::TObject*, ui::TCloseAction& action) { FormClose(action); };
 }
@@ -132,9 +112,7 @@ TqTimeFm::~TqTimeFm() {
 }
 
 void TqTimeFm::FormCreate() {
-  SetWindowExStyle(WindowExStyle() | ui::kWsExToolWindow);
-  SetClientHeight(ClientHeight() + 1);
-  SetKeyPreview(true);
+  forms::PrepareDialog(*this);
 }
 
 void TqTimeFm::FormKeyPress(ui::Char& key) {

@@ -1,49 +1,33 @@
 #include "module/time/time_progress_form.h"
 
+#include "module/controls/form_builder.h"
+
 namespace norv::timing {
 
 NORV_UI_DEFINE_CLASS(TTimeProgressFm, ui::TForm)
 
 TTimeProgressFm::TTimeProgressFm(ui::TComponent* owner) : ui::TForm(owner) {
-  SetName("TimeProgressFm");
-  SetCaption("Norv");
-  SetBorderStyle(ui::TFormBorderStyle::bsSingle);
-  SetBorderIcons(ui::biSystemMenu);
-  SetFormStyle(ui::TFormStyle::fsStayOnTop);
-  SetPosition(ui::TPosition::poScreenCenter);
+  forms::SetUpDialog(*this, "TimeProgressFm", "Norv", ui::TFormBorderStyle::bsSingle,
+                     ui::biSystemMenu);
   SetKeyPreview(true);
   SetClientWidth(300);
   SetClientHeight(83);
 
-  Label1 = new ui::TLabel(this);
-  Label1->SetName("Label1");
-  Label1->SetParent(this);
-  Label1->SetBounds(10, 8, 280, 13);
+  const forms::FormBuilder build(*this);
+  Label1 = build.Place<ui::TLabel>(*this, "Label1", {10, 8, 280, 13});
   Label1->SetCaption("");
-
-  ProgressBar1 = new ui::TProgressBar(this);
-  ProgressBar1->SetName("ProgressBar1");
-  ProgressBar1->SetParent(this);
-  ProgressBar1->SetBounds(10, 26, 280, 16);
+  ProgressBar1 = build.Place<ui::TProgressBar>(*this, "ProgressBar1", {10, 26, 280, 16});
   ProgressBar1->SetMin(0);
   ProgressBar1->SetMax(100);
+  Button1 = build.Button(*this, "Button1", {113, 50, 75, 25}, "Отмена");
+  Button1->OnClick = forms::Calls(*this, &TTimeProgressFm::Button1Click);
 
-  Button1 = new ui::TButton(this);
-  Button1->SetName("Button1");
-  Button1->SetParent(this);
-  Button1->SetBounds(113, 50, 75, 25);
-  Button1->SetCaption("Отмена");
-  Button1->SetTabStop(true);
-  Button1->OnClick = [this](ui::TObject*) { Button1Click(); };
-
-  OnCreate = [this](ui::TObject*) { FormCreate(); };
+  OnCreate = forms::Calls(*this, &TTimeProgressFm::FormCreate);
   OnKeyPress = [this](ui::TObject*, ui::Char& key) { FormKeyPress(key); };
 }
 
 void TTimeProgressFm::FormCreate() {
-  SetWindowExStyle(WindowExStyle() | ui::kWsExToolWindow);
-  SetClientHeight(ClientHeight() + 1);
-  SetKeyPreview(true);
+  forms::PrepareDialog(*this);
 }
 
 void TTimeProgressFm::FormKeyPress(ui::Char& key) {

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "module/controls/control_values.h"
+#include "module/controls/form_builder.h"
+#include "module/controls/run_guard.h"
+#include "module/controls/silently.h"
 #include "module/shapes_host/shape_writer.h"
 #include "module/shapes_host/shapes_class_form.h"
 #include "module/translate/translate.h"
@@ -30,17 +33,9 @@ constexpr int kApplyTop = 140;
 constexpr double kMaxLength = 1000;
 constexpr double kMaxShortening = 100;
 
-template <class T>
-T* Add(ui::TComponent* owner, ui::TWinControl* parent, const char* name) {
-  T* control = new T(owner);
-  control->SetName(name);
-  control->SetParent(parent);
-  return control;
-}
-
-ui::TLabel* AddCaption(ui::TComponent* owner, ui::TWinControl* parent, const char* name, int row,
-                       const char* caption) {
-  auto* label = Add<ui::TLabel>(owner, parent, name);
+ui::TLabel* AddCaption(const forms::FormBuilder& build, ui::TWinControl& parent, const char* name,
+                       int row, const char* caption) {
+  auto* label = build.Add<ui::TLabel>(parent, name);
   label->SetCaption(caption);
   label->SetLeft(kCaptionLeft);
   label->SetTop(kRowTop + row * kRowStep + 4);
@@ -48,9 +43,9 @@ ui::TLabel* AddCaption(ui::TComponent* owner, ui::TWinControl* parent, const cha
 }
 
 // A length field: millimetres whatever unit it shows.
-TNorvSpinEdit* AddLength(ui::TComponent* owner, ui::TWinControl* parent, const char* name, int row,
-                         double max_value) {
-  auto* edit = Add<TNorvSpinEdit>(owner, parent, name);
+TNorvSpinEdit* AddLength(const forms::FormBuilder& build, ui::TWinControl& parent, const char* name,
+                         int row, double max_value) {
+  auto* edit = build.Add<TNorvSpinEdit>(parent, name);
   edit->SetValueType(vtFloat);
   edit->SetDecimal(static_cast<uint8_t>(kWeedingBaseDecimals));
   edit->SetEnableConvert(true);
@@ -63,9 +58,28 @@ TNorvSpinEdit* AddLength(ui::TComponent* owner, ui::TWinControl* parent, const c
   return edit;
 }
 
-ui::TComboBox* AddList(ui::TComponent* owner, ui::TWinControl* parent, const char* name, int left,
-                       int row, std::initializer_list<const char*> items) {
-  auto* list = Add<ui::TComboBox>(owner, parent, name);
+// A check box on the row below the fields, under their captions.
+ui::TCheckBox* AddCheck(const forms::FormBuilder& build, ui::TWinControl& parent, const char* name,
+                        int row, const char* caption) {
+  auto* check = build.Add<ui::TCheckBox>(parent, name);
+  check->SetCaption(caption);
+  check->SetBounds(kCaptionLeft, kRowTop + row * kRowStep + 4, 200, 17);
+  return check;
+}
+
+// One of the parameter group boxes side by side at the left.
+ui::TGroupBox* AddColumn(const forms::FormBuilder& build, ui::TWinControl& parent, const char* name,
+                         const char* caption) {
+  auto* group = build.Add<ui::TGroupBox>(parent, name);
+  group->SetCaption(caption);
+  group->SetWidth(kGroupWidth);
+  group->SetAlign(ui::TAlign::alLeft);
+  return group;
+}
+
+ui::TComboBox* AddList(const forms::FormBuilder& build, ui::TWinControl& parent, const char* name,
+                       int left, int row, std::initializer_list<const char*> items) {
+  auto* list = build.Add<ui::TComboBox>(parent, name);
   list->SetStyle(ui::TComboBoxStyle::csDropDownList);
   for (const char* item : items) list->Items()->Add(item);
   list->SetItemIndex(0);
@@ -73,9 +87,9 @@ ui::TComboBox* AddList(ui::TComponent* owner, ui::TWinControl* parent, const cha
   return list;
 }
 
-ui::TButton* AddButton(ui::TComponent* owner, ui::TWinControl* parent, const char* name, int left,
-                       int width, const char* caption) {
-  auto* button = Add<ui::TButton>(owner, parent, name);
+ui::TButton* AddButton(const forms::FormBuilder& build, ui::TWinControl& parent, const char* name,
+                       int left, int width, const char* caption) {
+  auto* button = build.Add<ui::TButton>(parent, name);
   button->SetCaption(caption);
   button->SetBounds(left, kApplyTop, width, 28);
   return button;
@@ -92,93 +106,80 @@ NORV_UI_DEFINE_CLASS(TWeedingLinesFm, ui::TForm)
 
 TWeedingLinesFm::TWeedingLinesFm(ui::TComponent* owner, weeding::TWeedingGenerator& generator)
     : ui::TForm(owner), generator_(generator) {
-  SetName("WeedingLinesFm");
-  SetCaption("Norv 6");
-  SetBorderStyle(ui::TFormBorderStyle::bsSingle);
-  SetBorderIcons(ui::biSystemMenu);
-  SetFormStyle(ui::TFormStyle::fsStayOnTop);
-  SetPosition(ui::TPosition::poScreenCenter);
+  forms::SetUpDialog(*this, "WeedingLinesFm", "Norv 6", ui::TFormBorderStyle::bsSingle,
+                     ui::biSystemMenu);
   SetKeyPreview(true);
   Font()->SetName("Tahoma");
   Font()->SetSize(8);
   SetClientWidth(kWeedingFormWidth);
   SetClientHeight(kWeedingFormHeight);
 
+  const forms::FormBuilder build(*this);
   // Behind the preview panel: made first, so the panel covers it.
-  Dummy = Add<TNorvSpinEdit>(this, this, "Dummy");
+  Dummy = build.Add<TNorvSpinEdit>(*this, "Dummy");
   Dummy->SetValueType(vtFloat);
   Dummy->SetEnableConvert(true);
   Dummy->SetBounds(20, 20, kFieldWidth, 21);
   Dummy->SetTabStop(false);
 
-  ParametersPanel = Add<ui::TPanel>(this, this, "ParametersPanel");
+  ParametersPanel = build.Add<ui::TPanel>(*this, "ParametersPanel");
   ParametersPanel->SetCaption("");
   ParametersPanel->SetHeight(kWeedingParametersHeight);
   ParametersPanel->SetAlign(ui::TAlign::alBottom);
 
-  PreviewPanel = Add<ui::TPanel>(this, this, "PreviewPanel");
+  PreviewPanel = build.Add<ui::TPanel>(*this, "PreviewPanel");
   PreviewPanel->SetCaption("");
   PreviewPanel->SetAlign(ui::TAlign::alClient);
-  PreviewImage = Add<TNorvPreviewImage>(this, PreviewPanel, "PreviewImage");
-  PreviewImage->OnMouseEnter = [this](ui::TObject* sender) { PreviewImageMouseEnter(sender); };
-  PreviewImage->OnMouseLeave = [this](ui::TObject* sender) { PreviewImageMouseLeave(sender); };
-  PreviewPanel->OnResize = [this](ui::TObject*) { PlacePreviewImage(); };
+  PreviewImage = build.Add<TNorvPreviewImage>(*PreviewPanel, "PreviewImage");
+  PreviewImage->OnMouseEnter = forms::Calls(*this, &TWeedingLinesFm::PreviewImageMouseEnter);
+  PreviewImage->OnMouseLeave = forms::Calls(*this, &TWeedingLinesFm::PreviewImageMouseLeave);
+  PreviewPanel->OnResize = forms::Calls(*this, &TWeedingLinesFm::PlacePreviewImage);
   PlacePreviewImage();
 
-  FL8F_MainPosition = Add<ui::TGroupBox>(this, ParametersPanel, "FL8F_MainPosition");
-  FL8F_MainPosition->SetCaption("Auto lines");
-  FL8F_MainPosition->SetWidth(kGroupWidth);
-  FL8F_MainPosition->SetAlign(ui::TAlign::alLeft);
-  Label1 = AddCaption(this, FL8F_MainPosition, "Label1", 0, "Increase outward");
-  WLA_gap = AddLength(this, FL8F_MainPosition, "WLA_gap", 0, kMaxLength);
-  Label2 = AddCaption(this, FL8F_MainPosition, "Label2", 1, "Make shorter");
-  WLA_shorter = AddLength(this, FL8F_MainPosition, "WLA_shorter", 1, kMaxShortening);
-  Label3 = AddCaption(this, FL8F_MainPosition, "Label3", 2, "Add separators");
-  WLA_Separators = AddList(this, FL8F_MainPosition, "WLA_Separators", kFieldLeft, 2,
+  FL8F_MainPosition = AddColumn(build, *ParametersPanel, "FL8F_MainPosition", "Auto lines");
+  Label1 = AddCaption(build, *FL8F_MainPosition, "Label1", 0, "Increase outward");
+  WLA_gap = AddLength(build, *FL8F_MainPosition, "WLA_gap", 0, kMaxLength);
+  Label2 = AddCaption(build, *FL8F_MainPosition, "Label2", 1, "Make shorter");
+  WLA_shorter = AddLength(build, *FL8F_MainPosition, "WLA_shorter", 1, kMaxShortening);
+  Label3 = AddCaption(build, *FL8F_MainPosition, "Label3", 2, "Add separators");
+  WLA_Separators = AddList(build, *FL8F_MainPosition, "WLA_Separators", kFieldLeft, 2,
                            {"No", "Horizontal", "Vertical", "Both"});
-  WLA_BB = Add<ui::TCheckBox>(this, FL8F_MainPosition, "WLA_BB");
-  WLA_BB->SetCaption("Draw bound box");
-  WLA_BB->SetBounds(kCaptionLeft, kRowTop + 3 * kRowStep + 4, 200, 17);
-  WLA_Apply = AddButton(this, FL8F_MainPosition, "WLA_Apply", kFieldLeft - 15, kFieldWidth + 15,
+  WLA_BB = AddCheck(build, *FL8F_MainPosition, "WLA_BB", 3, "Draw bound box");
+  WLA_Apply = AddButton(build, *FL8F_MainPosition, "WLA_Apply", kFieldLeft - 15, kFieldWidth + 15,
                         "Apply lines");
-  WLA_Apply->OnClick = [this](ui::TObject* sender) { WLA_ApplyClick(sender); };
+  WLA_Apply->OnClick = forms::Calls(*this, &TWeedingLinesFm::WLA_ApplyClick);
 
-  GroupBox2 = Add<ui::TGroupBox>(this, ParametersPanel, "GroupBox2");
-  GroupBox2->SetCaption("Auto boxes");
-  GroupBox2->SetWidth(kGroupWidth);
-  GroupBox2->SetAlign(ui::TAlign::alLeft);
-  Label4 = AddCaption(this, GroupBox2, "Label4", 0, "Increase box width");
-  WBA_width = AddLength(this, GroupBox2, "WBA_width", 0, kMaxLength);
-  Label5 = AddCaption(this, GroupBox2, "Label5", 1, "Increase box height");
-  WBA_height = AddLength(this, GroupBox2, "WBA_height", 1, kMaxLength);
-  WBA_Auto = Add<ui::TCheckBox>(this, GroupBox2, "WBA_Auto");
-  WBA_Auto->SetCaption("Search best direction");
-  WBA_Auto->SetBounds(kCaptionLeft, kRowTop + 2 * kRowStep + 4, 200, 17);
+  GroupBox2 = AddColumn(build, *ParametersPanel, "GroupBox2", "Auto boxes");
+  Label4 = AddCaption(build, *GroupBox2, "Label4", 0, "Increase box width");
+  WBA_width = AddLength(build, *GroupBox2, "WBA_width", 0, kMaxLength);
+  Label5 = AddCaption(build, *GroupBox2, "Label5", 1, "Increase box height");
+  WBA_height = AddLength(build, *GroupBox2, "WBA_height", 1, kMaxLength);
+  WBA_Auto = AddCheck(build, *GroupBox2, "WBA_Auto", 2, "Search best direction");
   WBA_Auto->SetChecked(true);
-  WBA_Apply = AddButton(this, GroupBox2, "WBA_Apply", kFieldLeft - 15, kFieldWidth + 15,
-                        "Apply boxes");
-  WBA_Apply->OnClick = [this](ui::TObject* sender) { WBA_ApplyClick(sender); };
+  WBA_Apply =
+      AddButton(build, *GroupBox2, "WBA_Apply", kFieldLeft - 15, kFieldWidth + 15, "Apply boxes");
+  WBA_Apply->OnClick = forms::Calls(*this, &TWeedingLinesFm::WBA_ApplyClick);
 
-  GroupBox1 = Add<ui::TGroupBox>(this, ParametersPanel, "GroupBox1");
+  GroupBox1 = build.Add<ui::TGroupBox>(*ParametersPanel, "GroupBox1");
   GroupBox1->SetCaption("Options");
   GroupBox1->SetAlign(ui::TAlign::alClient);
-  Label6 = AddCaption(this, GroupBox1, "Label6", 0, "Units");
-  ecUnits = AddList(this, GroupBox1, "ecUnits", 100, 0, {"mm", "M", "inch"});
-  ecUnits->OnChange = [this](ui::TObject* sender) { ecUnitsChange(sender); };
-  WLA_Label = AddCaption(this, GroupBox1, "WLA_Label", 2, "Lines was applied");
+  Label6 = AddCaption(build, *GroupBox1, "Label6", 0, "Units");
+  ecUnits = AddList(build, *GroupBox1, "ecUnits", 100, 0, {"mm", "M", "inch"});
+  ecUnits->OnChange = forms::Calls(*this, &TWeedingLinesFm::ecUnitsChange);
+  WLA_Label = AddCaption(build, *GroupBox1, "WLA_Label", 2, "Lines was applied");
   WLA_Label->Font()->SetStyle(ui::fsStrikeOut);
-  WBA_Label = AddCaption(this, GroupBox1, "WBA_Label", 3, "Boxes was applied");
+  WBA_Label = AddCaption(build, *GroupBox1, "WBA_Label", 3, "Boxes was applied");
   WBA_Label->Font()->SetStyle(ui::fsStrikeOut);
-  Button1 = AddButton(this, GroupBox1, "Button1", kCaptionLeft, 2 * kFieldWidth + 60,
-                      "Apply result");
+  Button1 =
+      AddButton(build, *GroupBox1, "Button1", kCaptionLeft, 2 * kFieldWidth + 60, "Apply result");
   Button1->Font()->SetStyle(ui::fsBold);
   Button1->SetModalResult(ui::mrOk);
-  Button1->OnClick = [this](ui::TObject* sender) { Button1Click(sender); };
+  Button1->OnClick = forms::Calls(*this, &TWeedingLinesFm::Button1Click);
 
   display_ = std::make_unique<weeding::PreviewResultDisplay>(*PreviewImage);
   generator_.Display(display_.get());
 
-  OnCreate = [this](ui::TObject* sender) { FormCreate(sender); };
+  OnCreate = forms::Calls(*this, &TWeedingLinesFm::FormCreate);
   OnKeyPress = [this](ui::TObject* sender, ui::Char& key) { FormKeyPress(sender, key); };
   OnMouseWheel = [this](ui::TObject* sender, ui::TShiftState shift, int delta, ui::Point pos,
                         bool& handled) { FormMouseWheel(sender, shift, delta, pos, handled); };
@@ -193,9 +194,7 @@ void TWeedingLinesFm::PlacePreviewImage() {
 }
 
 void TWeedingLinesFm::FormCreate(ui::TObject*) {
-  SetWindowExStyle(WindowExStyle() | ui::kWsExToolWindow);
-  SetClientHeight(ClientHeight() + 1);
-  SetKeyPreview(true);
+  forms::PrepareDialog(*this);
 }
 
 void TWeedingLinesFm::FormKeyPress(ui::TObject*, ui::Char& key) {
@@ -228,8 +227,8 @@ void TWeedingLinesFm::ReadBoxesParameters() {
 }
 
 void TWeedingLinesFm::WLA_ApplyClick(ui::TObject*) {
-  if (running_) return;
-  running_ = true;
+  const RunGuard guard(running_);
+  if (!guard.Held()) return;
   weeding::TAutoLinesParameters& lines = generator_.Parameters.Lines;
   lines.OutwardIncrease = WLA_gap->Value();
   lines.Shortening = WLA_shorter->Value();
@@ -239,25 +238,17 @@ void TWeedingLinesFm::WLA_ApplyClick(ui::TObject*) {
                          ? static_cast<SeparatorsMode>(mode)
                          : SeparatorsMode::No;
   ReadBoxesParameters();
-  try {
-    generator_.MakeWeedingLines();
-  } catch (...) {
-    // A failed run ends silently; what it built stays in the result.
-  }
-  running_ = false;
+  // A failed run ends silently; what it built stays in the result.
+  Silently([&] { generator_.MakeWeedingLines(); });
   ShowApplied(*WLA_Label, *WBA_Label);
 }
 
 void TWeedingLinesFm::WBA_ApplyClick(ui::TObject*) {
-  if (running_) return;
-  running_ = true;
+  const RunGuard guard(running_);
+  if (!guard.Held()) return;
   ReadBoxesParameters();
-  try {
-    generator_.MakeWeedingBoxes();
-  } catch (...) {
-    // As for the lines.
-  }
-  running_ = false;
+  // As for the lines.
+  Silently([&] { generator_.MakeWeedingBoxes(); });
   ShowApplied(*WBA_Label, *WLA_Label);
 }
 

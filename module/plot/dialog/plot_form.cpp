@@ -6,10 +6,12 @@
 #include <memory>
 
 #include "module/controls/control_values.h"
+#include "module/controls/form_builder.h"
 #include "module/controls/norv_dialogs.h"
+#include "module/controls/run_guard.h"
+#include "module/controls/silently.h"
 #include "module/entry/run_folder_paths.h"
 #include "module/host/shape_data.h"
-#include "module/plot/dialog/form_builder_p.h"
 #include "module/plot/dialog/plot_adv_form.h"
 #include "module/plot/dialog/plot_preview_form.h"
 #include "module/plot/flatten.h"
@@ -33,18 +35,10 @@ namespace norv {
 
 namespace {
 
-using plot_forms::AddButton;
-using plot_forms::AddCheck;
-using plot_forms::AddCombo;
-using plot_forms::AddGroup;
-using plot_forms::AddLabel;
-using plot_forms::AddNumeric;
-using plot_forms::AddTab;
-using plot_forms::NumericSpec;
-using plot_forms::Place;
+using forms::NumericSpec;
 
 // Unit-level state of the dialog.
-bool run_guard = false;
+bool plot_running = false;
 int32_t last_media_length = 1000;
 
 // The last entry of the printer list: no printer, the job goes to a file.
@@ -82,12 +76,11 @@ class Detached {
 // Settings the dialog writes besides the control values: a failed write is
 // the platform's concern and stops nothing.
 void WriteSetting(std::string_view file, const std::function<void(ini::IniFile&)>& write) {
-  try {
+  Silently<std::exception>([&] {
     ForceFolder(FileFolder(std::string(file)));
     ini::IniFile ini(files::MapPath(file));
     write(ini);
-  } catch (const std::exception&) {
-  }
+  });
 }
 
 const std::string& PlotCaption(int index) {
@@ -135,10 +128,10 @@ void DrawColorSwatch(ui::TBitmap& swatch, int32_t color) {
 }  // namespace
 
 bool PlotRunGuardSet() {
-  return run_guard;
+  return plot_running;
 }
 void ClearPlotRunGuard() {
-  run_guard = false;
+  plot_running = false;
 }
 int32_t LastPreviewMediaLength() {
   return last_media_length;
@@ -147,83 +140,95 @@ int32_t LastPreviewMediaLength() {
 NORV_UI_DEFINE_CLASS(TqPlotFm4, ui::TForm)
 
 TqPlotFm4::TqPlotFm4(ui::TComponent* owner) : ui::TForm(owner) {
-  SetName("qPlotFm4");
-  SetCaption("Plot");
-  SetBorderStyle(ui::TFormBorderStyle::bsSingle);
-  SetBorderIcons(ui::biSystemMenu);
-  SetFormStyle(ui::TFormStyle::fsStayOnTop);
-  SetPosition(ui::TPosition::poScreenCenter);
+  forms::SetUpDialog(*this, "qPlotFm4", "Plot", ui::TFormBorderStyle::bsSingle, ui::biSystemMenu);
   Font()->SetName("Tahoma");
   Font()->SetHeight(-11);
   SetClientHeight(420);
 
+  const forms::FormBuilder build(*this);
   PageControl1 =
-      Place<ui::TPageControl>(*this, *this, "PageControl1", {kPageLeft, 8, kPageWidth, 330});
-  TabSheet1 = AddTab(*this, *PageControl1, "TabSheet1", "Main");
-  TabSheet2 = AddTab(*this, *PageControl1, "TabSheet2", "Layout");
-  TabSheet3 = AddTab(*this, *PageControl1, "TabSheet3", "Color");
-  TabSheet4 = AddTab(*this, *PageControl1, "TabSheet4", "Prepress");
-  TabSheet5 = AddTab(*this, *PageControl1, "TabSheet5", "Advanced");
+      build.Place<ui::TPageControl>(*this, "PageControl1", {kPageLeft, 8, kPageWidth, 330});
+  TabSheet1 = build.Tab(*PageControl1, "TabSheet1", "Main");
+  TabSheet2 = build.Tab(*PageControl1, "TabSheet2", "Layout");
+  TabSheet3 = build.Tab(*PageControl1, "TabSheet3", "Color");
+  TabSheet4 = build.Tab(*PageControl1, "TabSheet4", "Prepress");
+  TabSheet5 = build.Tab(*PageControl1, "TabSheet5", "Advanced");
+  CreateMainTab(build);
+  CreateLayoutTab(build);
+  CreateColorTab(build);
+  CreatePrepressTab(build);
+  CreateAdvancedTab(build);
+  CreateBottomRow(build);
+  CreatePreview(build);
 
-  // Main: the plotter, its profile and its direct commands.
-  GroupBox1 = AddGroup(*this, *TabSheet1, "GroupBox1", {6, 4, 310, 196}, "Plotter");
-  Label1 = AddLabel(*this, *GroupBox1, "Label1", 12, 18, "Printer");
-  PrinterName = AddCombo(*this, *GroupBox1, "PrinterName", {12, 34, 200, kFieldHeight}, {}, -1,
-                         ui::TComboBoxStyle::csDropDown);
+  PageControl1->SetActivePageIndex(0);
+  SetClientWidthForPreview();
+  ConnectEvents();
+}
+
+// Main: the plotter, its profile and its direct commands.
+void TqPlotFm4::CreateMainTab(const forms::FormBuilder& build) {
+  GroupBox1 = build.Group(*TabSheet1, "GroupBox1", {6, 4, 310, 196}, "Plotter");
+  Label1 = build.Label(*GroupBox1, "Label1", 12, 18, "Printer");
+  PrinterName = build.Combo(*GroupBox1, "PrinterName", {12, 34, 200, kFieldHeight}, {}, -1,
+                            ui::TComboBoxStyle::csDropDown);
   ButtonPrinterParameters =
-      AddButton(*this, *GroupBox1, "ButtonPrinterParameters", {220, 32, 80, 25}, "Options");
-  Label2 = AddLabel(*this, *GroupBox1, "Label2", 12, 64, "Profile");
-  ProfileName = AddCombo(*this, *GroupBox1, "ProfileName", {12, 80, 200, kFieldHeight}, {});
-  ButtonProfileAdd = AddButton(*this, *GroupBox1, "ButtonProfileAdd", {220, 78, 38, 25}, "+");
-  ButtonProfileDelete = AddButton(*this, *GroupBox1, "ButtonProfileDelete", {262, 78, 38, 25}, "-");
-  Label3 = AddLabel(*this, *GroupBox1, "Label3", 12, 110, "Note");
-  profD = AddLabel(*this, *GroupBox1, "profD", 12, 126, "");
+      build.Button(*GroupBox1, "ButtonPrinterParameters", {220, 32, 80, 25}, "Options");
+  Label2 = build.Label(*GroupBox1, "Label2", 12, 64, "Profile");
+  ProfileName = build.Combo(*GroupBox1, "ProfileName", {12, 80, 200, kFieldHeight}, {});
+  ButtonProfileAdd = build.Button(*GroupBox1, "ButtonProfileAdd", {220, 78, 38, 25}, "+");
+  ButtonProfileDelete = build.Button(*GroupBox1, "ButtonProfileDelete", {262, 78, 38, 25}, "-");
+  Label3 = build.Label(*GroupBox1, "Label3", 12, 110, "Note");
+  profD = build.Label(*GroupBox1, "profD", 12, 126, "");
   profD->SetAutoSize(false);
   profD->SetWordWrap(true);
   profD->SetBounds(12, 126, 288, 40);
-  SaveToFile = AddCheck(*this, *GroupBox1, "SaveToFile", {12, 170, 200, 17}, "Print to file");
+  SaveToFile = build.Check(*GroupBox1, "SaveToFile", {12, 170, 200, 17}, "Print to file");
 
-  GroupBox2 = AddGroup(*this, *TabSheet1, "GroupBox2", {6, 206, 310, 60}, "Comands");
-  RollDownValue = AddNumeric(*this, *GroupBox2, "RollDownValue", {12, 24, 80, kFieldHeight},
-                             NumericSpec{0, 25000, 0, 0, vtFloat, true});
-  ButtonRollDown = AddButton(*this, *GroupBox2, "ButtonRollDown", {100, 22, 95, 25}, "Roll down");
+  GroupBox2 = build.Group(*TabSheet1, "GroupBox2", {6, 206, 310, 60}, "Comands");
+  RollDownValue = build.Numeric(*GroupBox2, "RollDownValue", {12, 24, 80, kFieldHeight},
+                                NumericSpec{0, 25000, 0, 0, vtFloat, true});
+  ButtonRollDown = build.Button(*GroupBox2, "ButtonRollDown", {100, 22, 95, 25}, "Roll down");
   ButtonGoToOrigin =
-      AddButton(*this, *GroupBox2, "ButtonGoToOrigin", {205, 22, 95, 25}, "Go to origin");
+      build.Button(*GroupBox2, "ButtonGoToOrigin", {205, 22, 95, 25}, "Go to origin");
+}
 
-  // Layout: alignment, position, size and passes.
-  Label4 = AddLabel(*this, *TabSheet2, "Label4", 12, 14, "Align");
-  AlignCB = AddCombo(
-      *this, *TabSheet2, "AlignCB", {100, 10, 200, kFieldHeight},
+// Layout: alignment, position, size and passes.
+void TqPlotFm4::CreateLayoutTab(const forms::FormBuilder& build) {
+  Label4 = build.Label(*TabSheet2, "Label4", 12, 14, "Align");
+  AlignCB = build.Combo(
+      *TabSheet2, "AlignCB", {100, 10, 200, kFieldHeight},
       {"Left bottom", "Right bottom", "Center", "Left top", "Right top", "no", "Center bottom"}, 1);
-  Label5 = AddLabel(*this, *TabSheet2, "Label5", 12, 46, "Position X");
-  PositionDX = AddNumeric(*this, *TabSheet2, "PositionDX", {100, 42, kFieldWidth, kFieldHeight},
-                          NumericSpec{0, 2000, 0, 0, vtFloat, true});
-  Label6 = AddLabel(*this, *TabSheet2, "Label6", 12, 72, "Position Y");
-  PositionDY = AddNumeric(*this, *TabSheet2, "PositionDY", {100, 68, kFieldWidth, kFieldHeight},
-                          NumericSpec{0, 20000, 0, 0, vtFloat, true});
-  Label7 = AddLabel(*this, *TabSheet2, "Label7", 12, 108, "Width");
-  SizeW = AddNumeric(*this, *TabSheet2, "SizeW", {100, 104, kFieldWidth, kFieldHeight},
-                     NumericSpec{0, 0, 0, 3, vtFloat, true});
-  Label8 = AddLabel(*this, *TabSheet2, "Label8", 12, 134, "Height");
-  SizeH = AddNumeric(*this, *TabSheet2, "SizeH", {100, 130, kFieldWidth, kFieldHeight},
-                     NumericSpec{0, 0, 0, 3, vtFloat, true});
-  SizeWScale = AddNumeric(*this, *TabSheet2, "SizeWScale", {196, 104, 60, kFieldHeight},
-                          NumericSpec{10, 200, 100, 2, vtFloat, false});
-  SizeHScale = AddNumeric(*this, *TabSheet2, "SizeHScale", {196, 130, 60, kFieldHeight},
-                          NumericSpec{10, 200, 100, 2, vtFloat, false});
-  Label9 = AddLabel(*this, *TabSheet2, "Label9", 260, 108, "%");
-  Label10 = AddLabel(*this, *TabSheet2, "Label10", 260, 134, "%");
-  SizeScaleLock = AddCheck(*this, *TabSheet2, "SizeScaleLock", {276, 120, 44, 17}, "lock");
-  Label11 = AddLabel(*this, *TabSheet2, "Label11", 12, 170, "Passes");
-  PassC = AddNumeric(*this, *TabSheet2, "PassC", {100, 166, 60, kFieldHeight},
-                     NumericSpec{1, 10, 1, 0, vtInteger, false});
+  Label5 = build.Label(*TabSheet2, "Label5", 12, 46, "Position X");
+  PositionDX = build.Numeric(*TabSheet2, "PositionDX", {100, 42, kFieldWidth, kFieldHeight},
+                             NumericSpec{0, 2000, 0, 0, vtFloat, true});
+  Label6 = build.Label(*TabSheet2, "Label6", 12, 72, "Position Y");
+  PositionDY = build.Numeric(*TabSheet2, "PositionDY", {100, 68, kFieldWidth, kFieldHeight},
+                             NumericSpec{0, 20000, 0, 0, vtFloat, true});
+  Label7 = build.Label(*TabSheet2, "Label7", 12, 108, "Width");
+  SizeW = build.Numeric(*TabSheet2, "SizeW", {100, 104, kFieldWidth, kFieldHeight},
+                        NumericSpec{0, 0, 0, 3, vtFloat, true});
+  Label8 = build.Label(*TabSheet2, "Label8", 12, 134, "Height");
+  SizeH = build.Numeric(*TabSheet2, "SizeH", {100, 130, kFieldWidth, kFieldHeight},
+                        NumericSpec{0, 0, 0, 3, vtFloat, true});
+  SizeWScale = build.Numeric(*TabSheet2, "SizeWScale", {196, 104, 60, kFieldHeight},
+                             NumericSpec{10, 200, 100, 2, vtFloat, false});
+  SizeHScale = build.Numeric(*TabSheet2, "SizeHScale", {196, 130, 60, kFieldHeight},
+                             NumericSpec{10, 200, 100, 2, vtFloat, false});
+  Label9 = build.Label(*TabSheet2, "Label9", 260, 108, "%");
+  Label10 = build.Label(*TabSheet2, "Label10", 260, 134, "%");
+  SizeScaleLock = build.Check(*TabSheet2, "SizeScaleLock", {276, 120, 44, 17}, "lock");
+  Label11 = build.Label(*TabSheet2, "Label11", 12, 170, "Passes");
+  PassC = build.Numeric(*TabSheet2, "PassC", {100, 166, 60, kFieldHeight},
+                        NumericSpec{1, 10, 1, 0, vtInteger, false});
+}
 
-  // Color: which colour groups are cut.
-  ImageList1 = new ui::TImageList(this);
-  ImageList1->SetName("ImageList1");
+// Color: which colour groups are cut.
+void TqPlotFm4::CreateColorTab(const forms::FormBuilder& build) {
+  ImageList1 = build.Own<ui::TImageList>("ImageList1");
   ImageList1->SetWidth(16);
   ImageList1->SetHeight(16);
-  ListColor = Place<ui::TListView>(*this, *TabSheet3, "ListColor", {4, 4, 314, 294});
+  ListColor = build.Place<ui::TListView>(*TabSheet3, "ListColor", {4, 4, 314, 294});
   ListColor->SetViewStyle(ui::TViewStyle::vsReport);
   ListColor->SetCheckboxes(true);
   ListColor->SetRowSelect(true);
@@ -235,100 +240,96 @@ TqPlotFm4::TqPlotFm4(ui::TComponent* owner) : ui::TForm(owner) {
     column->SetCaption(caption);
     column->SetWidth(width);
   }
+}
 
-  // Prepress: the settings a profile keeps.
-  Label12 = AddLabel(*this, *TabSheet4, "Label12", 12, 14, "Curve quality");
-  CurveQualityCombo = AddCombo(*this, *TabSheet4, "CurveQualityCombo", {130, 10, 180, kFieldHeight},
-                               {"high", "good", "normal", "bad", "draft"}, 1);
-  Label13 = AddLabel(*this, *TabSheet4, "Label13", 12, 40, "Sort");
-  SortCombo = AddCombo(*this, *TabSheet4, "SortCombo", {130, 36, 180, kFieldHeight},
-                       {"no", "block", "block with optimization"}, 0);
-  Label14 = AddLabel(*this, *TabSheet4, "Label14", 12, 66, "Block height");
+// Prepress: the settings a profile keeps.
+void TqPlotFm4::CreatePrepressTab(const forms::FormBuilder& build) {
+  Label12 = build.Label(*TabSheet4, "Label12", 12, 14, "Curve quality");
+  CurveQualityCombo = build.Combo(*TabSheet4, "CurveQualityCombo", {130, 10, 180, kFieldHeight},
+                                  {"high", "good", "normal", "bad", "draft"}, 1);
+  Label13 = build.Label(*TabSheet4, "Label13", 12, 40, "Sort");
+  SortCombo = build.Combo(*TabSheet4, "SortCombo", {130, 36, 180, kFieldHeight},
+                          {"no", "block", "block with optimization"}, 0);
+  Label14 = build.Label(*TabSheet4, "Label14", 12, 66, "Block height");
   SortBlockHeight =
-      AddNumeric(*this, *TabSheet4, "SortBlockHeight", {130, 62, kFieldWidth, kFieldHeight},
-                 NumericSpec{0, 1000, 100, 0, vtFloat, true});
-  Label15 = AddLabel(*this, *TabSheet4, "Label15", 12, 92, "First point");
+      build.Numeric(*TabSheet4, "SortBlockHeight", {130, 62, kFieldWidth, kFieldHeight},
+                    NumericSpec{0, 1000, 100, 0, vtFloat, true});
+  Label15 = build.Label(*TabSheet4, "Label15", 12, 92, "First point");
   ChangeFirstPointCombo =
-      AddCombo(*this, *TabSheet4, "ChangeFirstPointCombo", {130, 88, 180, kFieldHeight},
-               {"no changes", "by angle", "by distance"}, 0);
-  Label16 = AddLabel(*this, *TabSheet4, "Label16", 12, 118, "Angle");
-  ChangeFirstPointAngleCombo = AddCombo(*this, *TabSheet4, "ChangeFirstPointAngleCombo",
-                                        {130, 114, 180, kFieldHeight}, {"Auto", "0", "90"}, 0);
-  CloseCurve = AddCheck(*this, *TabSheet4, "CloseCurve", {12, 144, 110, 17}, "Close");
-  CloseCurveVal =
-      AddNumeric(*this, *TabSheet4, "CloseCurveVal", {130, 142, kFieldWidth, kFieldHeight},
-                 NumericSpec{0, 5, 0, 2, vtFloat, true});
-  CheckMedia = AddCheck(*this, *TabSheet4, "CheckMedia", {12, 170, 150, 17}, "Check before cut");
-  DrawDots = AddCheck(*this, *TabSheet4, "DrawDots", {170, 170, 140, 17}, "Draw dots");
-  MarkPlot = AddCheck(*this, *TabSheet4, "MarkPlot", {12, 194, 150, 17}, "Mark plotted");
-  Mirror = AddCheck(*this, *TabSheet4, "Mirror", {170, 194, 140, 17}, "Mirror");
-  RollDown = AddCheck(*this, *TabSheet4, "RollDown", {12, 220, 110, 17}, "Roll cutted");
-  RollDownVal = AddNumeric(*this, *TabSheet4, "RollDownVal", {130, 218, kFieldWidth, kFieldHeight},
-                           NumericSpec{0, 1000, 0, 0, vtFloat, true});
-  Label17 = AddLabel(*this, *TabSheet4, "Label17", 12, 250, "Crop marks");
-  CropMarkCB = AddCombo(*this, *TabSheet4, "CropMarkCB", {130, 246, 180, kFieldHeight},
-                        {"no", "Roland GX"}, 0);
+      build.Combo(*TabSheet4, "ChangeFirstPointCombo", {130, 88, 180, kFieldHeight},
+                  {"no changes", "by angle", "by distance"}, 0);
+  Label16 = build.Label(*TabSheet4, "Label16", 12, 118, "Angle");
+  ChangeFirstPointAngleCombo = build.Combo(*TabSheet4, "ChangeFirstPointAngleCombo",
+                                           {130, 114, 180, kFieldHeight}, {"Auto", "0", "90"}, 0);
+  CloseCurve = build.Check(*TabSheet4, "CloseCurve", {12, 144, 110, 17}, "Close");
+  CloseCurveVal = build.Numeric(*TabSheet4, "CloseCurveVal", {130, 142, kFieldWidth, kFieldHeight},
+                                NumericSpec{0, 5, 0, 2, vtFloat, true});
+  CheckMedia = build.Check(*TabSheet4, "CheckMedia", {12, 170, 150, 17}, "Check before cut");
+  DrawDots = build.Check(*TabSheet4, "DrawDots", {170, 170, 140, 17}, "Draw dots");
+  MarkPlot = build.Check(*TabSheet4, "MarkPlot", {12, 194, 150, 17}, "Mark plotted");
+  Mirror = build.Check(*TabSheet4, "Mirror", {170, 194, 140, 17}, "Mirror");
+  RollDown = build.Check(*TabSheet4, "RollDown", {12, 220, 110, 17}, "Roll cutted");
+  RollDownVal = build.Numeric(*TabSheet4, "RollDownVal", {130, 218, kFieldWidth, kFieldHeight},
+                              NumericSpec{0, 1000, 0, 0, vtFloat, true});
+  Label17 = build.Label(*TabSheet4, "Label17", 12, 250, "Crop marks");
+  CropMarkCB =
+      build.Combo(*TabSheet4, "CropMarkCB", {130, 246, 180, kFieldHeight}, {"no", "Roland GX"}, 0);
+}
 
-  // Advanced: the display unit and the job log.
-  Label18 = AddLabel(*this, *TabSheet5, "Label18", 12, 14, "Units");
+// Advanced: the display unit and the job log.
+void TqPlotFm4::CreateAdvancedTab(const forms::FormBuilder& build) {
+  Label18 = build.Label(*TabSheet5, "Label18", 12, 14, "Units");
   epUnits =
-      AddCombo(*this, *TabSheet5, "epUnits", {100, 10, 100, kFieldHeight}, {"mm", "M", "inch"}, 0);
-  WriteLOGS =
-      AddCheck(*this, *TabSheet5, "WriteLOGS", {12, 44, 290, 17}, "Write log (c:\\Norv\\logs)");
+      build.Combo(*TabSheet5, "epUnits", {100, 10, 100, kFieldHeight}, {"mm", "M", "inch"}, 0);
+  WriteLOGS = build.Check(*TabSheet5, "WriteLOGS", {12, 44, 290, 17}, "Write log (c:\\Norv\\logs)");
+}
 
-  // Bottom row.
-  ButtonPLOT = AddButton(*this, *this, "ButtonPLOT", {8, 346, 85, 25}, "Print/Cut", ui::mrOk);
-  ButtonClose = AddButton(*this, *this, "ButtonClose", {99, 346, 85, 25}, "Close", ui::mrCancel);
-  ButtonPrintPreview = AddButton(*this, *this, "ButtonPrintPreview", {190, 346, 70, 25}, "Preview");
-  DrawHH = AddButton(*this, *this, "DrawHH", {266, 346, 72, 25}, "Knife way");
+void TqPlotFm4::CreateBottomRow(const forms::FormBuilder& build) {
+  ButtonPLOT = build.Button(*this, "ButtonPLOT", {8, 346, 85, 25}, "Print/Cut", ui::mrOk);
+  ButtonClose = build.Button(*this, "ButtonClose", {99, 346, 85, 25}, "Close", ui::mrCancel);
+  ButtonPrintPreview = build.Button(*this, "ButtonPrintPreview", {190, 346, 70, 25}, "Preview");
+  DrawHH = build.Button(*this, "DrawHH", {266, 346, 72, 25}, "Knife way");
   CloseAfterPrint =
-      AddCheck(*this, *this, "CloseAfterPrint", {8, 378, 200, 17}, "Close after cutting", true);
-  SpeedButton1 = Place<ui::TSpeedButton>(*this, *this, "SpeedButton1", {230, 376, 108, 22});
+      build.Check(*this, "CloseAfterPrint", {8, 378, 200, 17}, "Close after cutting", true);
+  SpeedButton1 = build.Place<ui::TSpeedButton>(*this, "SpeedButton1", {230, 376, 108, 22});
   SpeedButton1->SetCaption("Large preview");
-  ProgressBar1 = Place<ui::TProgressBar>(*this, *this, "ProgressBar1", {8, 402, kPageWidth, 14});
+  ProgressBar1 = build.Place<ui::TProgressBar>(*this, "ProgressBar1", {8, 402, kPageWidth, 14});
+}
 
-  // Right: the preview sheet.
-  GBPreview = Place<ui::TPanel>(*this, *this, "GBPreview", {346, 8, 300, 408});
+// Right: the preview sheet.
+void TqPlotFm4::CreatePreview(const forms::FormBuilder& build) {
+  GBPreview = build.Place<ui::TPanel>(*this, "GBPreview", {346, 8, 300, 408});
   GBPreview->SetBevelOuter(ui::TPanelBevel::bvLowered);
   GBPreview->SetCaption("");
-  PreviewSheet = Place<ui::TImage>(*this, *GBPreview, "PreviewSheet", {0, 0, 300, 408});
+  PreviewSheet = build.Place<ui::TImage>(*GBPreview, "PreviewSheet", {0, 0, 300, 408});
   PreviewSheet->Picture()->Bitmap()->SetSize(300, 408);
+}
 
-  PageControl1->SetActivePageIndex(0);
-  SetClientWidthForPreview();
-
-  // Events.
-  printer_name_change_ = [this](ui::TObject*) { PrinterNameChange(); };
-  profile_name_change_ = [this](ui::TObject*) { ProfileNameChange(); };
-  position_change_ = [this](ui::TObject*) { PositionDXChange(); };
-  size_w_change_ = [this](ui::TObject*) { SizeWChange(); };
-  size_h_change_ = [this](ui::TObject*) { SizeHChange(); };
-  size_w_scale_change_ = [this](ui::TObject*) { SizeWScaleChange(); };
-  size_h_scale_change_ = [this](ui::TObject*) { SizeHScaleChange(); };
-  list_color_change_ = [this](ui::TObject*, ui::TListItem* item, ui::TItemChange) {
+void TqPlotFm4::ConnectEvents() {
+  using forms::Calls;
+  PrinterName->OnChange = Calls(*this, &TqPlotFm4::PrinterNameChange);
+  PrinterName->OnKeyPress = [this](ui::TObject*, ui::Char& key) { PrinterNameKeyPress(key); };
+  ProfileName->OnChange = Calls(*this, &TqPlotFm4::ProfileNameChange);
+  ButtonProfileAdd->OnClick = Calls(*this, &TqPlotFm4::ButtonProfileAddClick);
+  ButtonProfileDelete->OnClick = Calls(*this, &TqPlotFm4::ButtonProfileDeleteClick);
+  ButtonPrinterParameters->OnClick = Calls(*this, &TqPlotFm4::ButtonPrinterParametersClick);
+  SaveToFile->OnClick = Calls(*this, &TqPlotFm4::SaveToFileClick);
+  ButtonRollDown->OnClick = Calls(*this, &TqPlotFm4::ButtonRollDownClick);
+  ButtonGoToOrigin->OnClick = Calls(*this, &TqPlotFm4::ButtonGoToOriginClick);
+  AlignCB->OnChange = Calls(*this, &TqPlotFm4::AlignCBChange);
+  PositionDX->OnChange = Calls(*this, &TqPlotFm4::PositionDXChange);
+  PositionDY->OnChange = Calls(*this, &TqPlotFm4::PositionDXChange);
+  SizeW->OnChange = Calls(*this, &TqPlotFm4::SizeWChange);
+  SizeH->OnChange = Calls(*this, &TqPlotFm4::SizeHChange);
+  SizeWScale->OnChange = Calls(*this, &TqPlotFm4::SizeWScaleChange);
+  SizeHScale->OnChange = Calls(*this, &TqPlotFm4::SizeHScaleChange);
+  SizeScaleLock->OnClick = Calls(*this, &TqPlotFm4::SizeScaleLockClick);
+  Mirror->OnClick = Calls(*this, &TqPlotFm4::MirrorClick);
+  ListColor->OnChange = [this](ui::TObject*, ui::TListItem* item, ui::TItemChange) {
     ListColorChange(item);
   };
-  PrinterName->OnChange = printer_name_change_;
-  PrinterName->OnKeyPress = [this](ui::TObject*, ui::Char& key) { PrinterNameKeyPress(key); };
-  ProfileName->OnChange = profile_name_change_;
-  ButtonProfileAdd->OnClick = [this](ui::TObject*) { ButtonProfileAddClick(); };
-  ButtonProfileDelete->OnClick = [this](ui::TObject*) { ButtonProfileDeleteClick(); };
-  ButtonPrinterParameters->OnClick = [this](ui::TObject*) { ButtonPrinterParametersClick(); };
-  SaveToFile->OnClick = [this](ui::TObject*) { SaveToFileClick(); };
-  ButtonRollDown->OnClick = [this](ui::TObject*) { ButtonRollDownClick(); };
-  ButtonGoToOrigin->OnClick = [this](ui::TObject*) { ButtonGoToOriginClick(); };
-  AlignCB->OnChange = [this](ui::TObject* sender) { AlignCBChange(sender); };
-  PositionDX->OnChange = position_change_;
-  PositionDY->OnChange = position_change_;
-  SizeW->OnChange = size_w_change_;
-  SizeH->OnChange = size_h_change_;
-  SizeWScale->OnChange = size_w_scale_change_;
-  SizeHScale->OnChange = size_h_scale_change_;
-  SizeScaleLock->OnClick = [this](ui::TObject*) { SizeScaleLockClick(); };
-  Mirror->OnClick = [this](ui::TObject*) { MirrorClick(); };
-  ListColor->OnChange = list_color_change_;
-  epUnits->OnChange = [this](ui::TObject*) { epUnitsChange(); };
-  ButtonPrintPreview->OnClick = [this](ui::TObject*) { ButtonPrintPreviewClick(); };
+  epUnits->OnChange = Calls(*this, &TqPlotFm4::epUnitsChange);
+  ButtonPrintPreview->OnClick = Calls(*this, &TqPlotFm4::ButtonPrintPreviewClick);
   PreviewSheet->OnMouseDown = [this](ui::TObject*, ui::TMouseButton, ui::TShiftState, int x,
                                      int y) { PreviewSheetMouseDown(x, y); };
   PreviewSheet->OnMouseMove = [this](ui::TObject*, ui::TShiftState, int x, int y) {
@@ -337,13 +338,13 @@ TqPlotFm4::TqPlotFm4(ui::TComponent* owner) : ui::TForm(owner) {
   PreviewSheet->OnMouseUp = [this](ui::TObject*, ui::TMouseButton, ui::TShiftState, int, int) {
     PreviewSheetMouseUp();
   };
-  DrawHH->OnClick = [this](ui::TObject*) { DrawHHClick(); };
-  SpeedButton1->OnClick = [this](ui::TObject*) { Button1Click(); };
-  ButtonPLOT->OnClick = [this](ui::TObject*) { ButtonPLOTClick(); };
+  DrawHH->OnClick = Calls(*this, &TqPlotFm4::DrawHHClick);
+  SpeedButton1->OnClick = Calls(*this, &TqPlotFm4::Button1Click);
+  ButtonPLOT->OnClick = Calls(*this, &TqPlotFm4::ButtonPLOTClick);
 
-  OnCreate = [this](ui::TObject*) { FormCreate(); };
-  OnShow = [this](ui::TObject*) { FormShow(); };
-  OnActivate = [this](ui::TObject*) { FormActivate(); };
+  OnCreate = Calls(*this, &TqPlotFm4::FormCreate);
+  OnShow = Calls(*this, &TqPlotFm4::FormShow);
+  OnActivate = Calls(*this, &TqPlotFm4::FormActivate);
   OnKeyDown = [this](ui::TObject*, uint16_t& key, ui::TShiftState) { FormKeyDown(key); };
   OnKeyPress = [this](ui::TObject*, ui::Char& key) { FormKeyPress(key); };
   OnCloseQuery = [this](ui::TObject*, bool& can_close) { FormCloseQuery(can_close); };
@@ -353,7 +354,7 @@ TqPlotFm4::TqPlotFm4(ui::TComponent* owner) : ui::TForm(owner) {
 // ------------------------------------------------------------------ opening
 
 void TqPlotFm4::FormCreate() {
-  plot_forms::PrepareDialog(*this);
+  forms::PrepareDialog(*this);
 }
 
 void TqPlotFm4::SetClientWidthForPreview() {
@@ -454,10 +455,9 @@ void TqPlotFm4::FormShow() {
 }
 
 void TqPlotFm4::FormActivate() {
-  try {
-    epUnitsChange();
-  } catch (const std::exception&) {
-  }
+  // Fields that cannot take the unit keep the one they show; the dialog
+  // opens all the same.
+  Silently<std::exception>([&] { epUnitsChange(); });
 }
 
 // ------------------------------------------------------------ keys, closing
@@ -649,13 +649,12 @@ void TqPlotFm4::AlignCBChange(ui::TObject* sender) {
       in.item = AlignCB->ItemIndex();
       in.position_dx = PositionDX->Value();
       in.position_dy = PositionDY->Value();
-      try {
+      // A position beyond 32 bits: the fields keep theirs.
+      Silently<Error>([&] {
         const AlignmentPosition pos = ApplyAlignment(in);
         PositionDX->SetValue(pos.dx);
         PositionDY->SetValue(pos.dy);
-      } catch (const Error&) {
-        // A position beyond 32 bits: the fields keep theirs.
-      }
+      });
     }
   }
   RedrawPreview();
@@ -796,11 +795,8 @@ void TqPlotFm4::DrawSheet(graphics::Canvas& canvas, bool own_sheet) {
 
 void TqPlotFm4::RedrawPreview() {
   if (!Visible() || FCanDraw != kCanDraw) return;
-  try {
-    DrawSheet(*PreviewSheet->Canvas(), true);
-  } catch (const Error&) {
-    // A job placed beyond 32-bit pixels is not drawn.
-  }
+  // A job placed beyond 32-bit pixels is not drawn.
+  Silently<Error>([&] { DrawSheet(*PreviewSheet->Canvas(), true); });
   PreviewSheet->Invalidate();
 }
 
@@ -902,20 +898,18 @@ void TqPlotFm4::FlattenForPreview() {
 
 void TqPlotFm4::ButtonPLOTClick() {
   WriteUnitsAndLogs();
-  if (run_guard) return;
-  run_guard = true;
+  const RunGuard guard(plot_running);
+  if (!guard.Held()) return;
   ButtonPLOT->SetModalResult(CloseAfterPrint->Checked() ? ui::mrOk : ui::mrNone);
   const std::string printer = PrinterName->Text();
   if (ProfileName->Text().empty()) {
     ShowMessageDialog("Create Profile!");
     ButtonPLOT->SetModalResult(ui::mrNone);
-    run_guard = false;
     return;
   }
   if (printer.empty()) {
     ShowMessageDialog("Select Printer!");
     ButtonPLOT->SetModalResult(ui::mrNone);
-    run_guard = false;
     return;
   }
   PlotState& plot = Plot();
@@ -949,30 +943,25 @@ void TqPlotFm4::ButtonPLOTClick() {
       }
     }
   } catch (const UserAgentError&) {
-    run_guard = false;
-    throw;
+    throw;  // reported where it happened; it ends the run
   } catch (const std::exception& e) {
     // The cut did not happen: the user sees why, the dialog stays open and
     // Print/Cut works again.
     ShowMessageDialog(e.what());
     ButtonPLOT->SetModalResult(ui::mrNone);
   }
-  try {
-    FlattenForPreview();
-  } catch (const std::exception&) {
-  }
-  run_guard = false;
+  // The preview's polylines are a nicety: failing them undoes nothing the run did.
+  Silently<std::exception>([&] { FlattenForPreview(); });
 }
 
 void TqPlotFm4::DrawKnifeWayOn(graphics::Canvas& canvas) {
   WriteUnitsAndLogs();
-  if (run_guard) return;
-  run_guard = true;
+  const RunGuard guard(plot_running);
+  if (!guard.Held()) return;
   const std::string profile = ProfileName->Text();
   if (profile.empty()) {
     ShowMessageDialog("Create Profile!");
     ButtonPLOT->SetModalResult(ui::mrNone);
-    run_guard = false;
     return;
   }
   PlotState& plot = Plot();
@@ -990,17 +979,13 @@ void TqPlotFm4::DrawKnifeWayOn(graphics::Canvas& canvas) {
       DrawKnifeWay(canvas, plot, media_length);
     }
   } catch (const UserAgentError&) {
-    run_guard = false;
-    throw;
+    throw;  // reported where it happened; it ends the run
   } catch (const std::exception& e) {
     ShowMessageDialog(e.what());
   }
-  try {
-    FlattenForPreview();
-  } catch (const std::exception&) {
-  }
+  // The preview's polylines are a nicety: failing them undoes nothing the run did.
+  Silently<std::exception>([&] { FlattenForPreview(); });
   hooks.progress(0);
-  run_guard = false;
 }
 
 void TqPlotFm4::DrawHHClick() {

@@ -22,6 +22,10 @@
 
 namespace norv {
 
+namespace forms {
+class FormBuilder;
+}
+
 // CanDraw's value that lets the dialog draw its preview.
 inline constexpr int32_t kCanDraw = 17;
 
@@ -160,6 +164,15 @@ class TqPlotFm4 : public ui::TForm {
   const TCMXRect& DrawRect() const { return FDrawRect; }
 
  private:
+  // The constructor's parts: the controls tab by tab, then their events.
+  void CreateMainTab(const forms::FormBuilder& build);
+  void CreateLayoutTab(const forms::FormBuilder& build);
+  void CreateColorTab(const forms::FormBuilder& build);
+  void CreatePrepressTab(const forms::FormBuilder& build);
+  void CreateAdvancedTab(const forms::FormBuilder& build);
+  void CreateBottomRow(const forms::FormBuilder& build);
+  void CreatePreview(const forms::FormBuilder& build);
+  void ConnectEvents();
   // The sheet on a canvas; the dialog's own sheet also sets KOEFF and the
   // remembered media length.
   void DrawSheet(graphics::Canvas& canvas, bool own_sheet);
@@ -191,15 +204,6 @@ class TqPlotFm4 : public ui::TForm {
   TCMXRect FDrawRect{0, 0, 0, 0};
   // Row 0's check as the colour list last left it (a selection change is no check).
   bool row0_checked_ = true;
-
-  ui::TNotifyEvent printer_name_change_;
-  ui::TNotifyEvent profile_name_change_;
-  ui::TNotifyEvent position_change_;
-  ui::TNotifyEvent size_w_change_;
-  ui::TNotifyEvent size_h_change_;
-  ui::TNotifyEvent size_w_scale_change_;
-  ui::TNotifyEvent size_h_scale_change_;
-  ui::TLVChangeEvent list_color_change_;
 };
 
 }  // namespace norv

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "module/plot/dialog/form_builder_p.h"
+#include "module/controls/form_builder.h"
 #include "platform/format/numbers.h"
 
 namespace norv {
@@ -18,33 +18,27 @@ constexpr int kMaxImageHeight = 32000;  // pixels
 NORV_UI_DEFINE_CLASS(TPlotPreviewFm, ui::TForm)
 
 TPlotPreviewFm::TPlotPreviewFm(ui::TComponent* owner) : ui::TForm(owner) {
-  SetName("PlotPreviewFm");
-  SetCaption("Preview");
-  SetBorderStyle(ui::TFormBorderStyle::bsSingle);
-  SetBorderIcons(ui::biSystemMenu);
-  SetFormStyle(ui::TFormStyle::fsStayOnTop);
-  SetPosition(ui::TPosition::poScreenCenter);
+  forms::SetUpDialog(*this, "PlotPreviewFm", "Preview", ui::TFormBorderStyle::bsSingle,
+                     ui::biSystemMenu);
   SetClientWidth(kClientWidth);
   SetClientHeight(kClientHeight);
 
-  ScrollBox1 = plot_forms::Place<ui::TScrollBox>(
-      *this, *this, "ScrollBox1", {0, 0, kClientWidth, kClientHeight - kButtonBarHeight});
-  Image1 = plot_forms::Place<ui::TImage>(
-      *this, *ScrollBox1, "Image1",
-      {0, 0, kClientWidth - 20, kClientHeight - kButtonBarHeight - 5});
-  ButtonOK = plot_forms::AddButton(*this, *this, "ButtonOK",
-                                   {kClientWidth - 85, kClientHeight - 33, 75, 25}, "OK", ui::mrOk);
+  const forms::FormBuilder build(*this);
+  ScrollBox1 = build.Place<ui::TScrollBox>(*this, "ScrollBox1",
+                                           {0, 0, kClientWidth, kClientHeight - kButtonBarHeight});
+  Image1 = build.Place<ui::TImage>(*ScrollBox1, "Image1",
+                                   {0, 0, kClientWidth - 20, kClientHeight - kButtonBarHeight - 5});
+  ButtonOK = build.Button(*this, "ButtonOK", {kClientWidth - 85, kClientHeight - 33, 75, 25}, "OK",
+                          ui::mrOk);
   ButtonOK->SetDefault(true);
 
-  OnCreate = [this](ui::TObject*) { FormCreate(); };
-  OnActivate = [this](ui::TObject*) { FormActivate(); };
-  OnKeyPress = [this](ui::TObject*, ui::Char& key) {
-    if (key == 27) Close();
-  };
+  OnCreate = forms::Calls(*this, &TPlotPreviewFm::FormCreate);
+  OnActivate = forms::Calls(*this, &TPlotPreviewFm::FormActivate);
+  forms::CloseOnEscape(*this);
 }
 
 void TPlotPreviewFm::FormCreate() {
-  plot_forms::PrepareDialog(*this);
+  forms::PrepareDialog(*this);
 }
 
 void TPlotPreviewFm::SizeImageFor(int media_width, int media_length) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "module/controls/norv_dialogs.h"
+#include "module/controls/silently.h"
 #include "module/entry/run_folder_paths.h"
 #include "module/host/collector.h"
 #include "module/host/collector_form.h"
@@ -127,10 +128,8 @@ void RunPlotToolSteps() {
   dialog->SetCanDraw(dialog->GBPreview->Visible() ? kCanDraw : 0);
 
   if (plot.JobRecords.SbpCount() > 0) {
-    try {
-      dialog->epUnitsChange();
-    } catch (const std::exception&) {
-    }
+    // As when the dialog is activated: fields that cannot take the unit keep theirs.
+    Silently<std::exception>([&] { dialog->epUnitsChange(); });
     dialog->ShowModal();
   }
 }
@@ -145,10 +144,8 @@ void RunPlotTool() {
   } catch (const std::exception& e) {
     // Whatever the dialog's own handlers did not catch ends the tool with
     // the reason shown, not with a silent return to the host.
-    try {
-      ShowMessageDialog(e.what());
-    } catch (...) {
-    }
+    // A message that cannot be shown leaves nothing more to tell: the tool ends.
+    Silently([&] { ShowMessageDialog(e.what()); });
   }
 }
 
