@@ -173,31 +173,6 @@ TEST_F(WeedProgramTest, EveryExampleGetsRedWeedingLinesAndBoxes) {
   EXPECT_GE(files, 4);
 }
 
-TEST_F(WeedProgramTest, TheResultIsDrawnByARasteriser) {
-  const fs::path svg = work_ / "rows-lines.svg";
-  const RunResult run =
-      Norv({"weed", std::string(NORV_EXAMPLES_DIR) + "/weeding-rows.svg", "--lines", "--gap", "4",
-            "--shorter", "0.5", "--frame", "--separators", "horizontal", "-o", svg.string()});
-  ASSERT_EQ(run.status, 0) << run.err;
-  const fs::path png = work_ / "rows-lines.png";
-  const RunResult drawn = Shell("rsvg-convert --width 800 -o " + test::ShellQuote(png.string()) +
-                                    " " + test::ShellQuote(svg.string()),
-                                work_);
-  ASSERT_EQ(drawn.status, 0) << "rsvg-convert (librsvg2-bin): " << drawn.err;
-  EXPECT_EQ(drawn.err, "");
-  const std::string image = test::ReadFileText(png);
-  ASSERT_GT(image.size(), 24u);
-  EXPECT_EQ(image.substr(0, 8), "\x89PNG\r\n\x1a\n");
-  const auto be32 = [&](size_t at) {
-    return (static_cast<unsigned char>(image[at]) << 24) |
-           (static_cast<unsigned char>(image[at + 1]) << 16) |
-           (static_cast<unsigned char>(image[at + 2]) << 8) |
-           static_cast<unsigned char>(image[at + 3]);
-  };
-  EXPECT_EQ(be32(16), 800u);      // IHDR width
-  EXPECT_NEAR(be32(20), 500, 1);  // and height: the 160 × 100 mm canvas
-}
-
 TEST_F(WeedProgramTest, NothingToWeedIsReportedAndNothingWritten) {
   const fs::path out = work_ / "empty-lines.svg";
   const RunResult run = Norv(
@@ -266,6 +241,80 @@ bool Reddish(const graphics::Image& image, int x, int y) {
   return ((p >> 16) & 0xFF) > 180 && ((p >> 8) & 0xFF) < 120 && (p & 0xFF) < 120;
 }
 
+// Whether the pixel is the path's stroke colour, give or take antialiasing
+// (red when the stroke is not an RGB colour).
+bool InStrokeColour(const graphics::Image& image, int x, int y, const hostapp::PathItem& path) {
+  const auto rgb = std::dynamic_pointer_cast<hostapp::RgbColor>(path.stroke_color);
+  if (!rgb) return Reddish(image, x, y);
+  const uint32_t p = image.Pixel(x, y);
+  const auto near = [](uint32_t channel, double want) { return std::abs(channel - want) < 60; };
+  return near((p >> 16) & 0xFF, rgb->red) && near((p >> 8) & 0xFF, rgb->green) &&
+         near(p & 0xFF, rgb->blue);
+}
+
+// Renders the artwork and the result with rsvg-convert and checks that the
+// middle of every long line of the weeding layer has the line's colour in
+// the result's picture and not in the artwork's; returns how many lines were
+// checked.
+int CheckLineMiddlesDrawn(const fs::path& artwork, const fs::path& result,
+                          const hostapp::Document& after, const hostapp::Layer& lines,
+                          const fs::path& work) {
+  const fs::path in_png = work / (artwork.stem().string() + "-drawn.png");
+  const fs::path out_png = work / (result.stem().string() + "-drawn.png");
+  for (const auto& [svg, png] : {std::pair{artwork, in_png}, std::pair{result, out_png}}) {
+    const RunResult drawn =
+        Shell("rsvg-convert --background-color white --width 720 -o " +
+                  test::ShellQuote(png.string()) + " " + test::ShellQuote(svg.string()),
+              work);
+    EXPECT_EQ(drawn.status, 0) << "rsvg-convert (librsvg2-bin): " << drawn.err;
+  }
+  const auto in_image = graphics::LoadImageFile(in_png);
+  const auto out_image = graphics::LoadImageFile(out_png);
+  if (!in_image || !out_image) {
+    ADD_FAILURE() << "the rendered pictures cannot be read";
+    return 0;
+  }
+  const hostapp::HostRect page = after.ActiveArtboard()->rect;
+  const double scale = 720 / (page.right - page.left);
+  int checked = 0;
+  std::vector<std::shared_ptr<hostapp::PathItem>> paths;
+  for (const auto& item : lines.items) {
+    if (auto path = std::dynamic_pointer_cast<hostapp::PathItem>(item)) paths.push_back(path);
+    if (auto compound = std::dynamic_pointer_cast<hostapp::CompoundPathItem>(item)) {
+      paths.insert(paths.end(), compound->paths.begin(), compound->paths.end());
+    }
+  }
+  for (const auto& path : paths) {
+    const auto nodes = path->Nodes();
+    for (size_t i = 1; i < nodes.size(); ++i) {
+      const hostapp::HostPoint a = nodes[i - 1].anchor, b = nodes[i].anchor;
+      if (std::hypot(b.x - a.x, b.y - a.y) < 20) continue;  // too short to find for sure
+      const int x = static_cast<int>(((a.x + b.x) / 2 - page.left) * scale);
+      const int y = static_cast<int>((page.top - (a.y + b.y) / 2) * scale);
+      if (!(x >= 0 && y >= 0 && x < out_image->width && y < out_image->height)) {
+        ADD_FAILURE() << "a line middle off the picture at " << x << "," << y;
+        continue;
+      }
+      EXPECT_TRUE(InStrokeColour(*out_image, x, y, *path)) << "line middle at " << x << "," << y;
+      EXPECT_FALSE(InStrokeColour(*in_image, x, y, *path)) << "artwork at " << x << "," << y;
+      ++checked;
+    }
+  }
+  return checked;
+}
+
+TEST_F(WeedProgramTest, TheResultIsDrawnByARasteriser) {
+  const fs::path artwork = std::string(NORV_EXAMPLES_DIR) + "/weeding-rows.svg";
+  const fs::path svg = work_ / "rows-lines.svg";
+  const RunResult run =
+      Norv({"weed", artwork.string(), "--lines", "--gap", "4", "--shorter", "0.5", "--frame",
+            "--separators", "horizontal", "-o", svg.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto after = hostapp::ReadSvgFile(svg);
+  ASSERT_FALSE(after->layers.empty());
+  EXPECT_GE(CheckLineMiddlesDrawn(artwork, svg, *after, *after->layers.back(), work_), 4);
+}
+
 TEST_F(WeedProgramTest, AnEditorsFileComesBackWholeWithTheLinesInANewLayer) {
   const std::string card = std::string(NORV_TEST_SVG_DIR) + "/editor-card.svg";
   const fs::path result = work_ / "card-lines.svg";
@@ -312,40 +361,7 @@ TEST_F(WeedProgramTest, AnEditorsFileComesBackWholeWithTheLinesInANewLayer) {
   ASSERT_FALSE(lines.items.empty());
 
   // Drawn by a rasteriser, every line's middle is red where the artwork was not.
-  const fs::path in_png = work_ / "card.png", out_png = work_ / "card-lines.png";
-  for (const auto& [svg, png] : {std::pair{fs::path(card), in_png}, std::pair{result, out_png}}) {
-    const RunResult drawn =
-        Shell("rsvg-convert --background-color white --width 720 -o " +
-                  test::ShellQuote(png.string()) + " " + test::ShellQuote(svg.string()),
-              work_);
-    ASSERT_EQ(drawn.status, 0) << drawn.err;
-  }
-  const auto in_image = graphics::LoadImageFile(in_png);
-  const auto out_image = graphics::LoadImageFile(out_png);
-  ASSERT_TRUE(in_image && out_image);
-  const hostapp::HostRect page = after->ActiveArtboard()->rect;
-  const double scale = 720 / (page.right - page.left);
-  int checked = 0;
-  std::vector<std::shared_ptr<hostapp::PathItem>> paths;
-  for (const auto& item : lines.items) {
-    if (auto path = std::dynamic_pointer_cast<hostapp::PathItem>(item)) paths.push_back(path);
-    if (auto compound = std::dynamic_pointer_cast<hostapp::CompoundPathItem>(item)) {
-      paths.insert(paths.end(), compound->paths.begin(), compound->paths.end());
-    }
-  }
-  for (const auto& path : paths) {
-    const auto nodes = path->Nodes();
-    for (size_t i = 1; i < nodes.size(); ++i) {
-      const hostapp::HostPoint a = nodes[i - 1].anchor, b = nodes[i].anchor;
-      if (std::hypot(b.x - a.x, b.y - a.y) < 20) continue;  // too short to find for sure
-      const int x = static_cast<int>(((a.x + b.x) / 2 - page.left) * scale);
-      const int y = static_cast<int>((page.top - (a.y + b.y) / 2) * scale);
-      ASSERT_TRUE(x >= 0 && y >= 0 && x < out_image->width && y < out_image->height);
-      EXPECT_TRUE(Reddish(*out_image, x, y)) << "line middle at " << x << "," << y;
-      EXPECT_FALSE(Reddish(*in_image, x, y)) << "artwork at " << x << "," << y;
-      ++checked;
-    }
-  }
+  const int checked = CheckLineMiddlesDrawn(card, result, *after, lines, work_);
   EXPECT_GE(checked, 4);
 }
 
