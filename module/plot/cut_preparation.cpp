@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "module/plot/plot_geometry.h"
+#include "module/plot/plot_job.h"
 #include "platform/format/numbers.h"
 
 namespace norv {
@@ -32,7 +33,7 @@ struct TGreedOrder {
 
 constexpr double kLockedTravel = 2147483647;
 
-// A path's first and last point in mm (coordinate / 10000), the values every
+// A path's first and last point in mm (JobUnitsToMm), the values every
 // travel is computed from, worked out once per record.
 struct PathEnds {
   double first_x, first_y;
@@ -42,7 +43,7 @@ struct PathEnds {
 PathEnds EndsOf(const TCMXOneRecord& r) {
   const TPoint& first = r.Point.front();
   const TPoint& last = r.Point.back();
-  return {first.X / 10000.0, first.Y / 10000.0, last.X / 10000.0, last.Y / 10000.0};
+  return {JobUnitsToMm(first.X), JobUnitsToMm(first.Y), JobUnitsToMm(last.X), JobUnitsToMm(last.Y)};
 }
 
 // Squared travel in mm² from the end of `from` to the start of `to`.
@@ -387,8 +388,8 @@ void FirstPointsByDistance(PlotState& plot) {
       int32_t best_k = 0;
       double best = std::numeric_limits<double>::infinity();
       for (int32_t k = 0; k <= r.PointCount() - 2; ++k) {
-        const double dx = r.Point[k].X / 10000.0 - ref_x;
-        const double dy = r.Point[k].Y / 10000.0 - ref_y;
+        const double dx = JobUnitsToMm(r.Point[k].X) - ref_x;
+        const double dy = JobUnitsToMm(r.Point[k].Y) - ref_y;
         const double d = dx * dx + dy * dy;
         if (d < best) {
           best = d;
@@ -398,8 +399,8 @@ void FirstPointsByDistance(PlotState& plot) {
       if (best_k > 0) RotateStart(r, best_k, xy);
     }
     if (!r.Point.empty()) {
-      ref_x = r.Point.back().X / 10000.0;
-      ref_y = r.Point.back().Y / 10000.0;
+      ref_x = JobUnitsToMm(r.Point.back().X);
+      ref_y = JobUnitsToMm(r.Point.back().Y);
     }
   }
 }
@@ -455,8 +456,8 @@ void AddOvercut(PlotState& plot) {
     for (int32_t j = 0; j <= n - 2; ++j) {
       const TPoint a = r.Point[j];
       const TPoint b = r.Point[j + 1];
-      const double dx = b.X / 10000.0 - a.X / 10000.0;
-      const double dy = b.Y / 10000.0 - a.Y / 10000.0;
+      const double dx = JobUnitsToMm(b.X) - JobUnitsToMm(a.X);
+      const double dy = JobUnitsToMm(b.Y) - JobUnitsToMm(a.Y);
       const double l = std::sqrt(dx * dx + dy * dy);
       if (length > acc + l) {
         r.Point.push_back(b);

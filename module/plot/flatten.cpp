@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "module/plot/plot_job.h"
+
 namespace norv {
 namespace {
 
@@ -143,8 +145,8 @@ class Flattener {
     if (settings_.ComputeLength) {
       double length = 0;
       for (size_t k = 1; k < out_.size(); ++k) {
-        const double dx = (static_cast<double>(out_[k].X) - out_[k - 1].X) / 10000;
-        const double dy = (static_cast<double>(out_[k].Y) - out_[k - 1].Y) / 10000;
+        const double dx = JobUnitsToMm(static_cast<double>(out_[k].X) - out_[k - 1].X);
+        const double dy = JobUnitsToMm(static_cast<double>(out_[k].Y) - out_[k - 1].Y);
         length += std::sqrt(dx * dx + dy * dy);
       }
       record.Length = length;
@@ -186,12 +188,12 @@ class Flattener {
     // Without a tolerance only a flat curve can stop, and most curves are
     // shown not to be flat without the divisions below.
     if (zero_tolerance_ && ClearlyNotFlat(p1, c1, c2, p4)) return Outcome::kSplit;
-    const double dx = static_cast<double>(p4.X() - p1.X()) / 10000;
-    const double dy = static_cast<double>(p4.Y() - p1.Y()) / 10000;
-    const double d2 = std::fabs(static_cast<double>(c1.X() - p4.X()) / 10000 * dy -
-                                static_cast<double>(c1.Y() - p4.Y()) / 10000 * dx);
-    const double d3 = std::fabs(static_cast<double>(c2.X() - p4.X()) / 10000 * dy -
-                                static_cast<double>(c2.Y() - p4.Y()) / 10000 * dx);
+    const double dx = JobUnitsToMm(static_cast<double>(p4.X() - p1.X()));
+    const double dy = JobUnitsToMm(static_cast<double>(p4.Y() - p1.Y()));
+    const double d2 = std::fabs(JobUnitsToMm(static_cast<double>(c1.X() - p4.X())) * dy -
+                                JobUnitsToMm(static_cast<double>(c1.Y() - p4.Y())) * dx);
+    const double d3 = std::fabs(JobUnitsToMm(static_cast<double>(c2.X() - p4.X())) * dy -
+                                JobUnitsToMm(static_cast<double>(c2.Y() - p4.Y())) * dx);
     const double l = dx * dx + dy * dy;
     const double tol = settings_.ToleranceSq;
     if (d2 > kCollinearEpsilon && d3 > kCollinearEpsilon) {
@@ -216,7 +218,7 @@ class Flattener {
   const bool zero_tolerance_;
 };
 
-PointMm ToMm(const TPoint& p) { return PointMm{p.X / 10000.0, p.Y / 10000.0}; }
+PointMm ToMm(const TPoint& p) { return PointMm{JobUnitsToMm(p.X), JobUnitsToMm(p.Y)}; }
 
 }  // namespace
 

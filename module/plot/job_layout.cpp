@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "module/plot/plot_job.h"
 #include "platform/format/numbers.h"
 
 namespace norv {
@@ -40,7 +41,7 @@ void ComputeJobRect(PlotState& plot, const TCMXRect& start) {
   plot.JobRect = r;
   const double width = static_cast<double>(static_cast<int64_t>(r.Right) - r.Left);
   const double height = static_cast<double>(static_cast<int64_t>(r.Top) - r.Bottom);
-  plot.CutArea = width / 10000 * height / 1e10;
+  plot.CutArea = JobUnitsToMm(width) * height / 1e10;
 }
 
 void ScaleAndMirrorJob(PlotState& plot) {
@@ -112,8 +113,8 @@ AlignmentPosition ApplyAlignment(const AlignmentInput& in) {
   const int64_t rr = format::Trunc(r.Right * s / 100);
   const int64_t b = format::Trunc(r.Bottom * t / 100);
   const int64_t tt = format::Trunc(r.Top * t / 100);
-  const int64_t w = format::Trunc(static_cast<double>(rr - l) / 10000);
-  const int64_t h = format::Trunc(static_cast<double>(tt - b) / 10000);
+  const int64_t w = format::Trunc(JobUnitsToMm(static_cast<double>(rr - l)));
+  const int64_t h = format::Trunc(JobUnitsToMm(static_cast<double>(tt - b)));
   const int64_t free_w = in.media_width - w;
   const int64_t free_h = in.media_height - h;
   int64_t dx = 0;
@@ -164,7 +165,7 @@ void SizeWChanged(SizeFields& f, const TCMXRect& r, bool lock) {
   f.SizeWScale = f.SizeW / width * 1000000;
   if (lock) {
     f.SizeHScale = f.SizeWScale;
-    f.SizeH = Height(r) / 10000 * f.SizeHScale / 100;
+    f.SizeH = JobUnitsToMm(Height(r)) * f.SizeHScale / 100;
   }
 }
 
@@ -174,29 +175,29 @@ void SizeHChanged(SizeFields& f, const TCMXRect& r, bool lock) {
   f.SizeHScale = f.SizeH / height * 1000000;
   if (lock) {
     f.SizeWScale = f.SizeHScale;
-    f.SizeW = Width(r) / 10000 * f.SizeWScale / 100;
+    f.SizeW = JobUnitsToMm(Width(r)) * f.SizeWScale / 100;
   }
 }
 
 void SizeWScaleChanged(SizeFields& f, const TCMXRect& r, bool lock) {
-  f.SizeW = f.SizeWScale / 100 * Width(r) / 10000;
+  f.SizeW = JobUnitsToMm(f.SizeWScale / 100 * Width(r));
   if (lock) {
     f.SizeHScale = f.SizeWScale;
-    f.SizeH = f.SizeHScale / 100 * Height(r) / 10000;
+    f.SizeH = JobUnitsToMm(f.SizeHScale / 100 * Height(r));
   }
 }
 
 void SizeHScaleChanged(SizeFields& f, const TCMXRect& r, bool lock) {
-  f.SizeH = f.SizeHScale / 100 * Height(r) / 10000;
+  f.SizeH = JobUnitsToMm(f.SizeHScale / 100 * Height(r));
   if (lock) {
     f.SizeWScale = f.SizeHScale;
-    f.SizeW = f.SizeWScale / 100 * Width(r) / 10000;
+    f.SizeW = JobUnitsToMm(f.SizeWScale / 100 * Width(r));
   }
 }
 
 void SizeScaleLockSwitchedOn(SizeFields& f, const TCMXRect& r) {
   f.SizeHScale = f.SizeWScale;
-  f.SizeH = Height(r) / 10000 * f.SizeHScale / 100;
+  f.SizeH = JobUnitsToMm(Height(r)) * f.SizeHScale / 100;
 }
 
 }  // namespace norv

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "module/plot/plot_job.h"
 #include "platform/format/numbers.h"
 
 namespace norv {
@@ -21,9 +22,9 @@ double SegmentAngle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 int32_t SegmentLength(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  const double dx = (static_cast<double>(x2) - static_cast<double>(x1)) / 10000;
-  const double dy = (static_cast<double>(y2) - static_cast<double>(y1)) / 10000;
-  return format::TruncInt32(std::sqrt(dx * dx + dy * dy) * 10000);
+  const double dx = JobUnitsToMm(static_cast<double>(x2) - static_cast<double>(x1));
+  const double dy = JobUnitsToMm(static_cast<double>(y2) - static_cast<double>(y1));
+  return format::TruncInt32(MmToJobUnits(std::sqrt(dx * dx + dy * dy)));
 }
 
 SegmentLead KnifeLead(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double k) {

@@ -15,6 +15,11 @@ namespace norv {
 inline constexpr int32_t kJobUnitsPerMm = 10000;     // job unit = 0.0001 mm
 inline constexpr int32_t kJobUnitsPerPlotterUnit = 250;  // plotter unit = 0.025 mm
 
+// Job units to millimetres and back, in doubles: the division and the
+// product the job's arithmetic is written with, so every result keeps its bits.
+constexpr double JobUnitsToMm(double units) { return units / kJobUnitsPerMm; }
+constexpr double MmToJobUnits(double mm) { return mm * kJobUnitsPerMm; }
+
 // Left, Right, Bottom, Top in job units; Bottom is the smaller y.
 struct TCMXRect {
   int32_t Left = 0;

@@ -4,6 +4,7 @@
 #include "module/plot/flatten.h"
 #include "module/plot/hpgl/hpgl_writer.h"
 #include "module/plot/job_layout.h"
+#include "module/plot/plot_job.h"
 #include "module/translate/message_table.h"
 #include "platform/format/numbers.h"
 
@@ -39,9 +40,9 @@ bool PrepareOrderedJob(PlotState& plot, const PlotRunInputs& in, const PlotRunHo
   TPlotLayout& layout = plot.Layout;
   layout.ScaleW = in.SizeWScale;
   layout.ScaleH = in.SizeHScale;
-  layout.BlockHeight = in.SortBlockHeight * 10000;
-  layout.OffsetX = format::TruncInt32(in.PositionDX * 10000);
-  layout.OffsetY = format::TruncInt32(in.PositionDY * 10000);
+  layout.BlockHeight = MmToJobUnits(in.SortBlockHeight);
+  layout.OffsetX = format::TruncInt32(MmToJobUnits(in.PositionDX));
+  layout.OffsetY = format::TruncInt32(MmToJobUnits(in.PositionDY));
   layout.PassCount = format::TruncInt32(in.PassC);
   const TCMXRect selection = plot.SelectionRect;
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "module/plot/job_layout.h"
+#include "module/plot/plot_job.h"
 #include "platform/format/numbers.h"
 
 namespace norv {
@@ -48,7 +49,7 @@ PreviewSheetResult DrawPreviewSheet(Canvas& canvas, const PlotState& plot,
 
   if (p.MediaHeightAuto) {
     const double dy = in.Dragging ? in.DragStartDY : in.PositionDY;
-    media_h = R32((static_cast<double>(t) - b) / 10000 + dy + 50);
+    media_h = R32(JobUnitsToMm(static_cast<double>(t) - b) + dy + 50);
     if (media_h < 1) media_h = 1;
   }
 
@@ -80,13 +81,13 @@ PreviewSheetResult DrawPreviewSheet(Canvas& canvas, const PlotState& plot,
   }
 
   const int32_t ox = p.RotateAxis ? x0 - 1 - R32(in.PositionDX * k) + sheet_w -
-                                        T32((static_cast<double>(r) - l) * k / 10000)
+                                        T32(JobUnitsToMm((static_cast<double>(r) - l) * k))
                                   : x0 + 1 + R32(in.PositionDX * k);
   const int32_t oy = y0 + T32(k * media_h) - T32(in.PositionDY * k);
 
   const auto map = [&](const TPoint& pt) {
     const double x = in.Mirror ? (r - pt.X * sw) : (pt.X * sw - l);
-    return Point{ox + R32(x * k / 10000), oy - R32((pt.Y * sh - b) * k / 10000)};
+    return Point{ox + R32(JobUnitsToMm(x * k)), oy - R32(JobUnitsToMm((pt.Y * sh - b) * k))};
   };
 
   canvas.brush().style = graphics::BrushStyle::Clear;
@@ -124,8 +125,8 @@ void DrawKnifeWay(Canvas& canvas, const PlotState& plot, int32_t media_height) {
   if (p.RotateAxis) x0 += R32(a * media_w);
   const int32_t y0 = h / 2 - R32(a * media_h) / 2 + T32(a * media_h);
   const auto map = [&](const TPoint& pt) {
-    if (p.RotateAxis) return Point{x0 - R32(pt.Y * a / 10000), y0 - R32(pt.X * a / 10000)};
-    return Point{x0 + R32(pt.X * a / 10000), y0 - R32(pt.Y * a / 10000)};
+    if (p.RotateAxis) return Point{x0 - R32(JobUnitsToMm(pt.Y * a)), y0 - R32(JobUnitsToMm(pt.X * a))};
+    return Point{x0 + R32(JobUnitsToMm(pt.X * a)), y0 - R32(JobUnitsToMm(pt.Y * a))};
   };
   canvas.MoveTo(x0, y0);
   for (int32_t index : plot.PlotOrder.Item) {
