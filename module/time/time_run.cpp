@@ -54,6 +54,92 @@ TMeasureHooks MeasureHooks(TqTimeFm& form) {
   return hooks;
 }
 
+// What measuring the selection came to.
+struct Measurement {
+  TChainList chains;
+  TTimeEstimate estimate;
+  bool converting = false;  // the conversion began: the user did not stop before it
+};
+
+// The checking phase; false when there is nothing to measure or the user
+// stopped.
+bool CheckSelection(TqTimeFm& form) {
+  RunCollectorForm();
+  if (ShapeData.count == 0) return false;
+  ShowPhase(form, TimeCaption(kCheckingCaption));
+  return !form.ButtonPressed;
+}
+
+// The loading phase: the button becomes Stop, the parameters are read.
+TTimeParameters LoadParameters(TqTimeFm& form) {
+  form.ButtonPressed = false;
+  form.CommonTime = 0;
+  form.Button1->SetCaption(Messages().ButtonCaptions[kStopButton]);
+  form.OpenProgress(TimeCaption(kLoadingCaption), false);
+  form.CanClose = false;
+  ui::Application().ProcessMessages();
+  form.FreeProgress();
+  const TTimeParameters parameters = ReadTimeParameters();
+  form.etCost->SetValue(parameters.etCost);
+  return parameters;
+}
+
+// The processing phase: the store becomes chains and the chains are
+// measured. False when the parameters left the estimate without a number
+// (said to the user).
+bool Measure(TqTimeFm& form, const TTimeParameters& parameters, Measurement& m) {
+  if (form.ButtonPressed) return true;
+  m.converting = true;
+  form.OpenProgress(TimeCaption(kProcessingCaption), true);
+  try {
+    form.Timer1->SetEnabled(true);
+    const bool converted = ConvertStoreToChains(ShapeData, m.chains);
+    form.Timer1->SetEnabled(false);
+    if (converted) m.estimate = MeasureChains(m.chains, parameters, MeasureHooks(form));
+  } catch (const UserAgentError&) {
+    form.Timer1->SetEnabled(false);
+    form.FreeProgress();
+    throw;
+  } catch (const DataError& e) {
+    // Parameters so large that the share of the estimate has no number.
+    form.Timer1->SetEnabled(false);
+    form.FreeProgress();
+    ShowMessageDialog(e.what());
+    return false;
+  } catch (...) {
+    form.Timer1->SetEnabled(false);
+    form.FreeProgress();
+    throw;
+  }
+  form.FreeProgress();
+  return true;
+}
+
+// The result in the dialog, which then closes with OK. False when there is
+// none to show: an estimate too large for its field (said), or a stop.
+bool ShowResult(TqTimeFm& form, const Measurement& m) {
+  // A stop before the conversion began is the user's choice, not a failure.
+  if (m.converting && m.chains.Empty()) {
+    ShowMessageDialog(Messages().Errors[kConversionFailed]);
+  }
+  try {
+    form.CommonTime = format::RoundInt32(m.estimate.T);
+  } catch (const DataError&) {
+    ShowMessageDialog("The estimate of " + format::FloatToStr(m.estimate.T) +
+                      " s is too large to be shown.");
+    return false;
+  }
+  form.etCommon->SetCaption(TimeReportText(m.estimate));
+  if (form.ButtonPressed) return false;
+  if (!m.chains.Empty()) form.Show();
+  form.etCostChange();
+  form.Button1->SetCaption(Messages().ButtonCaptions[kOkButton]);
+  form.ButtonClosesDialog();
+  form.CanClose = true;
+  if (m.chains.Empty()) form.Close();
+  return true;
+}
+
 }  // namespace
 
 void RunTimeEstimation() {
@@ -62,84 +148,15 @@ void RunTimeEstimation() {
     // Owned by nobody: the dialog frees itself when it is closed.
     form = ui::CreateForm<TqTimeFm>().release();
     TranslateFormByCode(*form);
-
-    RunCollectorForm();
-    if (ShapeData.count == 0) {
+    if (!CheckSelection(*form)) {
       CloseDialog(*form);
       return;
     }
-
-    ShowPhase(*form, TimeCaption(kCheckingCaption));
-    if (form->ButtonPressed) {
+    const TTimeParameters parameters = LoadParameters(*form);
+    Measurement measurement;
+    if (!Measure(*form, parameters, measurement) || !ShowResult(*form, measurement)) {
       CloseDialog(*form);
-      return;
     }
-
-    form->ButtonPressed = false;
-    form->CommonTime = 0;
-    form->Button1->SetCaption(Messages().ButtonCaptions[kStopButton]);
-    form->OpenProgress(TimeCaption(kLoadingCaption), false);
-    form->CanClose = false;
-    ui::Application().ProcessMessages();
-    form->FreeProgress();
-    const TTimeParameters parameters = ReadTimeParameters();
-    form->etCost->SetValue(parameters.etCost);
-
-    TChainList chains;
-    TTimeEstimate estimate;
-    bool converting = false;
-    if (!form->ButtonPressed) {
-      converting = true;
-      form->OpenProgress(TimeCaption(kProcessingCaption), true);
-      try {
-        form->Timer1->SetEnabled(true);
-        const bool converted = ConvertStoreToChains(ShapeData, chains);
-        form->Timer1->SetEnabled(false);
-        if (converted) estimate = MeasureChains(chains, parameters, MeasureHooks(*form));
-      } catch (const UserAgentError&) {
-        form->Timer1->SetEnabled(false);
-        form->FreeProgress();
-        throw;
-      } catch (const DataError& e) {
-        // Parameters so large that the share of the estimate has no number.
-        form->Timer1->SetEnabled(false);
-        form->FreeProgress();
-        ShowMessageDialog(e.what());
-        CloseDialog(*form);
-        return;
-      } catch (...) {
-        form->Timer1->SetEnabled(false);
-        form->FreeProgress();
-        throw;
-      }
-      form->FreeProgress();
-    }
-
-    // A stop before the conversion began is the user's choice, not a failure.
-    if (converting && chains.Empty()) {
-      ShowMessageDialog(Messages().Errors[kConversionFailed]);
-    }
-
-    try {
-      form->CommonTime = format::RoundInt32(estimate.T);
-    } catch (const DataError&) {
-      ShowMessageDialog("The estimate of " + format::FloatToStr(estimate.T) +
-                        " s is too large to be shown.");
-      CloseDialog(*form);
-      return;
-    }
-    form->etCommon->SetCaption(TimeReportText(estimate));
-
-    if (form->ButtonPressed) {
-      CloseDialog(*form);
-      return;
-    }
-    if (!chains.Empty()) form->Show();
-    form->etCostChange();
-    form->Button1->SetCaption(Messages().ButtonCaptions[kOkButton]);
-    form->ButtonClosesDialog();
-    form->CanClose = true;
-    if (chains.Empty()) form->Close();
   } catch (const UserAgentError&) {
     // Reported where it happened, and no crash of the tool.
     if (form != nullptr) CloseDialog(*form);
