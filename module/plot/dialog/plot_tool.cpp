@@ -45,59 +45,53 @@ void ShowRefusal(const std::string& reason) {
   ShowMessageDialog(Messages().Errors[23] + "\r" + reason);
 }
 
-void RunPlotToolSteps() {
+// The selection read into the store; false when there is nothing to plot.
+bool ReadSelection() {
   RunCollectorForm();
-  if (ShapeData.count < 1) {
-    // With nothing selected the collector has said so; a store emptied by an
-    // error during the walk is reported here.
-    if (ProbeHost().SelectionCount >= 1) ShowMessageDialog(Messages().Errors[1]);
-    return;
-  }
+  if (ShapeData.count >= 1) return true;
+  // With nothing selected the collector has said so; a store emptied by an
+  // error during the walk is reported here.
+  if (ProbeHost().SelectionCount >= 1) ShowMessageDialog(Messages().Errors[1]);
+  return false;
+}
 
+std::unique_ptr<TqPlotFm4> CreatePlotDialog() {
   auto dialog = ui::CreateForm<TqPlotFm4>();
   dialog->FillDialog();
   TranslateFormByCode(*dialog);
   dialog->SetCanDraw(kCanDraw);
+  return dialog;
+}
 
-  auto progress = ui::CreateForm<TPlotProgressFm>();
-  progress->Show();
-  ui::Application().ProcessMessages();
-  progress->ProgressBar1->SetPosition(0);
+// The unit and the job-log switch the last Print/Cut stored.
+void LoadUnitsAndLogs(TqPlotFm4& dialog) {
+  const ini::IniFile conf(files::MapPath(kPlotConfIni));
+  const int last = dialog.epUnits->Items()->Count() - 1;
+  const int unit = std::clamp(conf.ReadInteger("Units", "UnitM_1", 0), 0, last);
+  dialog.epUnits->SetItemIndex(unit);
+  dialog.WriteLOGS->SetChecked(conf.ReadBool("Logs", "WriteLOGS", false));
+}
 
-  {
-    const ini::IniFile conf(files::MapPath(kPlotConfIni));
-    const int last = dialog->epUnits->Items()->Count() - 1;
-    const int unit = std::clamp(conf.ReadInteger("Units", "UnitM_1", 0), 0, last);
-    dialog->epUnits->SetItemIndex(unit);
-    dialog->WriteLOGS->SetChecked(conf.ReadBool("Logs", "WriteLOGS", false));
-  }
-
-  PlotState& plot = Plot();
-  plot.JobFailed = false;
-  ClearPlotRunGuard();
-  SetProgress(*progress, 25);
-  // Why the job cannot be built, shown to the user: a refusal without a
-  // reason looks like a cut that silently went nowhere.
-  std::string refusal;
+// The selection's bounds; the reason when the job cannot be placed (and
+// JobFailed set).
+std::string MeasureSelection(PlotState& plot) {
   try {
     if (!ComputeSelectionRect(ShapeData, plot.LostObjectCount, plot.SelectionRect)) {
       plot.JobFailed = true;
-      refusal = kSelectionOutOfRange;
+      return kSelectionOutOfRange;
     }
   } catch (const std::exception& e) {
     plot.JobFailed = true;
-    refusal = e.what();
+    return e.what();
   }
-  SetProgress(*progress, 50);
-  SetProgress(*progress, 75);
-  if (plot.JobFailed) {
-    SetProgress(*progress, 100);
-    CloseProgress(progress);
-    dialog->Close();
-    ShowRefusal(refusal);
-    return;
-  }
+  return {};
+}
 
+// The store converted into the job, flattened for the preview and grouped
+// by colour; the reason when that failed (and JobFailed set). A job that
+// could not be built is not offered for cutting.
+std::string BuildJob(PlotState& plot) {
+  std::string refusal;
   try {
     ResetJob(plot.JobRecords);
     if (!ConvertStoreToJob(ShapeData, plot.JobRecords)) plot.JobFailed = true;
@@ -109,29 +103,66 @@ void RunPlotToolSteps() {
     refusal = e.what();
   }
   if (plot.JobFailed) {
-    // A job that could not be built is not offered for cutting.
     ResetJob(plot.JobRecords);
     plot.JobColors.Item.Clear();
+  }
+  return refusal;
+}
+
+// The dialog on the built job: what was lost said, the roll-down set to the
+// job's height, then shown until the user closes it.
+void OpenPlotDialog(TqPlotFm4& dialog, const PlotState& plot) {
+  if (plot.LostObjectCount > 0) {
+    ShowMessageDialog(Messages().Errors[29] + ": " + std::to_string(plot.LostObjectCount));
+  }
+  const TCMXRect& sel = plot.SelectionRect;
+  dialog.RollDownValue->SetValue(JobUnitsToMm(static_cast<double>(sel.Top) - sel.Bottom));
+  dialog.SetCanDraw(dialog.GBPreview->Visible() ? kCanDraw : 0);
+
+  if (plot.JobRecords.SbpCount() > 0) {
+    // As when the dialog is activated: fields that cannot take the unit keep theirs.
+    Silently<std::exception>([&] { dialog.epUnitsChange(); });
+    dialog.ShowModal();
+  }
+}
+
+void RunPlotToolSteps() {
+  if (!ReadSelection()) return;
+  auto dialog = CreatePlotDialog();
+
+  auto progress = ui::CreateForm<TPlotProgressFm>();
+  progress->Show();
+  ui::Application().ProcessMessages();
+  progress->ProgressBar1->SetPosition(0);
+  LoadUnitsAndLogs(*dialog);
+
+  PlotState& plot = Plot();
+  plot.JobFailed = false;
+  ClearPlotRunGuard();
+  SetProgress(*progress, 25);
+  // Why the job cannot be built, shown to the user: a refusal without a
+  // reason looks like a cut that silently went nowhere.
+  const std::string refusal = MeasureSelection(plot);
+  SetProgress(*progress, 50);
+  SetProgress(*progress, 75);
+  if (plot.JobFailed) {
+    SetProgress(*progress, 100);
     CloseProgress(progress);
-    if (!refusal.empty()) ShowRefusal(refusal);
+    dialog->Close();
+    ShowRefusal(refusal);
+    return;
+  }
+
+  const std::string build_refusal = BuildJob(plot);
+  if (plot.JobFailed) {
+    CloseProgress(progress);
+    if (!build_refusal.empty()) ShowRefusal(build_refusal);
     return;
   }
   dialog->FillColorList();
   SetProgress(*progress, 100);
   CloseProgress(progress);
-
-  if (plot.LostObjectCount > 0) {
-    ShowMessageDialog(Messages().Errors[29] + ": " + std::to_string(plot.LostObjectCount));
-  }
-  const TCMXRect& sel = plot.SelectionRect;
-  dialog->RollDownValue->SetValue((static_cast<double>(sel.Top) - sel.Bottom) / kJobUnitsPerMm);
-  dialog->SetCanDraw(dialog->GBPreview->Visible() ? kCanDraw : 0);
-
-  if (plot.JobRecords.SbpCount() > 0) {
-    // As when the dialog is activated: fields that cannot take the unit keep theirs.
-    Silently<std::exception>([&] { dialog->epUnitsChange(); });
-    dialog->ShowModal();
-  }
+  OpenPlotDialog(*dialog, plot);
 }
 
 }  // namespace
