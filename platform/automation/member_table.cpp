@@ -40,6 +40,7 @@ uint32_t FoldedHash(std::string_view name) {
 MemberTable::MemberTable(std::string type_name, const MemberTable& base)
     : type_name_(std::move(type_name)),
       entries_(base.entries_),
+      small_ids_(base.small_ids_),
       names_(base.names_),
       spelled_(base.spelled_),
       slots_(base.slots_),
@@ -65,8 +66,19 @@ MemberTable::Entry& MemberTable::Insert(DispId id, std::string_view name) {
   it = entries_.insert(it, Entry{});
   it->id = id;
   it->name = std::string(name);
+  IndexSmallIds();
   MapName(name, id);
   return *it;
+}
+
+void MemberTable::IndexSmallIds() {
+  small_ids_.clear();
+  for (size_t n = 0; n < entries_.size(); ++n) {
+    const DispId id = entries_[n].id;
+    if (id < 0 || id >= kSmallIds) continue;
+    if (small_ids_.size() <= static_cast<size_t>(id)) small_ids_.resize(static_cast<size_t>(id) + 1, 0);
+    small_ids_[static_cast<size_t>(id)] = static_cast<uint16_t>(n + 1);
+  }
 }
 
 void MemberTable::MapName(std::string_view name, DispId id) {
@@ -100,6 +112,10 @@ void MemberTable::AddAlias(std::string_view alias, DispId id) {
 }
 
 const MemberTable::Entry* MemberTable::Find(DispId id) const {
+  if (id >= 0 && static_cast<size_t>(id) < small_ids_.size()) {
+    const uint16_t slot = small_ids_[static_cast<size_t>(id)];
+    return slot != 0 ? &entries_[slot - 1] : nullptr;
+  }
   auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
                              [](const Entry& e, DispId wanted) { return e.id < wanted; });
   return it != entries_.end() && it->id == id ? &*it : nullptr;
