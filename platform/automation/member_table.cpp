@@ -72,12 +72,13 @@ MemberTable::Entry& MemberTable::Insert(DispId id, std::string_view name) {
 }
 
 void MemberTable::IndexSmallIds() {
+  assert(entries_.size() < 0xFFFF && "too many members for a 16-bit index");
   small_ids_.clear();
   for (size_t n = 0; n < entries_.size(); ++n) {
-    const DispId id = entries_[n].id;
-    if (id < 0 || id >= kSmallIds) continue;
-    if (small_ids_.size() <= static_cast<size_t>(id)) small_ids_.resize(static_cast<size_t>(id) + 1, 0);
-    small_ids_[static_cast<size_t>(id)] = static_cast<uint16_t>(n + 1);
+    const auto id = static_cast<size_t>(entries_[n].id);
+    if (entries_[n].id < 0 || id >= kSmallIds) continue;
+    if (small_ids_.size() <= id) small_ids_.resize(id + 1, 0);
+    small_ids_[id] = static_cast<uint16_t>(n + 1);
   }
 }
 

@@ -148,7 +148,8 @@ TEST(BezierLength, BitForBitThePlainChordSumOnSeededCurves) {
     const TMmPoint p0{next(), next()}, p1{next(), next()}, p2{next(), next()}, p3{next(), next()};
     for (int n : {kBezierLengthChords, 7}) {
       const double expected = PlainBezierLength(p0, p1, p2, p3, n);
-      ASSERT_EQ(BezierLength(p0, p1, p2, p3, n), expected) << "curve " << c << ", " << n << " chords";
+      ASSERT_EQ(BezierLength(p0, p1, p2, p3, n), expected)
+          << "curve " << c << ", " << n << " chords";
     }
   }
 }
