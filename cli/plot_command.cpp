@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -105,15 +106,32 @@ class PrintCutOnce : public ui::UserAgent {
 // there, a command as a single line, a job as many.
 class PltWatch {
  public:
+  // Reads only up to the first line break and one byte after it: a job's PLT
+  // file can be as large as the artwork.
+  static bool MoreThanOneLine(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char chunk[4096];
+    bool seen_break = false;
+    while (in) {
+      in.read(chunk, sizeof chunk);
+      const std::string_view got(chunk, static_cast<size_t>(in.gcount()));
+      if (got.empty()) break;
+      if (seen_break) return true;
+      const size_t first_break = got.find('\n');
+      if (first_break == std::string_view::npos) continue;
+      if (first_break + 1 < got.size()) return true;
+      seen_break = true;
+    }
+    return false;
+  }
+
   explicit PltWatch(fs::path plt) : plt_(std::move(plt)), last_(StampOf(plt_)) {}
 
   void Check() {
     const FileStamp now = StampOf(plt_);
     if (!now.exists || now == last_) return;
     last_ = now;
-    const std::string text = files::ReadWholeFile(plt_).value_or("");
-    const size_t first_break = text.find('\n');
-    if (first_break != std::string::npos && first_break + 1 < text.size()) {
+    if (MoreThanOneLine(plt_)) {
       job_sent_ = true;
     } else {
       command_sent_ = true;

@@ -208,6 +208,7 @@ void CollectSelection() {
     const std::span<const Variant> items = SelectionElements(selection);
     ShapeData.BoundBox = {kMaxDouble, -kMaxDouble, kMaxDouble, -kMaxDouble};
     const size_t n = items.size();
+    ShapeData.Shape.reserve(n);
     for (size_t i = 0; i < n; ++i) {
       const double share = static_cast<double>(i) * 100 / static_cast<double>(std::max<size_t>(n, 1));
       if (current_view) current_view->ShowProgress(format::TruncInt32(share));

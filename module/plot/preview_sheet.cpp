@@ -104,8 +104,8 @@ PreviewSheetResult DrawPreviewSheet(Canvas& canvas, const PlotState& plot,
         canvas.Rectangle(Rect{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x) + 1,
                               std::max(a.y, c.y) + 1});
       } else if (rec.Node.size() >= 4) {
-        chain.clear();
-        for (const TPoint& n : rec.Node) chain.push_back(map(n));
+        chain.resize(rec.Node.size());
+        for (size_t i = 0; i < chain.size(); ++i) chain[i] = map(rec.Node[i]);
         canvas.PolyBezier(chain);
       }
     }

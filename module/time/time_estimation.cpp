@@ -192,8 +192,49 @@ double CurveSpeed(double d) {
   return (800 / kPi) * std::atan(d / 100 + std::atan(d) / (3 * kPi)) + 10;
 }
 
+namespace {
+
+// One coordinate of the samples at t = i / n, i = 1 … n, evaluated as
+// BezierPoint does; the first level's differences do not depend on t.
+template <int n>
+void BezierSamples(double c0, double c1, double c2, double c3, double (&out)[n]) {
+  const double d01 = c1 - c0;
+  const double d12 = c2 - c1;
+  const double d23 = c3 - c2;
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i + 1) / n;
+    const double a = c0 + d01 * t;
+    const double b = c1 + d12 * t;
+    const double c = c2 + d23 * t;
+    const double ab = a + (b - a) * t;
+    const double bc = b + (c - b) * t;
+    out[i] = ab + (bc - ab) * t;
+  }
+}
+
+// The usual chord count: samples first (independent of each other), then the
+// chords summed in order, so the result is that of the plain loop below.
+double BezierLengthOf32(const TMmPoint& p0, const TMmPoint& p1, const TMmPoint& p2,
+                        const TMmPoint& p3) {
+  constexpr int n = kBezierLengthChords;
+  double xs[n], ys[n];
+  BezierSamples<n>(p0.X, p1.X, p2.X, p3.X, xs);
+  BezierSamples<n>(p0.Y, p1.Y, p2.Y, p3.Y, ys);
+  double length = 0.0;
+  TMmPoint previous = BezierPoint(p0, p1, p2, p3, 0.0);
+  for (int i = 0; i < n; ++i) {
+    const TMmPoint sample{xs[i], ys[i]};
+    length += Distance(previous, sample);
+    previous = sample;
+  }
+  return length;
+}
+
+}  // namespace
+
 double BezierLength(const TMmPoint& p0, const TMmPoint& p1, const TMmPoint& p2, const TMmPoint& p3,
                     int n) {
+  if (n == kBezierLengthChords) return BezierLengthOf32(p0, p1, p2, p3);
   double length = 0.0;
   TMmPoint previous = BezierPoint(p0, p1, p2, p3, 0.0);
   for (int i = 1; i <= n; ++i) {

@@ -60,10 +60,22 @@ class MemberTable {
  private:
   Entry& Insert(DispId id, std::string_view name);
   void MapName(std::string_view name, DispId id);
+  void IndexNames();
+  void IndexSmallIds();
 
   std::string type_name_;
-  std::vector<Entry> entries_;                         // by identifier
+  std::vector<Entry> entries_;  // by identifier
+  // Name-only members have small identifiers: their entries by identifier,
+  // 1 + index into entries_, 0 for none.
+  static constexpr DispId kSmallIds = 1024;
+  std::vector<uint16_t> small_ids_;
   std::vector<std::pair<std::string, DispId>> names_;  // lower case, by length, then text
+  std::vector<std::string> spelled_;                   // names_ as first registered
+  struct Slot {
+    uint32_t hash = 0;
+    uint32_t index = 0;  // 1 + index into names_; 0 for an empty slot
+  };
+  std::vector<Slot> slots_;  // names_ by hash, open addressing
   DispId next_free_id_ = 1;
 };
 

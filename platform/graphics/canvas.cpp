@@ -4,9 +4,11 @@ namespace norv::graphics {
 namespace {
 
 std::vector<PointF> ToF(std::span<const Point> points) {
-  std::vector<PointF> out;
-  out.reserve(points.size());
-  for (const Point& p : points) out.push_back(PointF{double(p.x), double(p.y)});
+  // Sized first: a plain indexed loop converts several points at a time.
+  std::vector<PointF> out(points.size());
+  for (size_t i = 0; i < points.size(); ++i) {
+    out[i] = PointF{double(points[i].x), double(points[i].y)};
+  }
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -112,6 +113,45 @@ TEST(BezierLength, ChordsOfTheCubic) {
   const double k = 0.5523 * 10;
   EXPECT_NEAR(BezierLength({10, 0}, {10, k}, {k, 10}, {0, 10}, 32), 10 * kPi / 2, 0.015);
   EXPECT_EQ(BezierLength({3, 3}, {3, 3}, {3, 3}, {3, 3}, 32), 0.0);
+}
+
+// The chords of de Casteljau samples, written out plainly: BezierLength must
+// give exactly this sum, bit for bit, for any control points and chord count.
+double PlainBezierLength(const TMmPoint& p0, const TMmPoint& p1, const TMmPoint& p2,
+                         const TMmPoint& p3, int n) {
+  const auto lerp = [](double a, double b, double t) { return a + (b - a) * t; };
+  const auto at = [&](double t) {
+    const double ax = lerp(p0.X, p1.X, t), ay = lerp(p0.Y, p1.Y, t);
+    const double bx = lerp(p1.X, p2.X, t), by = lerp(p1.Y, p2.Y, t);
+    const double cx = lerp(p2.X, p3.X, t), cy = lerp(p2.Y, p3.Y, t);
+    return TMmPoint{lerp(lerp(ax, bx, t), lerp(bx, cx, t), t),
+                    lerp(lerp(ay, by, t), lerp(by, cy, t), t)};
+  };
+  double length = 0.0;
+  TMmPoint previous = at(0.0);
+  for (int i = 1; i <= n; ++i) {
+    const TMmPoint sample = at(static_cast<double>(i) / n);
+    const double dx = sample.X - previous.X, dy = sample.Y - previous.Y;
+    length += std::sqrt(dx * dx + dy * dy);
+    previous = sample;
+  }
+  return length;
+}
+
+TEST(BezierLength, BitForBitThePlainChordSumOnSeededCurves) {
+  uint64_t state = 0x9E3779B97F4A7C15u;
+  const auto next = [&state] {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<double>(static_cast<int64_t>(state >> 11) % 2000001 - 1000000) / 997;
+  };
+  for (int c = 0; c < 2000; ++c) {
+    const TMmPoint p0{next(), next()}, p1{next(), next()}, p2{next(), next()}, p3{next(), next()};
+    for (int n : {kBezierLengthChords, 7}) {
+      const double expected = PlainBezierLength(p0, p1, p2, p3, n);
+      ASSERT_EQ(BezierLength(p0, p1, p2, p3, n), expected)
+          << "curve " << c << ", " << n << " chords";
+    }
+  }
 }
 
 TEST(IsStraightSegment, BothHandlesOnTheirAnchorsAsIntegers) {

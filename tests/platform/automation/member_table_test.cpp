@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,37 @@ TEST(MemberTableTest, InstanceMembersComeFirstAndStayWithTheirInstance) {
     EXPECT_NE(patched->GetIdOfName("Extra"), class_id) << name;
     EXPECT_NE(patched->GetIdOfName("Value"), class_id) << name;
   }
+}
+
+TEST(MemberTableTest, NamesThatHashAlikeAreToldApart) {
+  // Same length, first, middle and last letters; bytes that differ only in
+  // bit 5 without being letters; and enough names to fill many slots.
+  MemberTable t("Many");
+  const std::vector<std::string> names = {"AxBxC", "AyByC", "A@B@C", "A`B`C", "It_", "It\x7f"};
+  for (const std::string& name : names) t.AddProperty(t.NextFreeId(), name, {});
+  for (int i = 0; i < 100; ++i) t.AddProperty(t.NextFreeId(), "Member" + std::to_string(i), {});
+  std::vector<DispId> ids;
+  for (const std::string& name : names) {
+    const std::optional<DispId> id = t.FindName(name);
+    ASSERT_TRUE(id.has_value()) << name;
+    ids.push_back(*id);
+  }
+  EXPECT_EQ(std::set<DispId>(ids.begin(), ids.end()).size(), names.size());
+  EXPECT_EQ(t.FindName("axbxc"), ids[0]);
+  EXPECT_EQ(t.FindName("a@b@c"), ids[2]);
+  EXPECT_FALSE(t.FindName("AzBzC").has_value());
+  EXPECT_FALSE(t.FindName("a`B@C").has_value());
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_TRUE(t.FindName("MEMBER" + std::to_string(i)).has_value()) << i;
+  }
+  EXPECT_FALSE(t.FindName("Member100").has_value());
+  EXPECT_FALSE(t.FindName("").has_value());
+  // A derived table finds the base's names and its own.
+  MemberTable derived("More", t);
+  derived.AddProperty(derived.NextFreeId(), "Extra", {});
+  EXPECT_EQ(derived.FindName("ayByc"), ids[1]);
+  EXPECT_TRUE(derived.FindName("EXTRA").has_value());
+  EXPECT_FALSE(t.FindName("Extra").has_value());
 }
 
 // A put-only member, to reach every message of a failed call.
