@@ -34,7 +34,7 @@ class WorkingList {
  private:
   static constexpr size_t kInitialCapacity = 40;
   std::array<TNodeSimple, kInitialCapacity> first_;
-  size_t count_ = 0;       // in first_, until the list outgrows it
+  size_t count_ = 0;      // in first_, until the list outgrows it
   TNodeSimpleArr nodes_;  // every node once the list outgrew first_
 };
 

@@ -191,8 +191,7 @@ void TWeedingGenerator::ChooseShapeDirections(bool search) {
   }
 }
 
-CastResult TWeedingGenerator::CastLine(const CastRequest& request, TNodeSimple& p,
-                                       TNodeSimple& q) {
+CastResult TWeedingGenerator::CastLine(const CastRequest& request, TNodeSimple& p, TNodeSimple& q) {
   const int32_t own_shape = request.OwnShape;
   const int32_t own_path = request.OwnPath;
   const int32_t target_path = request.TargetPath;

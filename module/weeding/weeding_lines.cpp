@@ -223,7 +223,6 @@ void TrimPair(TNorvOnePath& path_k, TNorvOnePath& path_m) {
   }
 }
 
-
 // A line kept after the cast's pull-in and the shortening goes into the result.
 void AddCutLine(TNorvOneCurve& out, TNodeSimple a, TNodeSimple b, bool horizontal, bool backward,
                 double shortening) {
@@ -312,8 +311,8 @@ ContourLine ChooseContourLine(TWeedingGenerator& gen, int32_t si, int32_t pi,
       line.A = cp.Right, line.B = h.Reference, line.Target = h.Path, line.Horizontal = true;
     }
   }
-  CastRequest request{.OwnShape = si, .OwnPath = pi, .TargetPath = line.Target,
-                      .Horizontal = line.Horizontal};
+  CastRequest request{
+      .OwnShape = si, .OwnPath = pi, .TargetPath = line.Target, .Horizontal = line.Horizontal};
   if (!gen.CastLine(request, line.A, line.B).Clear) {
     // Something lies in the way: go to the frame in the preferred direction.
     line.Horizontal = request.Horizontal = prefers_horizontal;
@@ -401,8 +400,8 @@ void TWeedingGenerator::AddFarSideLines(TNorvOneCurve& out) {
       if (side.Exist) continue;
       side.Exist = true;
       TNodeSimple a = horizontal ? cp.Left : cp.Bottom;
-      TNodeSimple b = horizontal ? TNodeSimple{frame.Left, cp.Left.Y}
-                                 : TNodeSimple{cp.Bottom.X, frame.Bottom};
+      TNodeSimple b =
+          horizontal ? TNodeSimple{frame.Left, cp.Left.Y} : TNodeSimple{cp.Bottom.X, frame.Bottom};
       CastLine({.Horizontal = horizontal, .Backward = true}, a, b);
       AddCutLine(out, a, b, horizontal, true, Parameters.Lines.Shortening);
     }
@@ -423,8 +422,8 @@ void TWeedingGenerator::AddLinesToLooseContours(TNorvOneCurve& out) {
       const CrossPathPoints& cp = record.CurveCP[static_cast<size_t>(pi)];
       (horizontal ? own.Right : own.Top).Exist = true;
       TNodeSimple a = horizontal ? cp.Right : cp.Top;
-      TNodeSimple b = horizontal ? TNodeSimple{frame.Right, cp.Right.Y}
-                                 : TNodeSimple{cp.Top.X, frame.Top};
+      TNodeSimple b =
+          horizontal ? TNodeSimple{frame.Right, cp.Right.Y} : TNodeSimple{cp.Top.X, frame.Top};
       CastLine({.Horizontal = horizontal}, a, b);
       AddCutLine(out, a, b, horizontal, false, Parameters.Lines.Shortening);
     }

@@ -1,6 +1,8 @@
 // The box grid's sweep along one axis against its plain query: the same ids,
 // each once, slice by slice in the running direction, every id beyond the
 // bound its slice gives, on seeded random boxes.
+#include "module/shapes/box_grid.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,8 +10,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include "module/shapes/box_grid.h"
 
 namespace norv {
 namespace {
@@ -40,9 +40,9 @@ TEST_P(BoxGridSweep, HandsBackWhatTheQueryDoesSliceBySliceWithinTheBounds) {
       const double x = uniform(0, 100), y = uniform(0, 60);
       TRectDbl b{x, y + uniform(0, 4), x + uniform(0, 6), y};
       if (i % 37 == 0) std::swap(b.Left, b.Right);           // inverted
-      if (i % 53 == 0) b.Right = b.Left;                      // a vertical line
-      if (i % 61 == 0) b = {-50, 200, -40, 190};              // outside the extent
-      if (i % 97 == 0) b = {x, INFINITY, x + 1, -INFINITY};   // unbounded
+      if (i % 53 == 0) b.Right = b.Left;                     // a vertical line
+      if (i % 61 == 0) b = {-50, 200, -40, 190};             // outside the extent
+      if (i % 97 == 0) b = {x, INFINITY, x + 1, -INFINITY};  // unbounded
       boxes.push_back(b);
       if (i % 61 != 0) extent.Add(b);
     }

@@ -63,8 +63,7 @@ TEST_P(CastSweep, OwnPathBeyondTheFirstHitStillMovesTheStart) {
 
   // The same line with no own path ends at the same place and keeps its start.
   p = At(1, 1), q = At(400, 1);
-  const CastResult foreign =
-      gen.CastLine({.Horizontal = horizontal, .Backward = backward}, p, q);
+  const CastResult foreign = gen.CastLine({.Horizontal = horizontal, .Backward = backward}, p, q);
   EXPECT_EQ(foreign.HitShape, 0);
   EXPECT_EQ(foreign.HitPath, 0);
   EXPECT_EQ(Along(q), Along(At(2, 1)));
