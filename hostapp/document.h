@@ -14,6 +14,8 @@
 
 namespace norv::hostapp {
 
+struct SvgSourceLayout;
+
 // The identifiers the module's automation client calls.
 namespace dispid {
 inline constexpr automation::DispId kActiveDocument = automation::FourCharCode("aiAD");
@@ -71,6 +73,9 @@ class Document : public automation::DispatchObject {
   // The file as read, when kept: saving writes it back with the changes made
   // through automation and the items created as a layer of their own.
   std::shared_ptr<const std::string> source;
+  // What saving needs to know of `source`, recorded while reading it; saving
+  // reads the source again when this is missing or made from other text.
+  std::shared_ptr<const SvgSourceLayout> source_layout;
   std::vector<std::shared_ptr<Artboard>> artboards;
   int active_artboard = 0;  // 0-based
   std::vector<std::shared_ptr<Layer>> layers;

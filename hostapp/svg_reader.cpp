@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "hostapp/input_file.h"
+#include "hostapp/page_item_copy.h"
 #include "hostapp/svg_path_data.h"
 #include "hostapp/svg_style.h"
 #include "platform/base/errors.h"
@@ -1231,20 +1232,43 @@ void Reader::ApplyPaint(PageItem& item, const Context& ctx) {
 
 }  // namespace
 
+namespace {
+
+// One reading gives the document and its layout; the layout keeps copies of
+// the items as read, apart from those automation will change.
+std::shared_ptr<Document> ReadKeepingSource(std::shared_ptr<const std::string> text,
+                                            const std::string& file_name) {
+  auto layout = std::make_shared<SvgSourceLayout>();
+  Reader reader(*text, file_name, layout.get());
+  auto document = reader.Read();
+  layout->document = std::make_shared<Document>(file_name);
+  for (const auto& layer : document->layers) {
+    auto copy = std::make_shared<Layer>(layer->name);
+    copy->items.reserve(layer->items.size());
+    for (const auto& item : layer->items) copy->items.push_back(CopyPageItem(*item));
+    layout->document->layers.push_back(std::move(copy));
+  }
+  layout->text = text.get();
+  document->source = std::move(text);
+  document->source_layout = std::move(layout);
+  return document;
+}
+
+}  // namespace
+
 std::shared_ptr<Document> ReadSvgText(std::string_view text, const std::string& file_name,
                                       bool keep_source) {
-  Reader reader(text, file_name);
-  auto document = reader.Read();
-  if (keep_source) document->source = std::make_shared<const std::string>(text);
-  return document;
+  if (keep_source) return ReadKeepingSource(std::make_shared<const std::string>(text), file_name);
+  return Reader(text, file_name).Read();
 }
 
 std::shared_ptr<Document> ReadSvgFile(const std::filesystem::path& path, uint64_t max_file_bytes,
                                       bool keep_source) {
   std::string text = ReadInputFile(path, max_file_bytes);
-  auto document = ReadSvgText(text, path.string(), false);
-  if (keep_source) document->source = std::make_shared<const std::string>(std::move(text));
-  return document;
+  if (keep_source) {
+    return ReadKeepingSource(std::make_shared<const std::string>(std::move(text)), path.string());
+  }
+  return ReadSvgText(text, path.string(), false);
 }
 
 SvgSourceLayout ReadSvgLayout(std::string_view text, const std::string& file_name) {

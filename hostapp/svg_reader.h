@@ -34,10 +34,11 @@ std::shared_ptr<Document> ReadSvgFile(const std::filesystem::path& path,
 std::shared_ptr<Document> ReadSvgText(std::string_view text, const std::string& file_name,
                                       bool keep_source = true);
 
-// What saving into a kept source needs to know of it, found by reading it
-// again when saving, so that reading for plotting pays nothing for it.
+// What saving into a kept source needs to know of it, recorded when the
+// source is kept, so that reading for plotting pays nothing for it.
 struct SvgSourceLayout {
   std::shared_ptr<Document> document;  // the source as read, without its text
+  const std::string* text = nullptr;   // the text it was read from, when kept
   // The elements items were made from, by the offset of their '<': the user
   // space of the element's parent to host points.
   std::unordered_map<int64_t, Affine> parent_frames;

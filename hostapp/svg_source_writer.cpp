@@ -97,7 +97,8 @@ class SourceWriter {
   const Document& document_;
   std::string_view text_;
   const std::string& label_;
-  SvgSourceLayout layout_;
+  std::shared_ptr<const SvgSourceLayout> read_again_;  // when the recorded one does not serve
+  const SvgSourceLayout* layout_ = nullptr;
   std::vector<Edit> edits_;
   std::vector<const PageItem*> created_;
 };
@@ -146,12 +147,12 @@ void SourceWriter::Patch(const PageItem& was, const PageItem& now) {
 
 void SourceWriter::Replace(const PageItem& was, const PageItem& now) {
   const XmlElementSpan span = FindXmlElementSpan(text_, static_cast<size_t>(was.source_element));
-  const auto frame = layout_.parent_frames.find(was.source_element);
-  const Affine to_user = frame == layout_.parent_frames.end() ? Affine{} : frame->second.Inverse();
+  const auto frame = layout_->parent_frames.find(was.source_element);
+  const Affine to_user = frame == layout_->parent_frames.end() ? Affine{} : frame->second.Inverse();
   std::string declaration;
   const std::string prefix = LayerPrefix(declaration);
   edits_.push_back(
-      {span.begin, span.end, ItemElementText(now, to_user, layout_.ids, prefix + ":label")});
+      {span.begin, span.end, ItemElementText(now, to_user, layout_->ids, prefix + ":label")});
 }
 
 void SourceWriter::Remove(const PageItem& was) {
@@ -162,7 +163,7 @@ void SourceWriter::Remove(const PageItem& was) {
 // The prefix the root binds to the editors' namespace; when it binds none,
 // `declaration` is set to the attribute that binds one.
 std::string SourceWriter::LayerPrefix(std::string& declaration) const {
-  const auto& bound = layout_.root_namespaces;
+  const auto& bound = layout_->root_namespaces;
   for (const auto& [prefix, uri] : bound) {
     if (uri == kEditorNamespace && !prefix.empty()) return prefix;
   }
@@ -177,7 +178,15 @@ std::string SourceWriter::LayerPrefix(std::string& declaration) const {
 }
 
 std::string SourceWriter::Write() {
-  layout_ = ReadSvgLayout(text_, document_.file_name);
+  // The layout recorded when the source was read serves while the source
+  // is still that text.
+  if (document_.source_layout && document_.source_layout->text == document_.source.get()) {
+    layout_ = document_.source_layout.get();
+  } else {
+    read_again_ =
+        std::make_shared<const SvgSourceLayout>(ReadSvgLayout(text_, document_.file_name));
+    layout_ = read_again_.get();
+  }
   // The page area is the source's own; it is checked only as it always was.
   if (const auto board = document_.ActiveArtboard()) {
     const HostRect& r = board->rect;
@@ -186,7 +195,7 @@ std::string SourceWriter::Write() {
       ThrowDataError("the page area holds a number that is not finite");
     }
   }
-  const auto& was = layout_.document->layers;
+  const auto& was = layout_->document->layers;
   const auto& now = document_.layers;
   for (size_t i = 0; i < now.size(); ++i) {
     static const std::vector<PageItemRef> kNone;
@@ -200,11 +209,11 @@ std::string SourceWriter::Write() {
     std::string declaration;
     const std::string prefix = LayerPrefix(declaration);
     const std::string layer =
-        LayerElementText(created_, label_, prefix, layout_.root_frame.Inverse(), layout_.ids);
-    const XmlElementSpan root = FindXmlElementSpan(text_, layout_.root_begin);
+        LayerElementText(created_, label_, prefix, layout_->root_frame.Inverse(), layout_->ids);
+    const XmlElementSpan root = FindXmlElementSpan(text_, layout_->root_begin);
     if (root.empty) {
       edits_.push_back({root.open_end - 1, root.open_end + 1,
-                        declaration + ">\n" + layer + "</" + layout_.root_name + ">"});
+                        declaration + ">\n" + layer + "</" + layout_->root_name + ">"});
     } else {
       if (!declaration.empty()) edits_.push_back({root.open_end, root.open_end, declaration});
       // The layer starts a line of its own.
@@ -219,7 +228,7 @@ std::string SourceWriter::Write() {
       return e.text.find(label) != std::string::npos;
     });
     if (labelled && !declaration.empty()) {
-      const XmlElementSpan root = FindXmlElementSpan(text_, layout_.root_begin);
+      const XmlElementSpan root = FindXmlElementSpan(text_, layout_->root_begin);
       edits_.push_back({root.open_end, root.open_end, declaration});
     }
   }

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -10,7 +11,6 @@
 namespace norv::flattening {
 namespace {
 
-constexpr size_t kInitialCapacity = 40;
 constexpr size_t kGrowthStep = 100;
 constexpr size_t kMinFreePlaces = 5;
 
@@ -109,15 +109,28 @@ GridPoint ToGrid(const TNodeSimple& node) {
   return {CoordinateToGrid(node.X, node), CoordinateToGrid(node.Y, node)};
 }
 
-WorkingList::WorkingList() {
-  nodes_.reserve(kInitialCapacity);
-}
-
 void WorkingList::Append(const TNodeSimple& node) {
-  if (nodes_.capacity() - nodes_.size() < kMinFreePlaces) {
+  if (nodes_.empty()) {
+    if (kInitialCapacity - count_ >= kMinFreePlaces) {
+      first_[count_++] = node;
+      return;
+    }
+    nodes_.reserve(kInitialCapacity + kGrowthStep);
+    nodes_.assign(first_.begin(), first_.begin() + static_cast<std::ptrdiff_t>(count_));
+  } else if (nodes_.capacity() - nodes_.size() < kMinFreePlaces) {
     nodes_.reserve(nodes_.capacity() + kGrowthStep);
   }
   nodes_.push_back(node);
+}
+
+TNodeSimpleArr WorkingList::Take() {
+  TNodeSimpleArr taken =
+      nodes_.empty()
+          ? TNodeSimpleArr(first_.begin(), first_.begin() + static_cast<std::ptrdiff_t>(count_))
+          : TNodeSimpleArr(nodes_.begin(), nodes_.end());
+  nodes_.clear();
+  count_ = 0;
+  return taken;
 }
 
 void SubdivideCubic(const GridPoint& p1, const GridPoint& p2, const GridPoint& p3,

@@ -3,6 +3,7 @@
 // piece that is flat enough (or that reaches the depth limit) is emitted.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <utility>
 
@@ -22,15 +23,19 @@ struct GridPoint {
 GridPoint ToGrid(const TNodeSimple& node);
 
 // The list the nodes are collected in: room for 40 nodes at first, then 100
-// more whenever fewer than 5 free places remain.
+// more whenever fewer than 5 free places remain. The first 40 live in the list
+// itself, and the nodes taken get an array of their own size, so that a
+// segment keeps no unused room.
 class WorkingList {
  public:
-  WorkingList();
   void Append(const TNodeSimple& node);
-  TNodeSimpleArr Take() { return std::move(nodes_); }
+  TNodeSimpleArr Take();
 
  private:
-  TNodeSimpleArr nodes_;
+  static constexpr size_t kInitialCapacity = 40;
+  std::array<TNodeSimple, kInitialCapacity> first_;
+  size_t count_ = 0;      // in first_, until the list outgrows it
+  TNodeSimpleArr nodes_;  // every node once the list outgrew first_
 };
 
 // Appends the interior nodes of the cubic p1 … p4 (not its ends), in order.

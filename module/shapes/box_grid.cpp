@@ -88,17 +88,18 @@ void BoxGrid::InsertEverywhere(int32_t id) {
   everywhere_.push_back(id);
 }
 
-void BoxGrid::Query(const TRectDbl& box, std::vector<int32_t>& ids) {
-  ids.clear();
+void BoxGrid::StartQuery() {
   if (++query_ == 0) {
     std::fill(seen_.begin(), seen_.end(), 0);
     query_ = 1;
   }
+}
+
+void BoxGrid::Query(const TRectDbl& box, std::vector<int32_t>& ids) {
+  ids.clear();
+  StartQuery();
   const auto take = [&](int32_t id) {
-    uint32_t& seen = seen_[static_cast<size_t>(id)];
-    if (seen == query_) return;
-    seen = query_;
-    ids.push_back(id);
+    if (FirstTime(id)) ids.push_back(id);
   };
   for (int32_t id : everywhere_) take(id);
   if (HasNan(box)) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "module/preview/norv_math.h"
 #include "module/shapes/box_grid.h"
@@ -21,6 +20,7 @@ struct CastIndex {
   CastIndex(const TRectDbl& extent, size_t paths) : Grid(extent, paths) {}
   BoxGrid Grid;
   std::vector<Entry> Paths;
+  std::vector<int32_t> FirstIds;  // by shape: the number of its first path
   std::vector<TRectDbl> Boxes;  // by number, as entered
   bool AllIndexed = true;       // no path was entered everywhere
   std::vector<int32_t> Found;
@@ -50,6 +50,7 @@ std::unique_ptr<CastIndex> BuildCastIndex(TNorvShapes& source) {
   auto index = std::make_unique<CastIndex>(extent.Extent(), paths);
   for (int32_t s = 0; s < source.ShapeCount(); ++s) {
     const TNorvOneCurve& curve = source.GetShape(s).Curve();
+    index->FirstIds.push_back(static_cast<int32_t>(index->Paths.size()));
     for (int32_t i = 0; i < curve.PathCount(); ++i) {
       const auto id = static_cast<int32_t>(index->Paths.size());
       index->Paths.push_back({s, i});
@@ -169,10 +170,12 @@ void TWeedingGenerator::ChooseShapeDirections(bool search) {
     const TNorvOneCurve& curve = shape.Curve();
     int32_t x_overlap = 0;
     int32_t y_overlap = 0;
-    for (int32_t i = 0; i < curve.PathCount(); ++i) {
+    const int32_t n = curve.PathCount();
+    for (int32_t i = 0; i < n; ++i) {
       const TRectDbl& bi = curve.GetPath(i).BoundBox();
-      for (int32_t j = 0; j < curve.PathCount(); ++j) {
-        if (j == i || std::abs(j - i) > kDirectionVoteReach) continue;
+      const int32_t last = i < n - kDirectionVoteReach ? i + kDirectionVoteReach : n - 1;
+      for (int32_t j = std::max(0, i - kDirectionVoteReach); j <= last; ++j) {
+        if (j == i) continue;
         const TRectDbl& bj = curve.GetPath(j).BoundBox();
         if (bj.Top > bi.Bottom && bi.Top > bj.Bottom) ++y_overlap;
         if (bj.Right > bi.Left && bi.Right > bj.Left) ++x_overlap;
@@ -188,9 +191,12 @@ void TWeedingGenerator::ChooseShapeDirections(bool search) {
   }
 }
 
-CastResult TWeedingGenerator::CastLine(int32_t own_shape, int32_t own_path, int32_t target_path,
-                                       bool horizontal, bool backward, TNodeSimple& p,
-                                       TNodeSimple& q) {
+CastResult TWeedingGenerator::CastLine(const CastRequest& request, TNodeSimple& p, TNodeSimple& q) {
+  const int32_t own_shape = request.OwnShape;
+  const int32_t own_path = request.OwnPath;
+  const int32_t target_path = request.TargetPath;
+  const bool horizontal = request.Horizontal;
+  const bool backward = request.Backward;
   // Everything is compared along the running axis, in the running direction.
   double& p_along = horizontal ? p.X : p.Y;
   double& q_along = horizontal ? q.X : q.Y;
@@ -207,43 +213,21 @@ CastResult TWeedingGenerator::CastLine(int32_t own_shape, int32_t own_path, int3
 
   if (!cast_index_) cast_index_ = BuildCastIndex(*source_shapes_);
   CastIndex& index = *cast_index_;
-  std::vector<int32_t>& found = index.Found;
-  index.Grid.Query(Grown(line_box, kIndexMargin), found);
+  const TRectDbl query = Grown(line_box, kIndexMargin);
 
   CastResult result;
   int32_t hit_id = -1;
   int32_t shape_tested = -1;
   bool shape_meets = false;
-  // Without a target, what a cast finds does not depend on the order the
-  // paths are met in, as long as equally near hits go to the first path in
-  // scan order: the paths are then met along the line, and once something
-  // is in the way nothing lying wholly beyond the end reached can change it.
-  const bool along_line = index.AllIndexed && (own_shape < 0 || target_path < 0);
-  if (along_line) {
-    const auto near_end = [&](int32_t id) {
-      return NearEnd(index, id, horizontal, backward);
-    };
-    std::sort(found.begin(), found.end(), [&](int32_t a, int32_t b) {
-      const double ea = near_end(a), eb = near_end(b);
-      if (ea != eb) return further(eb, ea);
-      return a < b;
-    });
-  }
-  for (const int32_t id : found) {
+  const auto test = [&](int32_t id) {
     const auto [s, i] = index.Paths[static_cast<size_t>(id)];
-    const bool own = s == own_shape && i == own_path;
-    if (along_line && !result.Clear && !own) {
-      // Its crossings would all lie beyond the end: only the own path can
-      // still move the start.
-      const double beyond = backward ? q_along - kIndexMargin : q_along + kIndexMargin;
-      if (further(NearEnd(index, id, horizontal, backward), beyond)) continue;
-    }
     TNorvOneShape& shape = source_shapes_->GetShape(s);
     if (s != shape_tested) {
       shape_tested = s;
       shape_meets = BoxesOverlap(shape.BoundBox(), line_box);
     }
-    if (!shape_meets) continue;
+    if (!shape_meets) return;
+    const bool own = s == own_shape && i == own_path;
     const bool target = s == own_shape && i == target_path;
     for (const TNodeSimple& x : shape.Curve().GetPath(i).GetIntersections(line, kCrossingHotArea)) {
       const double x_along = horizontal ? x.X : x.Y;
@@ -260,6 +244,44 @@ CastResult TWeedingGenerator::CastLine(int32_t own_shape, int32_t own_path, int3
           result.HitPath = i;
         }
       }
+    }
+  };
+
+  // Without a target, what a cast finds does not depend on the order the
+  // paths are met in, as long as equally near hits go to the first path in
+  // scan order: the cells are then swept along the line, and once something
+  // is in the way nothing lying wholly beyond the end reached can change it.
+  const bool along_line = index.AllIndexed && (own_shape < 0 || target_path < 0);
+  if (!along_line) {
+    index.Grid.Query(query, index.Found);
+    for (const int32_t id : index.Found) test(id);
+    return result;
+  }
+  const auto beyond_end = [&](double near_end) {
+    const double beyond = backward ? q_along - kIndexMargin : q_along + kIndexMargin;
+    return further(near_end, beyond);
+  };
+  bool own_tested = false;
+  index.Grid.Sweep(query, horizontal, backward, [&](const std::vector<int32_t>& ids, double bound) {
+    if (!result.Clear && beyond_end(bound)) return false;
+    for (const int32_t id : ids) {
+      const auto [s, i] = index.Paths[static_cast<size_t>(id)];
+      const bool own = s == own_shape && i == own_path;
+      own_tested = own_tested || own;
+      // Its crossings would all lie beyond the end.
+      if (!result.Clear && !own && beyond_end(NearEnd(index, id, horizontal, backward))) continue;
+      test(id);
+    }
+    return true;
+  });
+  // Only the own path can still move the start; where it does not come near
+  // the line it has no crossing, as the index would not have handed it back.
+  if (!own_tested && own_shape >= 0 && own_path >= 0 &&
+      static_cast<size_t>(own_shape) < index.FirstIds.size()) {
+    const int64_t id = int64_t{index.FirstIds[static_cast<size_t>(own_shape)]} + own_path;
+    if (id < static_cast<int64_t>(index.Paths.size()) &&
+        index.Paths[static_cast<size_t>(id)].Shape == own_shape) {
+      test(static_cast<int32_t>(id));
     }
   }
   return result;

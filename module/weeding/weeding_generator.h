@@ -75,6 +75,17 @@ struct CrossPathShapes {
   std::vector<CrossPathShape> Shape;
 };
 
+// What a cast is asked: the path whose crossings move the start (the own
+// shape and path), the path of that shape the line aims at, whose crossings
+// only end it, and the running direction. −1: none, every crossing is foreign.
+struct CastRequest {
+  int32_t OwnShape = -1;
+  int32_t OwnPath = -1;
+  int32_t TargetPath = -1;
+  bool Horizontal = true;
+  bool Backward = false;
+};
+
 // What CastLine reports: whether the line met no foreign path, and the
 // nearest foreign path it met (−1, −1 when none).
 struct CastResult {
@@ -132,8 +143,11 @@ class TWeedingGenerator {
   void PrepareWeedingRun();
   void FindCrossPoints();
   void ChooseShapeDirections(bool search);
+  CastResult CastLine(const CastRequest& request, TNodeSimple& p, TNodeSimple& q);
   CastResult CastLine(int32_t own_shape, int32_t own_path, int32_t target_path, bool horizontal,
-                      bool backward, TNodeSimple& p, TNodeSimple& q);
+                      bool backward, TNodeSimple& p, TNodeSimple& q) {
+    return CastLine({own_shape, own_path, target_path, horizontal, backward}, p, q);
+  }
   void BuildContourLines();
   void TrimCrossingLines();
   void AddSeparators();
@@ -144,6 +158,9 @@ class TWeedingGenerator {
 
  private:
   void SizeWorkingRecords();
+  void AddNeighbourLines(TNorvOneCurve& out);
+  void AddFarSideLines(TNorvOneCurve& out);
+  void AddLinesToLooseContours(TNorvOneCurve& out);
   void ShowResult(TNorvShapes& result);
   void AddRowSeparators(TNorvOneCurve& separators);
   void AddColumnSeparators(TNorvOneCurve& separators);

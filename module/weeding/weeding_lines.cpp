@@ -223,6 +223,123 @@ void TrimPair(TNorvOnePath& path_k, TNorvOnePath& path_m) {
   }
 }
 
+// A line kept after the cast's pull-in and the shortening goes into the result.
+void AddCutLine(TNorvOneCurve& out, TNodeSimple a, TNodeSimple b, bool horizontal, bool backward,
+                double shortening) {
+  if (!CastLineKept(a, b, horizontal, backward)) return;
+  if (ShortenLine(a, b, shortening)) out.AddPathLine(a.X, a.Y, b.X, b.Y);
+}
+
+// 1. The nearest neighbour of a contour to its right (H) and above it (V), with
+// the squared distances to beat, which start at those to the frame.
+struct LineCandidates {
+  Candidate H;
+  Candidate V;
+  double GH = 0;
+  double GV = 0;
+};
+
+LineCandidates FindCandidates(const NeighbourSearch& search, const NeighbourGrid* neighbours,
+                              const TRectDbl& frame) {
+  LineCandidates found;
+  found.GH = Sqr(frame.Right - search.cp.Right.X);
+  found.GV = Sqr(frame.Top - search.cp.Top.Y);
+  if (neighbours != nullptr) {
+    neighbours->Nearest(search, true, found.H, found.GH);
+    neighbours->Nearest(search, false, found.V, found.GV);
+    return found;
+  }
+  for (int32_t qi = 0; qi < search.curve.PathCount(); ++qi) {
+    if (!search.Considered(qi)) continue;
+    search.TryHorizontal(qi, found.H, found.GH);
+    search.TryVertical(qi, found.V, found.GV);
+  }
+  return found;
+}
+
+// The line a contour gets in the first pass: its ends, its direction, the
+// path of its shape it aims at and, for a line cast with no neighbour, the
+// path it ran into.
+struct ContourLine {
+  TNodeSimple A;
+  TNodeSimple B;
+  bool Horizontal = true;
+  int32_t Target = -1;
+  int32_t HitShape = -1;
+  int32_t HitPath = -1;
+};
+
+// 2. With no neighbour the line runs to the frame in the preferred
+// direction; else to the neighbour that wins or to the frame, and when
+// something lies in the way, to the frame in the preferred direction.
+ContourLine ChooseContourLine(TWeedingGenerator& gen, int32_t si, int32_t pi,
+                              const LineCandidates& found) {
+  const TRectDbl& frame = gen.OuterFrame();
+  const CrossPathShape& record = gen.WorkingRecords().Shape[static_cast<size_t>(si)];
+  const bool prefers_horizontal = record.HorizontalDirection;
+  const CrossPathPoints cp = record.CurveCP[static_cast<size_t>(pi)];
+  const TNodeSimple to_right_frame{frame.Right, cp.Right.Y};
+  const TNodeSimple to_top_frame{cp.Top.X, frame.Top};
+  ContourLine line;
+  line.Horizontal = prefers_horizontal;
+  Candidate h = found.H, v = found.V;
+  if (!h.Exists() && !v.Exists()) {
+    line.A = prefers_horizontal ? cp.Right : cp.Top;
+    line.B = prefers_horizontal ? to_right_frame : to_top_frame;
+    const CastResult cast = gen.CastLine({.Horizontal = line.Horizontal}, line.A, line.B);
+    line.HitShape = cast.HitShape;
+    line.HitPath = cast.HitPath;
+    return line;
+  }
+  const double gh = found.GH, gv = found.GV;
+  if (prefers_horizontal) {
+    if (h.Exists() && v.Exists()) (gh < 10 * gv ? v : h) = Candidate{};
+    if (h.Exists()) {
+      line.A = cp.Right, line.B = h.Reference, line.Target = h.Path, line.Horizontal = true;
+    } else if (gv > Sqr(frame.Right - cp.Right.X)) {
+      line.A = cp.Right, line.B = to_right_frame, line.Horizontal = true;
+    } else {
+      line.A = cp.Top, line.B = v.Reference, line.Target = v.Path, line.Horizontal = false;
+    }
+  } else {
+    if (h.Exists() && v.Exists()) (gv < 10 * gh ? h : v) = Candidate{};
+    if (v.Exists()) {
+      line.A = cp.Top, line.B = v.Reference, line.Target = v.Path, line.Horizontal = false;
+    } else if (gh > Sqr(frame.Top - cp.Top.Y)) {
+      line.A = cp.Top, line.B = to_top_frame, line.Horizontal = false;
+    } else {
+      line.A = cp.Right, line.B = h.Reference, line.Target = h.Path, line.Horizontal = true;
+    }
+  }
+  CastRequest request{
+      .OwnShape = si, .OwnPath = pi, .TargetPath = line.Target, .Horizontal = line.Horizontal};
+  if (!gen.CastLine(request, line.A, line.B).Clear) {
+    // Something lies in the way: go to the frame in the preferred direction.
+    line.Horizontal = request.Horizontal = prefers_horizontal;
+    line.A = line.Horizontal ? cp.Right : cp.Top;
+    line.B = line.Horizontal ? to_right_frame : to_top_frame;
+    gen.CastLine(request, line.A, line.B);
+  }
+  return line;
+}
+
+// 3. The sides the line touches: the contour's own, the one of the path it
+// aims at, and the one of the path a line with no neighbour ran into.
+void MarkReachedSides(CrossPathShapes& cross, int32_t si, int32_t pi, const ContourLine& line) {
+  CrossPathShape& record = cross.Shape[static_cast<size_t>(si)];
+  if (line.HitShape >= 0) {
+    CrossPathNeighbors& hit = cross.Shape[static_cast<size_t>(line.HitShape)]
+                                  .CurveNeighbor[static_cast<size_t>(line.HitPath)];
+    (line.Horizontal ? hit.Left : hit.Bottom).Exist = true;
+  }
+  CrossPathNeighbors& own = record.CurveNeighbor[static_cast<size_t>(pi)];
+  (line.Horizontal ? own.Right : own.Top).Exist = true;
+  if (line.Target >= 0) {
+    CrossPathNeighbors& aimed = record.CurveNeighbor[static_cast<size_t>(line.Target)];
+    (line.Horizontal ? aimed.Left : aimed.Bottom).Exist = true;
+  }
+}
+
 }  // namespace
 
 void TWeedingGenerator::MakeWeedingLines() {
@@ -238,148 +355,79 @@ void TWeedingGenerator::MakeWeedingLines() {
 }
 
 void TWeedingGenerator::BuildContourLines() {
-  const double s = Parameters.Lines.Shortening;
-  const TRectDbl frame = outer_frame_;
   TNorvOneShape lines;
-  TNorvOneCurve& out = lines.Curve();
-  const auto add_line = [&](TNodeSimple a, TNodeSimple b, bool horizontal, bool backward) {
-    if (!CastLineKept(a, b, horizontal, backward)) return;
-    if (ShortenLine(a, b, s)) out.AddPathLine(a.X, a.Y, b.X, b.Y);
-  };
+  AddNeighbourLines(lines.Curve());
+  AddFarSideLines(lines.Curve());
+  AddLinesToLooseContours(lines.Curve());
+  line_shapes_->AddShape(lines, false);
+}
 
+// First pass: every outer contour is tied to its nearest neighbour to the
+// right or above, or to the frame.
+void TWeedingGenerator::AddNeighbourLines(TNorvOneCurve& out) {
   for (int32_t si = 0; si < source_shapes_->ShapeCount(); ++si) {
     TNorvOneCurve& curve = source_shapes_->GetShape(si).Curve();
     CrossPathShape& record = cross_.Shape[static_cast<size_t>(si)];
-    const bool prefers_horizontal = record.HorizontalDirection;
     std::optional<NeighbourGrid> neighbours;
     if (NeighbourGrid::Worthwhile(curve)) neighbours.emplace(curve, record);
     for (int32_t pi = 0; pi < curve.PathCount(); ++pi) {
       TNorvOnePath& path = curve.GetPath(pi);
       if (path.Type_() <= 0) continue;
       const CrossPathPoints cp = record.CurveCP[static_cast<size_t>(pi)];
-
-      // 1. The nearest neighbour to the right (H) and above (V).
       const NeighbourSearch search{curve, record, pi, cp, path.BoundBox(),
                                    path.GetSegment(0).StartNode()};
-      double gh = Sqr(frame.Right - cp.Right.X);
-      double gv = Sqr(frame.Top - cp.Top.Y);
-      Candidate h, v;
-      if (neighbours) {
-        neighbours->Nearest(search, true, h, gh);
-        neighbours->Nearest(search, false, v, gv);
-      } else {
-        for (int32_t qi = 0; qi < curve.PathCount(); ++qi) {
-          if (!search.Considered(qi)) continue;
-          search.TryHorizontal(qi, h, gh);
-          search.TryVertical(qi, v, gv);
-        }
-      }
-
-      // 2. The line: its ends, its direction and the path it aims at.
-      const TNodeSimple to_right_frame{frame.Right, cp.Right.Y};
-      const TNodeSimple to_top_frame{cp.Top.X, frame.Top};
-      TNodeSimple a, b;
-      bool horizontal = prefers_horizontal;
-      int32_t target = -1;
-      if (!h.Exists() && !v.Exists()) {
-        a = prefers_horizontal ? cp.Right : cp.Top;
-        b = prefers_horizontal ? to_right_frame : to_top_frame;
-        const CastResult cast = CastLine(-1, -1, -1, horizontal, false, a, b);
-        if (cast.HitShape >= 0) {
-          CrossPathNeighbors& hit = cross_.Shape[static_cast<size_t>(cast.HitShape)]
-                                        .CurveNeighbor[static_cast<size_t>(cast.HitPath)];
-          (horizontal ? hit.Left : hit.Bottom).Exist = true;
-        }
-      } else {
-        if (prefers_horizontal) {
-          if (h.Exists() && v.Exists()) (gh < 10 * gv ? v : h) = Candidate{};
-          if (h.Exists()) {
-            a = cp.Right, b = h.Reference, target = h.Path, horizontal = true;
-          } else if (gv > Sqr(frame.Right - cp.Right.X)) {
-            a = cp.Right, b = to_right_frame, horizontal = true;
-          } else {
-            a = cp.Top, b = v.Reference, target = v.Path, horizontal = false;
-          }
-        } else {
-          if (h.Exists() && v.Exists()) (gv < 10 * gh ? h : v) = Candidate{};
-          if (v.Exists()) {
-            a = cp.Top, b = v.Reference, target = v.Path, horizontal = false;
-          } else if (gh > Sqr(frame.Top - cp.Top.Y)) {
-            a = cp.Top, b = to_top_frame, horizontal = false;
-          } else {
-            a = cp.Right, b = h.Reference, target = h.Path, horizontal = true;
-          }
-        }
-        if (!CastLine(si, pi, target, horizontal, false, a, b).Clear) {
-          // Something lies in the way: go to the frame in the preferred direction.
-          horizontal = prefers_horizontal;
-          a = horizontal ? cp.Right : cp.Top;
-          b = horizontal ? to_right_frame : to_top_frame;
-          CastLine(si, pi, target, horizontal, false, a, b);
-        }
-      }
-
-      // 3. The sides the line touches.
-      CrossPathNeighbors& own = record.CurveNeighbor[static_cast<size_t>(pi)];
-      (horizontal ? own.Right : own.Top).Exist = true;
-      if (target >= 0) {
-        CrossPathNeighbors& aimed = record.CurveNeighbor[static_cast<size_t>(target)];
-        (horizontal ? aimed.Left : aimed.Bottom).Exist = true;
-      }
-      add_line(a, b, horizontal, false);
+      const LineCandidates found =
+          FindCandidates(search, neighbours ? &*neighbours : nullptr, outer_frame_);
+      const ContourLine line = ChooseContourLine(*this, si, pi, found);
+      MarkReachedSides(cross_, si, pi, line);
+      AddCutLine(out, line.A, line.B, line.Horizontal, false, Parameters.Lines.Shortening);
     }
   }
+}
 
-  // Second pass: the side facing away from the first line goes to the frame.
+// Second pass: the side facing away from the first line goes to the frame.
+void TWeedingGenerator::AddFarSideLines(TNorvOneCurve& out) {
+  const TRectDbl& frame = outer_frame_;
   for (int32_t si = 0; si < source_shapes_->ShapeCount(); ++si) {
     TNorvOneCurve& curve = source_shapes_->GetShape(si).Curve();
     CrossPathShape& record = cross_.Shape[static_cast<size_t>(si)];
+    const bool horizontal = record.HorizontalDirection;
     for (int32_t pi = 0; pi < curve.PathCount(); ++pi) {
       if (curve.GetPath(pi).Type_() <= 0) continue;
       const CrossPathPoints& cp = record.CurveCP[static_cast<size_t>(pi)];
       CrossPathNeighbors& own = record.CurveNeighbor[static_cast<size_t>(pi)];
-      TNodeSimple a, b;
-      if (record.HorizontalDirection) {
-        if (own.Left.Exist) continue;
-        own.Left.Exist = true;
-        a = cp.Left;
-        b = {frame.Left, cp.Left.Y};
-      } else {
-        if (own.Bottom.Exist) continue;
-        own.Bottom.Exist = true;
-        a = cp.Bottom;
-        b = {cp.Bottom.X, frame.Bottom};
-      }
-      CastLine(-1, -1, -1, record.HorizontalDirection, true, a, b);
-      add_line(a, b, record.HorizontalDirection, true);
+      CrossPathNeighbor& side = horizontal ? own.Left : own.Bottom;
+      if (side.Exist) continue;
+      side.Exist = true;
+      TNodeSimple a = horizontal ? cp.Left : cp.Bottom;
+      TNodeSimple b =
+          horizontal ? TNodeSimple{frame.Left, cp.Left.Y} : TNodeSimple{cp.Bottom.X, frame.Bottom};
+      CastLine({.Horizontal = horizontal, .Backward = true}, a, b);
+      AddCutLine(out, a, b, horizontal, true, Parameters.Lines.Shortening);
     }
   }
+}
 
-  // Third pass: a contour still held by fewer than two lines gets one more.
+// Third pass: a contour still held by fewer than two lines gets one more.
+void TWeedingGenerator::AddLinesToLooseContours(TNorvOneCurve& out) {
+  const TRectDbl& frame = outer_frame_;
   for (int32_t si = 0; si < source_shapes_->ShapeCount(); ++si) {
     TNorvOneCurve& curve = source_shapes_->GetShape(si).Curve();
     CrossPathShape& record = cross_.Shape[static_cast<size_t>(si)];
+    const bool horizontal = record.HorizontalDirection;
     for (int32_t pi = 0; pi < curve.PathCount(); ++pi) {
       if (curve.GetPath(pi).Type_() <= 0) continue;
       CrossPathNeighbors& own = record.CurveNeighbor[static_cast<size_t>(pi)];
       if (ReachedSides(own) >= 2) continue;
       const CrossPathPoints& cp = record.CurveCP[static_cast<size_t>(pi)];
-      TNodeSimple a, b;
-      if (record.HorizontalDirection) {
-        own.Right.Exist = true;
-        a = cp.Right;
-        b = {frame.Right, cp.Right.Y};
-      } else {
-        own.Top.Exist = true;
-        a = cp.Top;
-        b = {cp.Top.X, frame.Top};
-      }
-      CastLine(-1, -1, -1, record.HorizontalDirection, false, a, b);
-      add_line(a, b, record.HorizontalDirection, false);
+      (horizontal ? own.Right : own.Top).Exist = true;
+      TNodeSimple a = horizontal ? cp.Right : cp.Top;
+      TNodeSimple b =
+          horizontal ? TNodeSimple{frame.Right, cp.Right.Y} : TNodeSimple{cp.Top.X, frame.Top};
+      CastLine({.Horizontal = horizontal}, a, b);
+      AddCutLine(out, a, b, horizontal, false, Parameters.Lines.Shortening);
     }
   }
-
-  line_shapes_->AddShape(lines, false);
 }
 
 void TWeedingGenerator::TrimCrossingLines() {
