@@ -3,19 +3,10 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/base/ascii_text.h"
+
 namespace norv::spooler {
 namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 RecordedCall NewCall(SpoolerFunction function, PrinterHandle printer = kNoPrinter) {
   RecordedCall call;
@@ -116,7 +107,7 @@ uint32_t RecordingSpooler::OpenPrinter(std::string_view printer_name, PrinterHan
   if (call.error == kErrorSuccess) {
     call.error = kErrorInvalidPrinterName;
     for (const auto& name : printers_) {
-      if (!printer_name.empty() && SameName(name, printer_name)) {
+      if (!printer_name.empty() && EqualsIgnoringAsciiCase(name, printer_name)) {
         handle = next_handle_++;
         open_[handle].name = name;
         call.printer = handle;

@@ -5,23 +5,13 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/base/ascii_text.h"
 #include "platform/base/errors.h"
 
 namespace norv::files {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::vector<std::string_view> SplitComponents(std::string_view path) {
   std::vector<std::string_view> parts;
@@ -43,7 +33,7 @@ fs::path ResolveComponent(const fs::path& folder, std::string_view name) {
   if (fs::exists(exact, ec)) return exact;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string entry = it->path().filename().string();
-    if (EqualsIgnoreCase(entry, name)) return it->path();
+    if (EqualsIgnoringAsciiCase(entry, name)) return it->path();
   }
   return exact;
 }
@@ -65,7 +55,7 @@ fs::path RunFolder() {
 
 fs::path MapPath(std::string_view windows_path) {
   const auto parts = SplitComponents(windows_path);
-  if (parts.size() < 2 || !EqualsIgnoreCase(parts[0], "c:") || !EqualsIgnoreCase(parts[1], "Norv")) {
+  if (parts.size() < 2 || !EqualsIgnoringAsciiCase(parts[0], "c:") || !EqualsIgnoringAsciiCase(parts[1], "Norv")) {
     ThrowPlatformError("path outside the run folder: " + std::string(windows_path));
   }
   fs::path native = RunFolder();

@@ -14,19 +14,26 @@ char32_t Decode(std::string_view text, size_t& i) {
     ++i;
     return b0;
   }
-  int extra = 0;
-  char32_t cp = 0;
-  char32_t min = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    extra = 1, cp = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    extra = 2, cp = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    extra = 3, cp = b0 & 0x07, min = 0x10000;
-  } else {
+  // A lead byte: how many continuation bytes follow, its own bits of the
+  // code point, and the least code point that needs this many bytes.
+  struct Lead {
+    unsigned char mask, value, bits;
+    int extra;
+    char32_t min;
+  };
+  static constexpr Lead kLeads[] = {
+      {0xE0, 0xC0, 0x1F, 1, 0x80}, {0xF0, 0xE0, 0x0F, 2, 0x800}, {0xF8, 0xF0, 0x07, 3, 0x10000}};
+  const Lead* lead = nullptr;
+  for (const Lead& l : kLeads) {
+    if ((b0 & l.mask) == l.value) lead = &l;
+  }
+  if (lead == nullptr) {
     ++i;
     return kReplacement;
   }
+  const int extra = lead->extra;
+  char32_t cp = b0 & lead->bits;
+  const char32_t min = lead->min;
   for (int k = 1; k <= extra; ++k) {
     if (i + k >= text.size() || (byte(i + k) & 0xC0) != 0x80) {
       ++i;
