@@ -5,6 +5,7 @@
 
 #include "module/plot/job_layout.h"
 #include "module/plot/plot_job.h"
+#include "platform/base/errors.h"
 #include "platform/format/numbers.h"
 
 namespace norv {
@@ -27,68 +28,123 @@ ColorRef PreviewColor(const TCMXOneRecord& r) {
   return Rgb(red, green, blue);
 }
 
-}  // namespace
+// The sheet's geometry, step by step in the drawing's order: the steps up
+// to the fill may throw before anything is drawn, the rest after the sheet.
+struct SheetLayout {
+  double sw = 0;
+  double sh = 0;
+  int32_t l = 0, r = 0, b = 0, t = 0;
+  int32_t media_w = 0;
+  int32_t media_h = 0;
+};
 
-PreviewSheetResult DrawPreviewSheet(Canvas& canvas, const PlotState& plot,
-                                    const PreviewSheetInputs& in, TCMXRect& draw_rect) {
-  const TParameters& p = plot.Parameters;
-  const int32_t media_w = p.MediaWidth < 2 ? 1 : p.MediaWidth;
-  int32_t media_h = p.MediaHeight < 2 ? 1 : p.MediaHeight;
-  const double sw = in.SizeWScale / 100;
-  const double sh = in.SizeHScale / 100;
+SheetLayout LayOutSheet(const PreviewSheetMedia& p, const TCMXColorOrder& colors,
+                        const PreviewSheetInputs& in, TCMXRect& draw_rect) {
+  SheetLayout s;
+  s.media_w = p.MediaWidth < 2 ? 1 : p.MediaWidth;
+  s.media_h = p.MediaHeight < 2 ? 1 : p.MediaHeight;
+  s.sw = in.SizeWScale / 100;
+  s.sh = in.SizeHScale / 100;
 
   if (!in.Dragging) {
     bool any = false;
-    for (const TCMXColorOneRec& g : plot.JobColors.Item) any = any || g.Enable;
-    draw_rect = any ? EnabledColorsRect(plot.JobColors) : TCMXRect{0, 0, 0, 0};
+    for (const TCMXColorOneRec& g : colors.Item) any = any || g.Enable;
+    draw_rect = any ? EnabledColorsRect(colors) : TCMXRect{0, 0, 0, 0};
   }
-  const int32_t l = T32(draw_rect.Left * sw);
-  const int32_t r = T32(draw_rect.Right * sw);
-  const int32_t b = T32(draw_rect.Bottom * sh);
-  const int32_t t = T32(draw_rect.Top * sh);
+  s.l = T32(draw_rect.Left * s.sw);
+  s.r = T32(draw_rect.Right * s.sw);
+  s.b = T32(draw_rect.Bottom * s.sh);
+  s.t = T32(draw_rect.Top * s.sh);
 
   if (p.MediaHeightAuto) {
     const double dy = in.Dragging ? in.DragStartDY : in.PositionDY;
-    media_h = R32(JobUnitsToMm(static_cast<double>(t) - b) + dy + 50);
-    if (media_h < 1) media_h = 1;
+    s.media_h = R32(JobUnitsToMm(static_cast<double>(s.t) - s.b) + dy + 50);
+    if (s.media_h < 1) s.media_h = 1;
   }
+  return s;
+}
+
+struct SheetPlacement {
+  double k = 0;
+  int32_t sheet_w = 0, sheet_h = 0, x0 = 0, y0 = 0;
+};
+
+SheetPlacement PlaceSheet(const SheetLayout& s, int w, int h) {
+  SheetPlacement q;
+  q.k = std::min((h - 25.0) / s.media_h, (w - 25.0) / s.media_w);
+  q.sheet_w = R32(q.k * s.media_w);
+  q.sheet_h = R32(q.k * s.media_h);
+  q.x0 = w / 2 - q.sheet_w / 2;
+  q.y0 = h / 2 - q.sheet_h / 2;
+  return q;
+}
+
+// Job units to sheet pixels.
+struct SheetMap {
+  const SheetLayout& s;
+  double k;
+  bool mirror;
+  int32_t ox;
+  int32_t oy;
+
+  SheetMap(const SheetLayout& layout, const SheetPlacement& q, const PreviewSheetMedia& p,
+           const PreviewSheetInputs& in)
+      : s(layout), k(q.k), mirror(in.Mirror), ox(0), oy(0) {
+    ox = p.RotateAxis ? q.x0 - 1 - R32(in.PositionDX * k) + q.sheet_w -
+                            T32(JobUnitsToMm((static_cast<double>(s.r) - s.l) * k))
+                      : q.x0 + 1 + R32(in.PositionDX * k);
+    oy = q.y0 + T32(k * s.media_h) - T32(in.PositionDY * k);
+  }
+  Point operator()(const TPoint& pt) const {
+    const double x = mirror ? (s.r - pt.X * s.sw) : (pt.X * s.sw - s.l);
+    return Point{ox + R32(JobUnitsToMm(x * k)), oy - R32(JobUnitsToMm((pt.Y * s.sh - s.b) * k))};
+  }
+};
+
+}  // namespace
+
+PreviewSheetMedia PreviewSheetMedia::Of(const TParameters& p) {
+  return PreviewSheetMedia{p.MediaWidth, p.MediaHeight, p.MediaHeightAuto, p.RotateAxis};
+}
+
+PreviewSheetResult DrawPreviewSheet(Canvas& canvas, const PlotState& plot,
+                                    const PreviewSheetInputs& in, TCMXRect& draw_rect) {
+  return DrawPreviewSheet(canvas, PreviewSheetMedia::Of(plot.Parameters), plot, in, draw_rect);
+}
+
+PreviewSheetResult DrawPreviewSheet(Canvas& canvas, const PreviewSheetMedia& p,
+                                    const PlotState& plot, const PreviewSheetInputs& in,
+                                    TCMXRect& draw_rect) {
+  const SheetLayout s = LayOutSheet(p, plot.JobColors, in, draw_rect);
 
   const int w = canvas.Width();
   const int h = canvas.Height();
   canvas.brush().color = kButtonFace;
   canvas.brush().style = graphics::BrushStyle::Solid;
   canvas.FillRect(canvas.ClipRect());
-  const double k = std::min((h - 25.0) / media_h, (w - 25.0) / media_w);
-  const int32_t sheet_w = R32(k * media_w);
-  const int32_t sheet_h = R32(k * media_h);
-  const int32_t x0 = w / 2 - sheet_w / 2;
-  const int32_t y0 = h / 2 - sheet_h / 2;
+  const SheetPlacement q = PlaceSheet(s, w, h);
+  const double k = q.k;
+  const int32_t x0 = q.x0;
+  const int32_t y0 = q.y0;
 
   canvas.pen().color = Rgb(85, 85, 85);
   canvas.pen().style = graphics::PenStyle::Solid;
   canvas.brush().color = Rgb(128, 128, 128);
-  canvas.Rectangle(Rect{x0 + 5, y0 + 5, x0 + sheet_w + 5, y0 + sheet_h + 5});
+  canvas.Rectangle(Rect{x0 + 5, y0 + 5, x0 + q.sheet_w + 5, y0 + q.sheet_h + 5});
   canvas.brush().color = graphics::kWhite;
-  canvas.Rectangle(Rect{x0 - 1, y0 - 1, x0 + R32(k * media_w + 0.5) + 1,
-                        y0 + R32(k * media_h + 0.5) + 1});
+  canvas.Rectangle(Rect{x0 - 1, y0 - 1, x0 + R32(k * s.media_w + 0.5) + 1,
+                        y0 + R32(k * s.media_h + 0.5) + 1});
 
   canvas.pen().color = graphics::kRed;
   canvas.brush().color = graphics::kRed;
   if (p.RotateAxis) {
-    canvas.Rectangle(Rect{x0 + sheet_w, y0 + sheet_h, x0 + sheet_w + 3, y0 + sheet_h + 3});
+    canvas.Rectangle(
+        Rect{x0 + q.sheet_w, y0 + q.sheet_h, x0 + q.sheet_w + 3, y0 + q.sheet_h + 3});
   } else {
-    canvas.Rectangle(Rect{x0 - 3, y0 + sheet_h, x0, y0 + sheet_h + 3});
+    canvas.Rectangle(Rect{x0 - 3, y0 + q.sheet_h, x0, y0 + q.sheet_h + 3});
   }
 
-  const int32_t ox = p.RotateAxis ? x0 - 1 - R32(in.PositionDX * k) + sheet_w -
-                                        T32(JobUnitsToMm((static_cast<double>(r) - l) * k))
-                                  : x0 + 1 + R32(in.PositionDX * k);
-  const int32_t oy = y0 + T32(k * media_h) - T32(in.PositionDY * k);
-
-  const auto map = [&](const TPoint& pt) {
-    const double x = in.Mirror ? (r - pt.X * sw) : (pt.X * sw - l);
-    return Point{ox + R32(JobUnitsToMm(x * k)), oy - R32(JobUnitsToMm((pt.Y * sh - b) * k))};
-  };
+  const SheetMap map(s, q, p, in);
 
   canvas.brush().style = graphics::BrushStyle::Clear;
   std::vector<Point> chain;
@@ -111,7 +167,52 @@ PreviewSheetResult DrawPreviewSheet(Canvas& canvas, const PlotState& plot,
     }
   }
   canvas.brush().style = graphics::BrushStyle::Solid;
-  return PreviewSheetResult{k, media_h};
+  return PreviewSheetResult{k, s.media_h};
+}
+
+PreviewSheetOutcome MeasurePreviewSheet(int width, int height, const PreviewSheetMedia& p,
+                                        const PlotState& plot, const PreviewSheetInputs& in,
+                                        TCMXRect& draw_rect) {
+  PreviewSheetOutcome out;
+  try {
+    const SheetLayout s = LayOutSheet(p, plot.JobColors, in, draw_rect);
+    out.Fills = true;
+    const SheetPlacement q = PlaceSheet(s, width, height);
+    const SheetMap map(s, q, p, in);
+    // Each coordinate of a point maps on its own and monotonically, so a point
+    // beyond 32-bit pixels shows at the extremes of the points drawn.
+    bool any = false;
+    TCMXRect e = kEmptyJobRect;
+    const auto take = [&](int32_t x, int32_t y) {
+      e.Left = std::min(e.Left, x);
+      e.Right = std::max(e.Right, x);
+      e.Bottom = std::min(e.Bottom, y);
+      e.Top = std::max(e.Top, y);
+    };
+    for (const TCMXColorOneRec& g : plot.JobColors.Item) {
+      if (!g.Enable) continue;
+      for (int32_t index : g.Shape) {
+        const TCMXOneRecord& rec = plot.JobRecords.Sbp[index];
+        if (in.DrawBound) {
+          take(rec.PointRect.Left, rec.PointRect.Bottom);
+          take(rec.PointRect.Right, rec.PointRect.Top);
+          any = true;
+        } else if (rec.Node.size() >= 4) {
+          for (const TPoint& pt : rec.Node) take(pt.X, pt.Y);
+          any = true;
+        }
+      }
+    }
+    if (any) {
+      map(TPoint{e.Left, e.Bottom, false, 0});
+      map(TPoint{e.Right, e.Top, false, 0});
+    }
+    out.Drawn = true;
+    out.Result = PreviewSheetResult{q.k, s.media_h};
+  } catch (const Error&) {
+    // as the drawing would stop
+  }
+  return out;
 }
 
 void DrawKnifeWay(Canvas& canvas, const PlotState& plot, int32_t media_height) {

@@ -31,10 +31,35 @@ struct PreviewSheetResult {
   int32_t MediaHeight = 0;   // mm, the length the sheet was drawn with
 };
 
+// The parameters the drawing reads, taken when it is asked for.
+struct PreviewSheetMedia {
+  int32_t MediaWidth = 1000;
+  int32_t MediaHeight = 1000;
+  bool MediaHeightAuto = false;
+  bool RotateAxis = true;
+  static PreviewSheetMedia Of(const TParameters& p);
+};
+
 // Draws the sheet on the whole canvas. `draw_rect` is the dialog's FDrawRect:
 // read while dragging, else set to the enabled colour groups' extent.
 PreviewSheetResult DrawPreviewSheet(graphics::Canvas& canvas, const PlotState& plot,
                                     const PreviewSheetInputs& inputs, TCMXRect& draw_rect);
+PreviewSheetResult DrawPreviewSheet(graphics::Canvas& canvas, const PreviewSheetMedia& media,
+                                    const PlotState& plot, const PreviewSheetInputs& inputs,
+                                    TCMXRect& draw_rect);
+
+// What drawing the sheet on a canvas of that size would give, without
+// drawing: whether it gets as far as covering the canvas, whether it draws to
+// the end (a job beyond 32-bit pixels stops it with an Error) and then its
+// result. `draw_rect` is set as the drawing sets it.
+struct PreviewSheetOutcome {
+  bool Fills = false;
+  bool Drawn = false;
+  PreviewSheetResult Result;
+};
+PreviewSheetOutcome MeasurePreviewSheet(int width, int height, const PreviewSheetMedia& media,
+                                        const PlotState& plot, const PreviewSheetInputs& inputs,
+                                        TCMXRect& draw_rect);
 
 // Lines from the origin to each ordered record's first point and on from its
 // last point, on the sheet's scale for the laid-out job (after a dry run).

@@ -23,7 +23,8 @@ NORV_UI_DEFINE_CLASS(TImageList, TComponent,
 
 void TBitmap::Assign(const TBitmap& other) {
   if (&other == this) return;
-  canvas_ = other.canvas_;
+  RunDeferredDraw();
+  canvas_ = *other.Canvas();
   transparent_ = other.transparent_;
   transparent_color_ = other.transparent_color_;
 }

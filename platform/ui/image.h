@@ -3,6 +3,7 @@
 // recorded (tests check coordinates) and can be rasterised into pixels.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,11 +25,30 @@ class TBitmap : public TPersistent {
   void SetHeight(int height) { SetSize(Width(), height); }
   // A new size starts a blank surface.
   void SetSize(int width, int height) {
+    RunDeferredDraw();
     canvas_.SetSize(width < 0 ? 0 : width, height < 0 ? 0 : height);
   }
   bool Empty() const { return Width() == 0 || Height() == 0; }
-  graphics::Canvas* Canvas() { return &canvas_; }
-  const graphics::Canvas* Canvas() const { return &canvas_; }
+  graphics::Canvas* Canvas() {
+    RunDeferredDraw();
+    return &canvas_;
+  }
+  const graphics::Canvas* Canvas() const {
+    RunDeferredDraw();
+    return &canvas_;
+  }
+  // A drawing put off until the surface is next used: it runs once, before
+  // the canvas is handed out, resized or copied, so every reader sees what
+  // drawing at once would have left. A later one takes the place of one not
+  // yet run; the drawing must not change the size.
+  void DeferDraw(std::function<void(graphics::Canvas&)> draw) { deferred_ = std::move(draw); }
+  bool HasDeferredDraw() const { return static_cast<bool>(deferred_); }
+  void RunDeferredDraw() const {
+    if (!deferred_) return;
+    const std::function<void(graphics::Canvas&)> draw = std::move(deferred_);
+    deferred_ = nullptr;
+    draw(canvas_);
+  }
   // With Transparent set, pixels of the transparent colour are not drawn
   // when the bitmap is shown (speed-button glyphs use olive).
   bool Transparent() const { return transparent_; }
@@ -38,7 +58,9 @@ class TBitmap : public TPersistent {
   void Assign(const TBitmap& other);
 
  private:
-  graphics::Canvas canvas_;
+  // Mutable for the deferred drawing a reader of a const bitmap sets off.
+  mutable graphics::Canvas canvas_;
+  mutable std::function<void(graphics::Canvas&)> deferred_;
   bool transparent_ = false;
   TColor transparent_color_ = clOlive;
 };

@@ -717,6 +717,7 @@ void TqPlotFm4::ListColorChange(ui::TListItem* item) {
   ui::TListItems& rows = *ListColor->Items();
   const int32_t n = colors.Count();
   if (rows.Count() != n + 1) return;
+  DrawPendingPreview();
   {
     Detached<ui::TLVChangeEvent> detached(ListColor->OnChange);
     bool differs = false;
@@ -776,7 +777,7 @@ void TqPlotFm4::ButtonPrintPreviewClick() {
   if (Visible() && FCanDraw == kCanDraw) RedrawPreview();
 }
 
-void TqPlotFm4::DrawSheet(graphics::Canvas& canvas, bool own_sheet) {
+PreviewSheetInputs TqPlotFm4::SheetInputs() const {
   PreviewSheetInputs in;
   in.PositionDX = PositionDX->Value();
   in.PositionDY = PositionDY->Value();
@@ -786,18 +787,50 @@ void TqPlotFm4::DrawSheet(graphics::Canvas& canvas, bool own_sheet) {
   in.Dragging = FStartM;
   in.DrawBound = FDrawBound;
   in.DragStartDY = FStartDXY.y;
-  const PreviewSheetResult result = DrawPreviewSheet(canvas, Plot(), in, FDrawRect);
-  if (!own_sheet) return;
+  return in;
+}
+
+void TqPlotFm4::SetSheetResult(const PreviewSheetResult& result) {
   FKOEFF = result.Koeff;
   if (Plot().Parameters.MediaHeightAuto) FAutoMediaHeight = result.MediaHeight;
   last_media_length = result.MediaHeight;
 }
 
+void TqPlotFm4::DrawSheet(graphics::Canvas& canvas, bool own_sheet) {
+  const PreviewSheetResult result = DrawPreviewSheet(canvas, Plot(), SheetInputs(), FDrawRect);
+  if (own_sheet) SetSheetResult(result);
+}
+
+// The sheet is drawn when it is next looked at (a paint, a saved picture, a
+// drawing on it) or before the job it shows changes: the dialog redraws it
+// on every change while it opens, and a long job is costly to draw. What the
+// drawing tells the dialog (scale, media length, the drawn extent) is known
+// at once.
 void TqPlotFm4::RedrawPreview() {
   if (!Visible() || FCanDraw != kCanDraw) return;
-  // A job placed beyond 32-bit pixels is not drawn.
-  Silently<Error>([&] { DrawSheet(*PreviewSheet->Canvas(), true); });
+  ui::TBitmap& sheet = *PreviewSheet->Picture()->Bitmap();
+  if (sheet.Empty()) {
+    // A job placed beyond 32-bit pixels is not drawn.
+    Silently<Error>([&] { DrawSheet(*PreviewSheet->Canvas(), true); });
+    PreviewSheet->Invalidate();
+    return;
+  }
+  const PreviewSheetInputs in = SheetInputs();
+  const PreviewSheetMedia media = PreviewSheetMedia::Of(Plot().Parameters);
+  const PreviewSheetOutcome outcome =
+      MeasurePreviewSheet(sheet.Width(), sheet.Height(), media, Plot(), in, FDrawRect);
+  if (outcome.Drawn) SetSheetResult(outcome.Result);
+  // A drawing that stops before covering the sheet leaves it as it was.
+  if (outcome.Fills) {
+    sheet.DeferDraw([in, media, rect = FDrawRect](graphics::Canvas& canvas) mutable {
+      Silently<Error>([&] { DrawPreviewSheet(canvas, media, Plot(), in, rect); });
+    });
+  }
   PreviewSheet->Invalidate();
+}
+
+void TqPlotFm4::DrawPendingPreview() {
+  PreviewSheet->Picture()->Bitmap()->RunDeferredDraw();
 }
 
 void TqPlotFm4::PreviewSheetMouseDown(int x, int y) {
@@ -891,6 +924,7 @@ void TqPlotFm4::StoreSettingsAndReload() {
 }
 
 void TqPlotFm4::FlattenForPreview() {
+  DrawPendingPreview();
   TCMXRecords& job = Plot().JobRecords;
   FlattenRecords(job, FlattenSettings{kPreviewRecursionLimit, 0, false}, -1);
   ComputePathRects(job);
@@ -913,6 +947,7 @@ void TqPlotFm4::ButtonPLOTClick() {
     return;
   }
   PlotState& plot = Plot();
+  DrawPendingPreview();
   try {
     StoreSettingsAndReload();
     TParameters& p = plot.Parameters;
@@ -965,6 +1000,7 @@ void TqPlotFm4::DrawKnifeWayOn(graphics::Canvas& canvas) {
     return;
   }
   PlotState& plot = Plot();
+  DrawPendingPreview();
   const PlotRunHooks hooks = RunHooks();
   try {
     StorePrepress(profile);

@@ -12,6 +12,7 @@
 #include "module/plot/job_layout.h"
 #include "module/plot/plot_job.h"
 #include "module/plot/plot_run.h"
+#include "module/plot/preview_sheet.h"
 #include "platform/graphics/canvas.h"
 #include "platform/ui/form.h"
 #include "platform/ui/image.h"
@@ -176,7 +177,12 @@ class TqPlotFm4 : public ui::TForm {
   // The sheet on a canvas; the dialog's own sheet also sets KOEFF and the
   // remembered media length.
   void DrawSheet(graphics::Canvas& canvas, bool own_sheet);
+  PreviewSheetInputs SheetInputs() const;
+  void SetSheetResult(const PreviewSheetResult& result);
   void RedrawPreview();
+  // Runs a drawing of the sheet put off by RedrawPreview: before the job or
+  // the colour groups it reads change.
+  void DrawPendingPreview();
   // The knife-way dry run, drawn on `canvas`.
   void DrawKnifeWayOn(graphics::Canvas& canvas);
   PlotRunInputs RunInputs() const;
