@@ -23,11 +23,13 @@ DeliveryWatch::DeliveryWatch(fs::path plt_file, fs::path sender)
     : plt_file_(std::move(plt_file)), sender_(std::move(sender)) {
   // A job goes out as its own document; a plotter command under another name.
   spooler::SetDocumentObserver([this](std::string_view printer, std::string_view doc_name) {
-    if (doc_name == kPlotDocName) last_job_ = Delivery{DeliveryChannel::kPrinter, std::string(printer)};
+    if (doc_name == kPlotDocName)
+      last_job_ = Delivery{DeliveryChannel::kPrinter, std::string(printer)};
   });
   process::Observer observer;
   observer.started = [this](const fs::path& program) {
-    if (SameFile(program, sender_)) last_job_ = Delivery{DeliveryChannel::kSender, program.string()};
+    if (SameFile(program, sender_))
+      last_job_ = Delivery{DeliveryChannel::kSender, program.string()};
   };
   observer.copied = [this](const fs::path& from, const fs::path& to) {
     if (SameFile(from, plt_file_)) last_job_ = Delivery{DeliveryChannel::kFile, to.string()};

@@ -167,7 +167,8 @@ Commands:
         Opens the artwork, selects the items with the given ids (by default
         every top-level item, in document order), collects the selection as
         the Plot and Time tools do and prints what the module sees as JSON.
-)" + PlotUsageText() + WeedUsageText() + TimeUsageText() + AboutUsageText() + R"(
+)" + PlotUsageText() +
+         WeedUsageText() + TimeUsageText() + AboutUsageText() + R"(
 
 Options for every command:
   --home DIR          the run folder (instead of NORV_HOME); created from the

@@ -16,20 +16,21 @@ class UsageError : public std::runtime_error {
 };
 
 struct CommonOptions {
-  std::optional<std::string> home;        // --home DIR: the run folder, over NORV_HOME
-  bool gui = false;                       // --gui: real windows
-  std::optional<std::string> screenshot;  // --screenshot DIR: the Qt backend saves its windows there
-  std::optional<std::string> ui_script;   // --ui-script FILE
-  std::vector<std::string> ui_lines;      // --ui "LINE; LINE"
-  bool quiet = false;                     // --quiet: no progress bar on the terminal
-  std::optional<std::string> lang;        // --lang CODE: the module's language, kept in the run folder
+  std::optional<std::string> home;  // --home DIR: the run folder, over NORV_HOME
+  bool gui = false;                 // --gui: real windows
+  std::optional<std::string>
+      screenshot;                        // --screenshot DIR: the Qt backend saves its windows there
+  std::optional<std::string> ui_script;  // --ui-script FILE
+  std::vector<std::string> ui_lines;     // --ui "LINE; LINE"
+  bool quiet = false;                    // --quiet: no progress bar on the terminal
+  std::optional<std::string> lang;  // --lang CODE: the module's language, kept in the run folder
   bool help = false;
 };
 
 struct CommandLine {
   std::string command;
-  std::vector<std::string> arguments;     // positional, in order
-  std::vector<std::string> select;        // --select ID,...
+  std::vector<std::string> arguments;  // positional, in order
+  std::vector<std::string> select;     // --select ID,...
   bool has_select = false;
   CommonOptions common;
 };

@@ -341,9 +341,11 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
           << " reach beyond what the selection shows, so the job is larger than the "
              "selection; select the visible paths instead of the clipping group\n";
     }
-    return report("nothing cut", 1, clipped.empty() ? "nothing was cut" : "nothing was cut; the "
-                                                      "hidden parts of a clipping group reach "
-                                                      "beyond the selection");
+    return report("nothing cut", 1,
+                  clipped.empty() ? "nothing was cut"
+                                  : "nothing was cut; the "
+                                    "hidden parts of a clipping group reach "
+                                    "beyond the selection");
   }
   if (!file_failure.empty()) {
     // The job is in the PLT file, but the file the user named did not get it.

@@ -20,10 +20,10 @@ HostPoint At(const Cubic& c, double t) {
 
 double Speed(const Cubic& c, double t) {
   const double u = 1.0 - t;
-  const double dx = 3 * u * u * (c.p1.x - c.p0.x) + 6 * u * t * (c.p2.x - c.p1.x) +
-                    3 * t * t * (c.p3.x - c.p2.x);
-  const double dy = 3 * u * u * (c.p1.y - c.p0.y) + 6 * u * t * (c.p2.y - c.p1.y) +
-                    3 * t * t * (c.p3.y - c.p2.y);
+  const double dx =
+      3 * u * u * (c.p1.x - c.p0.x) + 6 * u * t * (c.p2.x - c.p1.x) + 3 * t * t * (c.p3.x - c.p2.x);
+  const double dy =
+      3 * u * u * (c.p1.y - c.p0.y) + 6 * u * t * (c.p2.y - c.p1.y) + 3 * t * t * (c.p3.y - c.p2.y);
   return std::hypot(dx, dy);
 }
 
@@ -68,7 +68,7 @@ void ForEachSegment(const std::vector<BezierNode>& nodes, bool closed, Fn fn) {
 }  // namespace
 
 Affine Affine::After(const Affine& m) const {
-  return {a * m.a + c * m.b, b * m.a + d * m.b, a * m.c + c * m.d,
+  return {a * m.a + c * m.b, b * m.a + d * m.b,     a * m.c + c * m.d,
           b * m.c + d * m.d, a * m.e + c * m.f + e, b * m.e + d * m.f + f};
 }
 
@@ -113,9 +113,8 @@ double CurveLength(const std::vector<BezierNode>& nodes, bool closed) {
   // Five-point Gauss-Legendre on 16 equal pieces of every segment.
   static constexpr double kNodes[5] = {-0.9061798459386640, -0.5384693101056831, 0.0,
                                        0.5384693101056831, 0.9061798459386640};
-  static constexpr double kWeights[5] = {0.2369268850561891, 0.4786286704993665,
-                                         0.5688888888888889, 0.4786286704993665,
-                                         0.2369268850561891};
+  static constexpr double kWeights[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
+                                         0.4786286704993665, 0.2369268850561891};
   constexpr int kPieces = 16;
   double total = 0.0;
   ForEachSegment(nodes, closed, [&total](const Cubic& c) {

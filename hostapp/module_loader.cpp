@@ -11,7 +11,8 @@ PluginModule::PluginModule(const std::filesystem::path& library) {
   handle_ = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle_) {
     const char* why = dlerror();
-    ThrowPlatformError("cannot load the module " + library.string() + ": " + (why ? why : "unknown error"));
+    ThrowPlatformError("cannot load the module " + library.string() + ": " +
+                       (why ? why : "unknown error"));
   }
   void* symbol = dlsym(handle_, "Norv_Plotter");
   if (!symbol) {
@@ -26,6 +27,8 @@ PluginModule::~PluginModule() {
   if (handle_) dlclose(handle_);
 }
 
-void PluginModule::Call(int32_t code) const { entry_(code); }
+void PluginModule::Call(int32_t code) const {
+  entry_(code);
+}
 
 }  // namespace norv::hostapp

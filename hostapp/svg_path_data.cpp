@@ -10,7 +10,9 @@ namespace norv::hostapp {
 
 namespace {
 
-bool IsWsp(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool IsWsp(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 
 void SkipWsp(std::string_view text, size_t& pos) {
   while (pos < text.size() && IsWsp(text[pos])) ++pos;
@@ -24,10 +26,16 @@ void SkipCommaWsp(std::string_view text, size_t& pos) {
   }
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
-HostPoint Add(HostPoint a, HostPoint b) { return {a.x + b.x, a.y + b.y}; }
-HostPoint Reflect(HostPoint about, HostPoint p) { return {2 * about.x - p.x, 2 * about.y - p.y}; }
+HostPoint Add(HostPoint a, HostPoint b) {
+  return {a.x + b.x, a.y + b.y};
+}
+HostPoint Reflect(HostPoint about, HostPoint p) {
+  return {2 * about.x - p.x, 2 * about.y - p.y};
+}
 
 double VectorAngle(double ux, double uy, double vx, double vy) {
   const double dot = ux * vx + uy * vy;
@@ -278,7 +286,9 @@ class PathDataReader {
           builder_.LineTo(Pair(relative));  // further pairs after a moveto are linetos
         }
         break;
-      case 'L': builder_.LineTo(Pair(relative)); break;
+      case 'L':
+        builder_.LineTo(Pair(relative));
+        break;
       case 'H': {
         const double x = Number("a number");
         builder_.LineTo({relative ? builder_.Current().x + x : x, builder_.Current().y});
@@ -294,15 +304,23 @@ class PathDataReader {
         CubicTo(c1, relative);
         break;
       }
-      case 'S': CubicTo(SmoothControl('C', 'S', last_cubic_), relative); break;
+      case 'S':
+        CubicTo(SmoothControl('C', 'S', last_cubic_), relative);
+        break;
       case 'Q': {
         const HostPoint q = Pair(relative);
         QuadraticTo(q, relative);
         break;
       }
-      case 'T': QuadraticTo(SmoothControl('Q', 'T', last_quad_), relative); break;
-      case 'A': ArcTo(relative); break;
-      case 'Z': builder_.Close(); break;
+      case 'T':
+        QuadraticTo(SmoothControl('Q', 'T', last_quad_), relative);
+        break;
+      case 'A':
+        ArcTo(relative);
+        break;
+      case 'Z':
+        builder_.Close();
+        break;
     }
   }
 

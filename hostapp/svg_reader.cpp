@@ -1,10 +1,9 @@
 #include "hostapp/svg_reader.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <pugixml.hpp>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -38,7 +37,21 @@ constexpr double kTextAdvance = 0.6;
 
 // The elements the walk knows; everything else is skipped with its content.
 enum class Tag {
-  Other, G, A, Switch, Svg, Use, Path, Rect, Circle, Ellipse, Line, Polyline, Polygon, Text, Image
+  Other,
+  G,
+  A,
+  Switch,
+  Svg,
+  Use,
+  Path,
+  Rect,
+  Circle,
+  Ellipse,
+  Line,
+  Polyline,
+  Polygon,
+  Text,
+  Image
 };
 
 Tag TagOf(std::string_view local) {
@@ -60,7 +73,15 @@ Tag TagOf(std::string_view local) {
 // names, so that of two bad values on one element the same one is reported
 // whichever way they were given.
 enum Property : int {
-  kClipPath, kClipRule, kColor, kDisplay, kFill, kFillRule, kFontSize, kStroke, kTextAnchor,
+  kClipPath,
+  kClipRule,
+  kColor,
+  kDisplay,
+  kFill,
+  kFillRule,
+  kFontSize,
+  kStroke,
+  kTextAnchor,
   kPropertyCount
 };
 constexpr std::string_view kPropertyNames[kPropertyCount] = {
@@ -184,8 +205,8 @@ class Reader {
   // source's layout for the writer, then the walk.
   pugi::xml_node ParseRoot();
   std::vector<double> ReadViewBox(pugi::xml_node root) const;
-  double CanvasSize(pugi::xml_node root, const char* name, double from_view_box,
-                    bool has_view_box, double default_px) const;
+  double CanvasSize(pugi::xml_node root, const char* name, double from_view_box, bool has_view_box,
+                    double default_px) const;
   Affine ViewBoxTransform(pugi::xml_node root, const std::vector<double>& view_box, double width,
                           double height) const;
   void RecordRootLayout(pugi::xml_node root, const Affine& frame);
@@ -254,7 +275,7 @@ class Reader {
   std::shared_ptr<Document> doc_;
   std::shared_ptr<Layer> loose_layer_;
   std::vector<PageItemRef> loose_items_;  // what one child of the root made, reused
-  double viewport_width_ = 0;   // user units, for percentages
+  double viewport_width_ = 0;             // user units, for percentages
   double viewport_height_ = 0;
   std::set<std::string_view> using_;  // ids being expanded by <use>, against loops
   pugi::xml_node outer_use_;          // the outermost <use> being expanded, if any
@@ -283,7 +304,8 @@ void Reader::FailAtOffset(ptrdiff_t offset, const std::string& message) const {
 
 void Reader::Fail(pugi::xml_node node, const std::string& message) const {
   std::string element = "<" + std::string(node.name());
-  if (const char* id = node.attribute("id").value(); *id) element += " id=\"" + std::string(id) + "\"";
+  if (const char* id = node.attribute("id").value(); *id)
+    element += " id=\"" + std::string(id) + "\"";
   element += ">";
   // The node's offset is that of its name; the place shown is its '<'.
   const ptrdiff_t at = node.offset_debug();
@@ -514,9 +536,15 @@ bool Reader::ApplyStyle(pugi::xml_node node, const Declared& declared, Style& st
     if (value == "inherit") continue;
     try {
       switch (property) {
-        case kFill: style.fill = ParsePaint(value); break;
-        case kStroke: style.stroke = ParsePaint(value); break;
-        case kColor: style.color = ParseColor(value); break;
+        case kFill:
+          style.fill = ParsePaint(value);
+          break;
+        case kStroke:
+          style.stroke = ParsePaint(value);
+          break;
+        case kColor:
+          style.color = ParseColor(value);
+          break;
         case kFillRule:
         case kClipRule:
           if (value != "evenodd" && value != "nonzero") {
@@ -529,10 +557,12 @@ bool Reader::ApplyStyle(pugi::xml_node node, const Declared& declared, Style& st
                               : value == "end"  ? TextAnchor::End
                                                 : TextAnchor::Start;
           break;
-        case kDisplay: visible = value != "none"; break;
+        case kDisplay:
+          visible = value != "none";
+          break;
         case kFontSize: {
           static constexpr std::pair<std::string_view, double> kKeywords[] = {
-              {"xx-small", 9}, {"x-small", 10}, {"small", 13},  {"medium", 16},
+              {"xx-small", 9}, {"x-small", 10}, {"small", 13},   {"medium", 16},
               {"large", 18},   {"x-large", 24}, {"xx-large", 32}};
           const auto keyword = std::find_if(std::begin(kKeywords), std::end(kKeywords),
                                             [&](const auto& k) { return k.first == value; });
@@ -551,7 +581,8 @@ bool Reader::ApplyStyle(pugi::xml_node node, const Declared& declared, Style& st
           if (!std::isfinite(style.font_size)) throw SvgValueError("out of range");
           break;
         }
-        default: break;  // clip-path is the walk's business
+        default:
+          break;  // clip-path is the walk's business
       }
     } catch (const SvgValueError& e) {
       Fail(node, std::string(kPropertyNames[property]) + ": " + e.what());
@@ -581,10 +612,10 @@ double Reader::ToUser(pugi::xml_node node, const char* what, const Length& lengt
                       double font_size) {
   double user = 0;
   if (length.unit == "%") {
-    const double reference =
-        axis == Axis::kHorizontal ? viewport_width_
-        : axis == Axis::kVertical ? viewport_height_
-                                  : std::hypot(viewport_width_, viewport_height_) / std::sqrt(2.0);
+    const double reference = axis == Axis::kHorizontal ? viewport_width_
+                             : axis == Axis::kVertical
+                                 ? viewport_height_
+                                 : std::hypot(viewport_width_, viewport_height_) / std::sqrt(2.0);
     user = length.value / 100.0 * reference;
   } else if (length.unit == "em") {
     user = length.value * font_size;
@@ -618,12 +649,13 @@ std::string Reader::NameOf(pugi::xml_node node) const {
 }
 
 bool Reader::IsLayer(pugi::xml_node node) const {
-  return Local(node) == "g" && std::string_view(node.attribute("inkscape:groupmode").value()) == "layer";
+  return Local(node) == "g" &&
+         std::string_view(node.attribute("inkscape:groupmode").value()) == "layer";
 }
 
 pugi::xml_node Reader::ParseRoot() {
-  const pugi::xml_parse_result parsed =
-      xml_.load_buffer(text_.data(), text_.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+  const pugi::xml_parse_result parsed = xml_.load_buffer(
+      text_.data(), text_.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
   if (!parsed) FailAtOffset(parsed.offset, std::string("malformed XML: ") + parsed.description());
   const pugi::xml_node root = xml_.document_element();
   if (!root || Local(root) != "svg") {
@@ -790,13 +822,15 @@ void Reader::WalkRootChild(pugi::xml_node node, const Context& ctx) {
   items.clear();
 }
 
-void Reader::WalkChildren(pugi::xml_node parent, const Context& ctx, std::vector<PageItemRef>& out) {
+void Reader::WalkChildren(pugi::xml_node parent, const Context& ctx,
+                          std::vector<PageItemRef>& out) {
   for (pugi::xml_node child : parent.children()) {
     if (child.type() == pugi::node_element) WalkElement(child, ctx, out);
   }
 }
 
-void Reader::WalkElement(pugi::xml_node node, const Context& parent, std::vector<PageItemRef>& out) {
+void Reader::WalkElement(pugi::xml_node node, const Context& parent,
+                         std::vector<PageItemRef>& out) {
   Count(node, 1);
   const Tag tag = TagOf(Local(node));
   if (tag == Tag::Other) return;  // definitions, metadata and unknown elements
@@ -863,8 +897,9 @@ PageItemRef Reader::MakeElementItem(pugi::xml_node node, const Context& ctx, Tag
     }
     if (using_.size() == 1) outer_use_ = node;
     Context use_ctx = ctx;
-    use_ctx.ctm = ctx.ctm.After(Affine::Translate(LengthAttr(node, "x", 0, Axis::kHorizontal, ctx.style),
-                                                  LengthAttr(node, "y", 0, Axis::kVertical, ctx.style)));
+    use_ctx.ctm =
+        ctx.ctm.After(Affine::Translate(LengthAttr(node, "x", 0, Axis::kHorizontal, ctx.style),
+                                        LengthAttr(node, "y", 0, Axis::kVertical, ctx.style)));
     CheckFinite(node, use_ctx.ctm, "x, y");
     std::vector<PageItemRef> made;
     if (Local(target) == "symbol") {
@@ -895,16 +930,20 @@ std::vector<SubPath> Reader::PathDataSubPaths(pugi::xml_node node) const {
   try {
     return ParsePathData(d);
   } catch (const SvgSyntaxError& e) {
-    Fail(node, "bad path data at character " + std::to_string(e.Offset() + 1) + " of d: " + e.what());
+    Fail(node,
+         "bad path data at character " + std::to_string(e.Offset() + 1) + " of d: " + e.what());
   }
 }
 
 std::vector<SubPath> Reader::RectSubPaths(pugi::xml_node node, const Style& s) {
-  const double x = LengthAttr(node, "x", 0, Axis::kHorizontal, s), y = LengthAttr(node, "y", 0, Axis::kVertical, s);
-  const double w = LengthAttr(node, "width", 0, Axis::kHorizontal, s), h = LengthAttr(node, "height", 0, Axis::kVertical, s);
+  const double x = LengthAttr(node, "x", 0, Axis::kHorizontal, s),
+               y = LengthAttr(node, "y", 0, Axis::kVertical, s);
+  const double w = LengthAttr(node, "width", 0, Axis::kHorizontal, s),
+               h = LengthAttr(node, "height", 0, Axis::kVertical, s);
   if (w < 0 || h < 0) Fail(node, "negative width or height");
   if (w == 0 || h == 0) return {};
-  double rx = LengthAttr(node, "rx", -1, Axis::kHorizontal, s), ry = LengthAttr(node, "ry", -1, Axis::kVertical, s);
+  double rx = LengthAttr(node, "rx", -1, Axis::kHorizontal, s),
+         ry = LengthAttr(node, "ry", -1, Axis::kVertical, s);
   if ((node.attribute("rx") && rx < 0 && Trim(node.attribute("rx").value()) != "auto") ||
       (node.attribute("ry") && ry < 0 && Trim(node.attribute("ry").value()) != "auto")) {
     Fail(node, "negative corner radius");
@@ -937,7 +976,8 @@ std::vector<SubPath> Reader::RectSubPaths(pugi::xml_node node, const Style& s) {
 }
 
 std::vector<SubPath> Reader::EllipseSubPaths(pugi::xml_node node, Tag tag, const Style& s) {
-  const double cx = LengthAttr(node, "cx", 0, Axis::kHorizontal, s), cy = LengthAttr(node, "cy", 0, Axis::kVertical, s);
+  const double cx = LengthAttr(node, "cx", 0, Axis::kHorizontal, s),
+               cy = LengthAttr(node, "cy", 0, Axis::kVertical, s);
   double rx, ry;
   if (tag == Tag::Circle) {
     rx = ry = LengthAttr(node, "r", 0, Axis::kNeither, s);
@@ -962,8 +1002,10 @@ std::vector<SubPath> Reader::EllipseSubPaths(pugi::xml_node node, Tag tag, const
 
 std::vector<SubPath> Reader::LineSubPaths(pugi::xml_node node, const Style& s) {
   PathBuilder b;
-  b.MoveTo({LengthAttr(node, "x1", 0, Axis::kHorizontal, s), LengthAttr(node, "y1", 0, Axis::kVertical, s)});
-  b.LineTo({LengthAttr(node, "x2", 0, Axis::kHorizontal, s), LengthAttr(node, "y2", 0, Axis::kVertical, s)});
+  b.MoveTo({LengthAttr(node, "x1", 0, Axis::kHorizontal, s),
+            LengthAttr(node, "y1", 0, Axis::kVertical, s)});
+  b.LineTo({LengthAttr(node, "x2", 0, Axis::kHorizontal, s),
+            LengthAttr(node, "y2", 0, Axis::kVertical, s)});
   return b.Finish();
 }
 
@@ -1084,15 +1126,16 @@ PageItemRef Reader::TextItem(pugi::xml_node node, const Context& ctx) {
   for (unsigned char c : contents) characters += (c & 0xC0) != 0x80;
 
   const double fs = s.font_size;
-  const double advance = node.attribute("textLength") ? LengthAttr(node, "textLength", 0, Axis::kHorizontal, s)
-                                                      : kTextAdvance * fs * double(characters);
+  const double advance = node.attribute("textLength")
+                             ? LengthAttr(node, "textLength", 0, Axis::kHorizontal, s)
+                             : kTextAdvance * fs * double(characters);
   double left = x;
   if (s.text_anchor == TextAnchor::Middle) left -= advance / 2;
   if (s.text_anchor == TextAnchor::End) left -= advance;
   HostRect box;
-  for (HostPoint corner : {HostPoint{left, y - kTextAscent * fs}, HostPoint{left + advance, y - kTextAscent * fs},
-                           HostPoint{left + advance, y + kTextDescent * fs},
-                           HostPoint{left, y + kTextDescent * fs}}) {
+  for (HostPoint corner :
+       {HostPoint{left, y - kTextAscent * fs}, HostPoint{left + advance, y - kTextAscent * fs},
+        HostPoint{left + advance, y + kTextDescent * fs}, HostPoint{left, y + kTextDescent * fs}}) {
     box.Include(ctx.ctm.Apply(corner));
   }
   CheckFinite(node, box);
@@ -1107,12 +1150,15 @@ PageItemRef Reader::TextItem(pugi::xml_node node, const Context& ctx) {
 
 PageItemRef Reader::ImageItem(pugi::xml_node node, const Context& ctx) {
   const Style& s = ctx.style;
-  const double x = LengthAttr(node, "x", 0, Axis::kHorizontal, s), y = LengthAttr(node, "y", 0, Axis::kVertical, s);
-  const double w = LengthAttr(node, "width", 0, Axis::kHorizontal, s), h = LengthAttr(node, "height", 0, Axis::kVertical, s);
+  const double x = LengthAttr(node, "x", 0, Axis::kHorizontal, s),
+               y = LengthAttr(node, "y", 0, Axis::kVertical, s);
+  const double w = LengthAttr(node, "width", 0, Axis::kHorizontal, s),
+               h = LengthAttr(node, "height", 0, Axis::kVertical, s);
   if (w < 0 || h < 0) Fail(node, "negative width or height");
   if (w == 0 || h == 0) return {};
   HostRect box;
-  for (HostPoint corner : {HostPoint{x, y}, HostPoint{x + w, y}, HostPoint{x + w, y + h}, HostPoint{x, y + h}}) {
+  for (HostPoint corner :
+       {HostPoint{x, y}, HostPoint{x + w, y}, HostPoint{x + w, y + h}, HostPoint{x, y + h}}) {
     box.Include(ctx.ctm.Apply(corner));
   }
   CheckFinite(node, box);
@@ -1192,10 +1238,12 @@ PageItemRef Reader::ClipItem(pugi::xml_node node, const Context& ctx, const Page
 
 ColorRef Reader::MakeColor(const ColorSpec& color) {
   switch (color.model) {
-    case ColorSpec::Model::Rgb: return std::make_shared<RgbColor>(color.v[0], color.v[1], color.v[2]);
+    case ColorSpec::Model::Rgb:
+      return std::make_shared<RgbColor>(color.v[0], color.v[1], color.v[2]);
     case ColorSpec::Model::Cmyk:
       return std::make_shared<CmykColor>(color.v[0], color.v[1], color.v[2], color.v[3]);
-    case ColorSpec::Model::Gray: return std::make_shared<GrayColor>(color.v[0]);
+    case ColorSpec::Model::Gray:
+      return std::make_shared<GrayColor>(color.v[0]);
   }
   return {};
 }
@@ -1203,8 +1251,11 @@ ColorRef Reader::MakeColor(const ColorSpec& color) {
 ColorRef Reader::MakePaint(const Paint& paint, const Style& style, bool& painted) {
   painted = false;
   switch (paint.kind) {
-    case Paint::Kind::None: return {};
-    case Paint::Kind::Color: painted = true; return MakeColor(paint.color);
+    case Paint::Kind::None:
+      return {};
+    case Paint::Kind::Color:
+      painted = true;
+      return MakeColor(paint.color);
     case Paint::Kind::CurrentColor:
       if (!style.color) return {};
       painted = true;

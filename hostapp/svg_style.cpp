@@ -12,9 +12,13 @@ namespace norv::hostapp {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 
-char ToLowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char ToLowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 int Hex(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -66,7 +70,9 @@ FunctionArgs ParseFunctionArgs(std::string_view inside, std::string_view whole) 
   return args;
 }
 
-double Clamp(double v, double lo, double hi) { return std::max(lo, std::min(hi, v)); }
+double Clamp(double v, double lo, double hi) {
+  return std::max(lo, std::min(hi, v));
+}
 
 ColorSpec Rgb(double r, double g, double b) {
   ColorSpec c;
@@ -166,7 +172,8 @@ std::optional<ColorSpec> ParseColor(std::string_view raw) {
       if (args.count != 4) Bad("device-cmyk needs four inks in", raw);
       ColorSpec c;
       c.model = ColorSpec::Model::Cmyk;
-      for (size_t i = 0; i < 4; ++i) c.v[i] = Clamp(args.percent[i] ? args.values[i] : args.values[i] * 100, 0, 100);
+      for (size_t i = 0; i < 4; ++i)
+        c.v[i] = Clamp(args.percent[i] ? args.values[i] : args.values[i] * 100, 0, 100);
       return c;
     }
     if (EqualsLower(name, "device-gray")) {
@@ -199,8 +206,10 @@ Paint ParsePaint(std::string_view raw) {
     const size_t close = text.find(')');
     if (close == std::string_view::npos) Bad("bad paint", raw);
     std::string_view ref = Trim(text.substr(4, close - 4));
-    if (ref.size() >= 2 && (ref.front() == '"' || ref.front() == '\'')) ref = ref.substr(1, ref.size() - 2);
-    if (ref.empty() || ref[0] != '#') Bad("only references into the same file are supported in", raw);
+    if (ref.size() >= 2 && (ref.front() == '"' || ref.front() == '\''))
+      ref = ref.substr(1, ref.size() - 2);
+    if (ref.empty() || ref[0] != '#')
+      Bad("only references into the same file are supported in", raw);
     paint.kind = Paint::Kind::Reference;
     paint.reference = ref.substr(1);
     const std::string_view rest = Trim(text.substr(close + 1));
@@ -249,7 +258,7 @@ Length ParseLength(std::string_view raw) {
     Bad("bad length", raw);
   }
   // The unit is kept as the canonical (lower-case) spelling of its name.
-  static constexpr std::string_view kUnits[] = {"", "px", "pt", "pc", "mm", "cm",
+  static constexpr std::string_view kUnits[] = {"",   "px", "pt", "pc", "mm", "cm",
                                                 "in", "q",  "em", "ex", "%"};
   const std::string_view unit = text.substr(pos);
   for (std::string_view known : kUnits) {
@@ -329,7 +338,9 @@ Affine ParseTransform(std::string_view text) {
       const double a = args[0] * to_rad;
       m = {std::cos(a), std::sin(a), -std::sin(a), std::cos(a), 0, 0};
       if (count == 3) {
-        m = Affine::Translate(args[1], args[2]).After(m).After(Affine::Translate(-args[1], -args[2]));
+        m = Affine::Translate(args[1], args[2])
+                .After(m)
+                .After(Affine::Translate(-args[1], -args[2]));
       }
     } else if (name == "skewX") {
       need({1});

@@ -24,8 +24,8 @@ struct Paint {
   enum class Kind { None, Color, CurrentColor, Reference };
   Kind kind = Kind::None;
   ColorSpec color;
-  std::string_view reference;           // id of a url(#id) paint, a view into the parsed text
-  std::optional<ColorSpec> fallback;    // colour given after the url(), if any
+  std::string_view reference;         // id of a url(#id) paint, a view into the parsed text
+  std::optional<ColorSpec> fallback;  // colour given after the url(), if any
 };
 
 // Bad style text: the message names what was wrong.

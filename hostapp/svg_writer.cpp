@@ -1,9 +1,8 @@
 #include "hostapp/svg_writer.h"
 
-#include <pugixml.hpp>
-
 #include <charconv>
 #include <cmath>
+#include <pugixml.hpp>
 #include <set>
 #include <sstream>
 
@@ -16,7 +15,7 @@ namespace norv::hostapp {
 
 namespace {
 
-constexpr double kTextAscent = 0.8;   // must match the reader's estimate
+constexpr double kTextAscent = 0.8;  // must match the reader's estimate
 constexpr double kTextDescent = 0.2;
 
 // Raised by Num; the item being written turns it into the message.

@@ -18,22 +18,25 @@ struct Step {
 using SubPath = std::vector<Step>;
 using Glyph = std::vector<SubPath>;
 
-constexpr double kAdvance = 9.5;    // mm from one letter cell to the next
-constexpr double kRowPitch = 15;    // mm from one baseline to the next
-constexpr double kWordGap = 6;      // mm added after a word
-constexpr double kMargin = 5;       // mm around the artwork
-constexpr double kEllipse = 0.5523; // cubic handle length of a quarter ellipse
+constexpr double kAdvance = 9.5;     // mm from one letter cell to the next
+constexpr double kRowPitch = 15;     // mm from one baseline to the next
+constexpr double kWordGap = 6;       // mm added after a word
+constexpr double kMargin = 5;        // mm around the artwork
+constexpr double kEllipse = 0.5523;  // cubic handle length of a quarter ellipse
 
-Step M(double x, double y) { return {'M', {x, y}}; }
-Step L(double x, double y) { return {'L', {x, y}}; }
+Step M(double x, double y) {
+  return {'M', {x, y}};
+}
+Step L(double x, double y) {
+  return {'L', {x, y}};
+}
 Step C(double x1, double y1, double x2, double y2, double x, double y) {
   return {'C', {x1, y1, x2, y2, x, y}};
 }
 
 SubPath Ellipse(double cx, double cy, double rx, double ry) {
   const double kx = rx * kEllipse, ky = ry * kEllipse;
-  return {M(cx + rx, cy),
-          C(cx + rx, cy + ky, cx + kx, cy + ry, cx, cy + ry),
+  return {M(cx + rx, cy), C(cx + rx, cy + ky, cx + kx, cy + ry, cx, cy + ry),
           C(cx - kx, cy + ry, cx - rx, cy + ky, cx - rx, cy),
           C(cx - rx, cy - ky, cx - kx, cy - ry, cx, cy - ry),
           C(cx + kx, cy - ry, cx + rx, cy - ky, cx + rx, cy)};
@@ -48,19 +51,20 @@ SubPath Bowl(double x0, double y0, double x1, double y1, double flat) {
 
 std::vector<Glyph> Alphabet() {
   std::vector<Glyph> glyphs;
-  glyphs.push_back({Ellipse(4, 5, 4, 5), Ellipse(4, 5, 2.2, 3.2)});  // O
+  glyphs.push_back({Ellipse(4, 5, 4, 5), Ellipse(4, 5, 2.2, 3.2)});       // O
   glyphs.push_back({Bowl(0, 0, 8, 10, 4), Bowl(1.8, 1.8, 6.2, 8.2, 4)});  // D
-  glyphs.push_back({{M(0, 10), L(3, 0), L(5, 0), L(8, 10), L(6, 10), L(5.4, 8), L(2.6, 8),
-                     L(2, 10)},
-                    {M(3.1, 6.2), L(4, 3), L(4.9, 6.2)}});  // A
-  glyphs.push_back({{M(0, 0), L(4.5, 0), C(6.5, 0, 7.2, 1.2, 7.2, 2.6),
-                     C(7.2, 3.8, 6.6, 4.5, 5.8, 4.8), C(7.2, 5.2, 8, 6.2, 8, 7.4),
-                     C(8, 9, 6.8, 10, 4.8, 10), L(0, 10)},
-                    Bowl(1.8, 1.6, 5.4, 4, 4.2), Bowl(1.8, 5.6, 6.1, 8.4, 4.5)});  // B
-  glyphs.push_back({{M(0, 0), L(4.8, 0), C(6.8, 0, 7.8, 1.3, 7.8, 3),
-                     C(7.8, 4.5, 6.9, 5.5, 5.6, 5.8), L(8, 10), L(6, 10), L(3.9, 6),
-                     L(1.8, 6), L(1.8, 10), L(0, 10)},
-                    Bowl(1.8, 1.6, 6, 4.4, 4.6)});  // R
+  glyphs.push_back(
+      {{M(0, 10), L(3, 0), L(5, 0), L(8, 10), L(6, 10), L(5.4, 8), L(2.6, 8), L(2, 10)},
+       {M(3.1, 6.2), L(4, 3), L(4.9, 6.2)}});  // A
+  glyphs.push_back(
+      {{M(0, 0), L(4.5, 0), C(6.5, 0, 7.2, 1.2, 7.2, 2.6), C(7.2, 3.8, 6.6, 4.5, 5.8, 4.8),
+        C(7.2, 5.2, 8, 6.2, 8, 7.4), C(8, 9, 6.8, 10, 4.8, 10), L(0, 10)},
+       Bowl(1.8, 1.6, 5.4, 4, 4.2),
+       Bowl(1.8, 5.6, 6.1, 8.4, 4.5)});  // B
+  glyphs.push_back(
+      {{M(0, 0), L(4.8, 0), C(6.8, 0, 7.8, 1.3, 7.8, 3), C(7.8, 4.5, 6.9, 5.5, 5.6, 5.8), L(8, 10),
+        L(6, 10), L(3.9, 6), L(1.8, 6), L(1.8, 10), L(0, 10)},
+       Bowl(1.8, 1.6, 6, 4.4, 4.6)});  // R
   glyphs.push_back({{M(0, 0), L(4.8, 0), C(6.8, 0, 7.8, 1.4, 7.8, 3.2),
                      C(7.8, 5, 6.8, 6.4, 4.8, 6.4), L(1.8, 6.4), L(1.8, 10), L(0, 10)},
                     Bowl(1.8, 1.6, 6, 4.8, 4.6)});  // P
@@ -122,8 +126,8 @@ struct Placement {
   bool accent;  // set in the second colour
 };
 
-std::vector<Placement> Layout(const LetteringOptions& options, size_t glyph_count,
-                              double& width, double& height) {
+std::vector<Placement> Layout(const LetteringOptions& options, size_t glyph_count, double& width,
+                              double& height) {
   Lcg random(options.seed);
   std::vector<Placement> placed;
   placed.reserve(static_cast<size_t>(options.letters));
@@ -155,7 +159,9 @@ std::vector<Placement> Layout(const LetteringOptions& options, size_t glyph_coun
 }
 
 void AppendHeader(std::string& out, double width, double height) {
-  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+  out +=
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+      "width=\"";
   AppendNumber(out, width);
   out += "mm\" height=\"";
   AppendNumber(out, height);

@@ -10,8 +10,8 @@ namespace norv::bench {
 
 struct LetteringOptions {
   int64_t letters = 1000;
-  int per_row = 100;      // letters in a row before the next row starts
-  uint32_t seed = 1;      // drives the letter choice, spacing and baseline wobble
+  int per_row = 100;  // letters in a row before the next row starts
+  uint32_t seed = 1;  // drives the letter choice, spacing and baseline wobble
 };
 
 // One SVG document in millimetre user units; each letter is one <path> with

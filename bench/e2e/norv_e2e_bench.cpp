@@ -102,10 +102,14 @@ int main(int argc, char** argv) {
   int runs = 3;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string name = argv[i], value = argv[i + 1];
-    if (name == "--norv") norv = value;
-    else if (name == "--sizes") sizes = value;
-    else if (name == "--runs") runs = std::max(1, std::atoi(value.c_str()));
-    else if (name == "--tools") tools = value;
+    if (name == "--norv")
+      norv = value;
+    else if (name == "--sizes")
+      sizes = value;
+    else if (name == "--runs")
+      runs = std::max(1, std::atoi(value.c_str()));
+    else if (name == "--tools")
+      tools = value;
     else {
       std::cerr << "unknown option " << name << "\n";
       return 2;
@@ -114,8 +118,8 @@ int main(int argc, char** argv) {
   const fs::path work = fs::temp_directory_path() / ("norv-e2e-" + std::to_string(getpid()));
   fs::create_directories(work);
 
-  std::printf("%-8s %8s %9s %9s %10s %12s\n", "tool", "letters", "segments", "wall s",
-              "peak MiB", "us/segment");
+  std::printf("%-8s %8s %9s %9s %10s %12s\n", "tool", "letters", "segments", "wall s", "peak MiB",
+              "us/segment");
   for (const std::string& size : Split(sizes)) {
     norv::bench::LetteringOptions options;
     options.letters = std::atoll(size.c_str());

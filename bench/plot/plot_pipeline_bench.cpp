@@ -107,10 +107,12 @@ void RunPipeline(benchmark::State& state, const PipelineCase& c) {
     if (!RunPlotJob(plot, inputs, {}, plt)) state.SkipWithError("job refused");
     benchmark::DoNotOptimize(plot.JobRecords.SbpCount());
   }
-  state.SetItemsProcessed(state.iterations() * (segments / kSegmentsPerLetter) * kSegmentsPerLetter);
-  state.counters["segments/s"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * (segments / kSegmentsPerLetter) * kSegmentsPerLetter),
-      benchmark::Counter::kIsRate);
+  state.SetItemsProcessed(state.iterations() * (segments / kSegmentsPerLetter) *
+                          kSegmentsPerLetter);
+  state.counters["segments/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * (segments / kSegmentsPerLetter) *
+                                             kSegmentsPerLetter),
+                         benchmark::Counter::kIsRate);
   state.counters["peak_MiB"] = PeakResidentMiB();
   std::filesystem::remove(plt);
 }

@@ -206,11 +206,16 @@ int main(int argc, char** argv) {
   int runs = 5;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string name = argv[i], value = argv[i + 1];
-    if (name == "--norv") norv = value;
-    else if (name == "--sizes") sizes = value;
-    else if (name == "--runs") runs = std::max(1, std::atoi(value.c_str()));
-    else if (name == "--one-shape") one_shape = std::atoll(value.c_str());
-    else if (name == "--modes") modes = value;
+    if (name == "--norv")
+      norv = value;
+    else if (name == "--sizes")
+      sizes = value;
+    else if (name == "--runs")
+      runs = std::max(1, std::atoi(value.c_str()));
+    else if (name == "--one-shape")
+      one_shape = std::atoll(value.c_str());
+    else if (name == "--modes")
+      modes = value;
     else {
       std::cerr << "unknown option " << name << "\n";
       return 2;
@@ -233,7 +238,8 @@ int main(int argc, char** argv) {
   for (const std::string& size : Split(sizes)) {
     cases.push_back({"letters", LetteringWithContours(std::atoll(size.c_str())), false});
   }
-  if (one_shape > 0) cases.push_back({"one-shape", AsOnePath(LetteringWithContours(one_shape)), true});
+  if (one_shape > 0)
+    cases.push_back({"one-shape", AsOnePath(LetteringWithContours(one_shape)), true});
 
   for (const Case& c : cases) {
     const int64_t contours = Contours(c.svg);

@@ -19,12 +19,9 @@ struct Binding {
 // Plot (1), Time (5) and Weeding lines (6) are bound here by the tools
 // that build their starters.
 constexpr std::array kBindings{
-    Binding{1, &RunPlotTool},
-    Binding{5, &timing::RunTimeEstimation},
-    Binding{6, &RunWeedingLines},
-    Binding{50, &RunAboutBox},
-    Binding{51, &RunAboutBox},
-    Binding{52, &RunAboutBox},
+    Binding{1, &RunPlotTool},     Binding{5, &timing::RunTimeEstimation},
+    Binding{6, &RunWeedingLines}, Binding{50, &RunAboutBox},
+    Binding{51, &RunAboutBox},    Binding{52, &RunAboutBox},
     Binding{53, &RunAboutBox},
 };
 

@@ -10,7 +10,8 @@ namespace norv {
 inline constexpr std::string_view kLangAiIni = "c:\\Norv\\ini\\LangAI.ini";
 inline constexpr std::string_view kHintAiIni = "c:\\Norv\\ini\\HintAI.ini";
 inline constexpr std::string_view kPlotConfIni = "c:\\Norv\\ini\\AI\\Plot\\confR4.ini";
-inline constexpr std::string_view kPlotManufacturersIni = "c:\\Norv\\ini\\AI\\Plot\\qPLOT_manuf.ini";
+inline constexpr std::string_view kPlotManufacturersIni =
+    "c:\\Norv\\ini\\AI\\Plot\\qPLOT_manuf.ini";
 inline constexpr std::string_view kPlotProfilesIni = "c:\\Norv\\ini\\AI\\Plot\\qPLOTPROFILESR4.ini";
 inline constexpr std::string_view kPlotStateIni = "c:\\Norv\\ini\\AI\\Plot\\qPLOTR4.ini";
 inline constexpr std::string_view kTimeConfigIni = "c:\\Norv\\ini\\AI\\Time\\Config.ini";

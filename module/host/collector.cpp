@@ -24,7 +24,9 @@ constexpr int32_t kCompoundPathKind = 1;
 constexpr int32_t kGroupKind = 3;
 constexpr int32_t kPathKind = 5;
 
-TOneShapeData& CurrentShape() { return ShapeData.Shape.back(); }
+TOneShapeData& CurrentShape() {
+  return ShapeData.Shape.back();
+}
 
 void EmptyStore() {
   ShapeData.count = 0;
@@ -77,13 +79,28 @@ void AppendPathSbp(const Variant& item) {
 
 void DispatchItem(int32_t kind, const Variant& item) {
   switch (kind) {
-    case kCompoundPathKind: AddCompoundSbps(item); break;
-    case kGroupKind: AddGroupItems(item); break;
-    case kPathKind: AddPathSbp(item); break;
-    case 2: case 4: case 6: case 7: case 8: case 9: case 10: case 11: case 12:
+    case kCompoundPathKind:
+      AddCompoundSbps(item);
+      break;
+    case kGroupKind:
+      AddGroupItems(item);
+      break;
+    case kPathKind:
+      AddPathSbp(item);
+      break;
+    case 2:
+    case 4:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
       AddNotCurveSbp(item);
       break;
-    default: break;  // the shape keeps no sub-path
+    default:
+      break;  // the shape keeps no sub-path
   }
 }
 
@@ -144,7 +161,9 @@ void BuildPolygonAndSegments(TSbpData& sbp) {
 
 }  // namespace
 
-void SetCollectorView(CollectorView* view) { current_view = view; }
+void SetCollectorView(CollectorView* view) {
+  current_view = view;
+}
 
 HostStatus ProbeHost() {
   HostStatus status;
@@ -210,7 +229,8 @@ void CollectSelection() {
     const size_t n = items.size();
     ShapeData.Shape.reserve(n);
     for (size_t i = 0; i < n; ++i) {
-      const double share = static_cast<double>(i) * 100 / static_cast<double>(std::max<size_t>(n, 1));
+      const double share =
+          static_cast<double>(i) * 100 / static_cast<double>(std::max<size_t>(n, 1));
       if (current_view) current_view->ShowProgress(format::TruncInt32(share));
       const Variant& item = items[i];
 
@@ -269,7 +289,8 @@ int32_t ReadItemColor(const Variant& item) {
   };
   double rgb[3] = {0, 0, 0};
   if (!attempt("Filled", "FillColor", false, rgb) && !attempt("Filled", "FillColor", true, rgb) &&
-      !attempt("Stroked", "StrokeColor", false, rgb) && !attempt("Stroked", "StrokeColor", true, rgb)) {
+      !attempt("Stroked", "StrokeColor", false, rgb) &&
+      !attempt("Stroked", "StrokeColor", true, rgb)) {
     return 0;
   }
   for (double& channel : rgb) {
@@ -333,9 +354,9 @@ void AddBoundsRectSbp(const Variant& item) {
   sbp.IsOutside = true;
   sbp.BezierCount = 5;
   sbp.Bezier.clear();
-  for (auto [x, y] : {std::pair{r.Left, r.Bottom}, std::pair{r.Right, r.Bottom},
-                      std::pair{r.Right, r.Top}, std::pair{r.Left, r.Top},
-                      std::pair{r.Left, r.Bottom}}) {
+  for (auto [x, y] :
+       {std::pair{r.Left, r.Bottom}, std::pair{r.Right, r.Bottom}, std::pair{r.Right, r.Top},
+        std::pair{r.Left, r.Top}, std::pair{r.Left, r.Bottom}}) {
     TBezierNodeData node;
     node.X = node.plx = node.prx = x;
     node.Y = node.ply = node.pry = y;

@@ -34,7 +34,9 @@ TCollectorFm::TCollectorFm(ui::TComponent* owner) : TForm(owner) {
   OnActivate = [this](ui::TObject* sender) { FormActivate(sender); };
 }
 
-TCollectorFm::~TCollectorFm() { SetCollectorView(nullptr); }
+TCollectorFm::~TCollectorFm() {
+  SetCollectorView(nullptr);
+}
 
 void TCollectorFm::FormCreate(ui::TObject*) {
   SetWindowExStyle(WindowExStyle() | kToolWindowExStyle);
@@ -57,14 +59,18 @@ void TCollectorFm::FormActivate(ui::TObject*) {
   Repaint();
 }
 
-void TCollectorFm::Timer1Timer(ui::TObject*) { Close(); }
+void TCollectorFm::Timer1Timer(ui::TObject*) {
+  Close();
+}
 
 void TCollectorFm::ShowProgress(int32_t position) {
   ProgressBar1->SetPosition(position);
   ui::Application().ProcessMessages();
 }
 
-void TCollectorFm::ShowMessage(const std::string& text) { ShowMessageDialog(text); }
+void TCollectorFm::ShowMessage(const std::string& text) {
+  ShowMessageDialog(text);
+}
 
 void RunCollectorForm() {
   auto form = ui::CreateForm<TCollectorFm>();

@@ -19,7 +19,9 @@ bool ObtainHostApplication() {
   return HostApplication.IsObject();
 }
 
-void ReleaseHostApplication() { HostApplication = automation::Variant(); }
+void ReleaseHostApplication() {
+  HostApplication = automation::Variant();
+}
 
 std::span<const automation::Variant> SelectionElements(const automation::Variant& selection) {
   if (selection.IsEmpty() || selection.IsNull()) return {};

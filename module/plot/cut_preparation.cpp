@@ -15,7 +15,9 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-bool SamePosition(const TPoint& a, const TPoint& b) { return a.X == b.X && a.Y == b.Y; }
+bool SamePosition(const TPoint& a, const TPoint& b) {
+  return a.X == b.X && a.Y == b.Y;
+}
 
 // One end of a ring node: the node it names, its record, and the travel.
 struct TGreedRec {
@@ -54,7 +56,9 @@ double TravelSq(const PathEnds& from, const PathEnds& to) {
 }
 
 // Travel in mm from the last point of one path to the first point of another.
-double Travel(const PathEnds& from, const PathEnds& to) { return std::sqrt(TravelSq(from, to)); }
+double Travel(const PathEnds& from, const PathEnds& to) {
+  return std::sqrt(TravelSq(from, to));
+}
 
 // Chooses, from the band's records in their order, a chain that always goes
 // to the nearest start; `position` is the knife position carried across bands.
@@ -72,8 +76,8 @@ bool GreedyChain(const TCMXRecords& job, const std::vector<int32_t>& band, TPoin
     // A record without points can never be chosen, so the chain cannot be
     // completed.
     if (points.empty()) return false;
-    open.push_back({static_cast<double>(points.front().X), static_cast<double>(points.front().Y),
-                    index});
+    open.push_back(
+        {static_cast<double>(points.front().X), static_cast<double>(points.front().Y), index});
   }
   chain.clear();
   while (!open.empty()) {
@@ -326,8 +330,7 @@ int32_t NearestDirection(const TCMXOneRecord& r, double e, std::vector<double>& 
   double best = std::numeric_limits<double>::infinity();
   for (int32_t k = 0; k <= n - 2; ++k) {
     if (alignment[static_cast<size_t>(k)] < most - kAlignmentSlack) continue;
-    double direction = SegmentAngle(r.Point[k].X, r.Point[k].Y, r.Point[k + 1].X,
-                                    r.Point[k + 1].Y);
+    double direction = SegmentAngle(r.Point[k].X, r.Point[k].Y, r.Point[k + 1].X, r.Point[k + 1].Y);
     if (direction < 0) direction += 2 * kPi;
     const double diff = std::fabs(AngleDifference(e, direction));
     if (diff < best) {
@@ -357,10 +360,10 @@ void FirstPointsByAngle(PlotState& plot) {
         const double f = static_cast<double>(first_length) + 1;
         const double half = std::min(f / 2, 50000.0);  // at most 5 mm
         TPoint start = r.Point[0];
-        start.X = format::TruncInt32(
-            r.Point[0].X + (static_cast<double>(r.Point[1].X) - r.Point[0].X) * half / f);
-        start.Y = format::TruncInt32(
-            r.Point[0].Y + (static_cast<double>(r.Point[1].Y) - r.Point[0].Y) * half / f);
+        start.X = format::TruncInt32(r.Point[0].X +
+                                     (static_cast<double>(r.Point[1].X) - r.Point[0].X) * half / f);
+        start.Y = format::TruncInt32(r.Point[0].Y +
+                                     (static_cast<double>(r.Point[1].Y) - r.Point[0].Y) * half / f);
         r.Point[0].X = start.X;
         r.Point[0].Y = start.Y;
         r.Point.push_back(r.Point[0]);
@@ -413,11 +416,20 @@ void BuildPlotOrder(PlotState& plot) {
   plot.JobRect = kEmptyJobRect;
   int t = 25;
   switch (plot.Parameters.CurveQualityCombo) {
-    case 1: t = 50; break;
-    case 2: t = 100; break;
-    case 3: t = 500; break;
-    case 4: t = 1000; break;
-    default: break;
+    case 1:
+      t = 50;
+      break;
+    case 2:
+      t = 100;
+      break;
+    case 3:
+      t = 500;
+      break;
+    case 4:
+      t = 1000;
+      break;
+    default:
+      break;
   }
   plot.Parameters.CurveQualityVal = t / 1000.0;
   plot.PlotOrder.Item.Clear();
@@ -430,17 +442,27 @@ void BuildPlotOrder(PlotState& plot) {
 void SortPlotOrder(PlotState& plot) {
   if (plot.PlotOrder.Count() <= 1 || !(plot.Layout.BlockHeight > 0)) return;
   switch (plot.Parameters.SortCombo) {
-    case 1: BlockSort(plot); break;
-    case 2: OptimisingSort(plot); break;
-    default: break;
+    case 1:
+      BlockSort(plot);
+      break;
+    case 2:
+      OptimisingSort(plot);
+      break;
+    default:
+      break;
   }
 }
 
 void ChangeFirstPoints(PlotState& plot) {
   switch (plot.Parameters.ChangeFirstPointCombo) {
-    case 1: FirstPointsByAngle(plot); break;
-    case 2: FirstPointsByDistance(plot); break;
-    default: break;
+    case 1:
+      FirstPointsByAngle(plot);
+      break;
+    case 2:
+      FirstPointsByDistance(plot);
+      break;
+    default:
+      break;
   }
 }
 

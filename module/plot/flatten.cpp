@@ -35,12 +35,20 @@ struct PackedXY {
 };
 
 // Integer means truncated toward zero.
-WideXY Mid(WideXY a, WideXY b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
-PackedXY Mid(PackedXY a, PackedXY b) { return {((a.v + b.v) >> 1) & 0x7FFFFFFF7FFFFFFFu}; }
+WideXY Mid(WideXY a, WideXY b) {
+  return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
+PackedXY Mid(PackedXY a, PackedXY b) {
+  return {((a.v + b.v) >> 1) & 0x7FFFFFFF7FFFFFFFu};
+}
 
-bool SamePosition(const TPoint& a, const TPoint& b) { return a.X == b.X && a.Y == b.Y; }
+bool SamePosition(const TPoint& a, const TPoint& b) {
+  return a.X == b.X && a.Y == b.Y;
+}
 
-bool NotNegative(const TPoint& p) { return p.X >= 0 && p.Y >= 0; }
+bool NotNegative(const TPoint& p) {
+  return p.X >= 0 && p.Y >= 0;
+}
 
 // True when the flatness test is sure to find d2 or d3 (see Flatness) at
 // least kCollinearEpsilon, decided in exact integers: the computed d2 is the
@@ -96,9 +104,13 @@ class Flattener {
     }
     if (depth > 0) {
       switch (Flatness(p1, c1, c2, p4, p1234, depth)) {
-        case Outcome::kAppend: Append(p1234); return;
-        case Outcome::kStop: return;
-        case Outcome::kSplit: break;
+        case Outcome::kAppend:
+          Append(p1234);
+          return;
+        case Outcome::kStop:
+          return;
+        case Outcome::kSplit:
+          break;
       }
     }
     if (depth + 1 > settings_.RecursionLimit) {
@@ -218,7 +230,9 @@ class Flattener {
   const bool zero_tolerance_;
 };
 
-PointMm ToMm(const TPoint& p) { return PointMm{JobUnitsToMm(p.X), JobUnitsToMm(p.Y)}; }
+PointMm ToMm(const TPoint& p) {
+  return PointMm{JobUnitsToMm(p.X), JobUnitsToMm(p.Y)};
+}
 
 }  // namespace
 

@@ -9,8 +9,12 @@ namespace norv {
 namespace {
 
 // Extents as doubles: the dialog's rectangles may be the empty start values.
-double Width(const TCMXRect& r) { return static_cast<double>(static_cast<int64_t>(r.Right) - r.Left); }
-double Height(const TCMXRect& r) { return static_cast<double>(static_cast<int64_t>(r.Top) - r.Bottom); }
+double Width(const TCMXRect& r) {
+  return static_cast<double>(static_cast<int64_t>(r.Right) - r.Left);
+}
+double Height(const TCMXRect& r) {
+  return static_cast<double>(static_cast<int64_t>(r.Top) - r.Bottom);
+}
 
 int32_t Sum(int64_t a, int64_t b, int64_t c = 0) {
   return format::CheckedInt32(a + b + c, "job coordinate");
@@ -18,7 +22,9 @@ int32_t Sum(int64_t a, int64_t b, int64_t c = 0) {
 
 // v × percent / 100. At 100 % that is v itself (v × 100 and the division
 // are exact for job-unit values), which saves a division per coordinate.
-double Scaled(double v, double percent) { return percent == 100 ? v : v * percent / 100; }
+double Scaled(double v, double percent) {
+  return percent == 100 ? v : v * percent / 100;
+}
 
 template <typename Fn>
 void ForEachOrderedPoint(PlotState& plot, Fn&& fn) {
@@ -50,14 +56,16 @@ void ScaleAndMirrorJob(PlotState& plot) {
   const double sh = plot.Layout.ScaleH;
   const bool mirror = plot.Parameters.Mirror;
   ForEachOrderedPoint(plot, [&](TPoint& p) {
-    const int64_t from_left = mirror ? static_cast<int64_t>(jr.Right) - p.X
-                                     : static_cast<int64_t>(p.X) - jr.Left;
+    const int64_t from_left =
+        mirror ? static_cast<int64_t>(jr.Right) - p.X : static_cast<int64_t>(p.X) - jr.Left;
     p.X = format::TruncInt32(Scaled(static_cast<double>(from_left), sw));
     const int64_t from_bottom = static_cast<int64_t>(p.Y) - jr.Bottom;
     p.Y = format::TruncInt32(Scaled(static_cast<double>(from_bottom), sh));
   });
-  jr.Right = format::TruncInt32(static_cast<double>(static_cast<int64_t>(jr.Right) - jr.Left) * sw / 100);
-  jr.Top = format::TruncInt32(static_cast<double>(static_cast<int64_t>(jr.Top) - jr.Bottom) * sh / 100);
+  jr.Right =
+      format::TruncInt32(static_cast<double>(static_cast<int64_t>(jr.Right) - jr.Left) * sw / 100);
+  jr.Top =
+      format::TruncInt32(static_cast<double>(static_cast<int64_t>(jr.Top) - jr.Bottom) * sh / 100);
   jr.Left = 0;
   jr.Bottom = 0;
 }

@@ -37,14 +37,14 @@ enum class Alignment {
 };
 
 struct AlignmentInput {
-  TCMXRect draw_rect;        // job units
-  double size_w_scale = 100;  // %
-  double size_h_scale = 100;  // %
+  TCMXRect draw_rect;           // job units
+  double size_w_scale = 100;    // %
+  double size_h_scale = 100;    // %
   int32_t media_width = 1000;   // mm
   int32_t media_height = 1000;  // mm
   bool rotate_axis = true;
-  int item = 1;              // index of the alignment box
-  double position_dx = 0;    // mm, current value (item "no")
+  int item = 1;            // index of the alignment box
+  double position_dx = 0;  // mm, current value (item "no")
   double position_dy = 0;
 };
 

@@ -23,7 +23,9 @@ void Widen(TCMXRect& r, const TCMXRect& other) {
 
 }  // namespace
 
-void ResetJob(TCMXRecords& job) { job.Sbp.Clear(); }
+void ResetJob(TCMXRecords& job) {
+  job.Sbp.Clear();
+}
 
 bool ConvertStoreToJob(const TShapeData& store, TCMXRecords& job) {
   for (const TOneShapeData& shape : store.Shape) {

@@ -12,13 +12,17 @@
 
 namespace norv {
 
-inline constexpr int32_t kJobUnitsPerMm = 10000;     // job unit = 0.0001 mm
+inline constexpr int32_t kJobUnitsPerMm = 10000;         // job unit = 0.0001 mm
 inline constexpr int32_t kJobUnitsPerPlotterUnit = 250;  // plotter unit = 0.025 mm
 
 // Job units to millimetres and back, in doubles: the division and the
 // product the job's arithmetic is written with, so every result keeps its bits.
-constexpr double JobUnitsToMm(double units) { return units / kJobUnitsPerMm; }
-constexpr double MmToJobUnits(double mm) { return mm * kJobUnitsPerMm; }
+constexpr double JobUnitsToMm(double units) {
+  return units / kJobUnitsPerMm;
+}
+constexpr double MmToJobUnits(double mm) {
+  return mm * kJobUnitsPerMm;
+}
 
 // Left, Right, Bottom, Top in job units; Bottom is the smaller y.
 struct TCMXRect {
@@ -37,11 +41,11 @@ struct TCMXOneRecord {
   int32_t WidthOut = 0;
   int32_t ColorOut = 0;
   int32_t ColorFill = 0;
-  TCMXRect BoundBox;        // bounds of the flattened points
+  TCMXRect BoundBox;          // bounds of the flattened points
   std::vector<TPoint> Node;   // control polygon: anchor, handle, handle, anchor, …
   std::vector<TPoint> Point;  // the path as a polyline
-  TCMXRect PointRect;       // bounds of Point
-  double Length = 0;        // polyline length in mm, when asked for
+  TCMXRect PointRect;         // bounds of Point
+  double Length = 0;          // polyline length in mm, when asked for
 
   int32_t NodeCount() const { return static_cast<int32_t>(Node.size()); }
   int32_t PointCount() const { return static_cast<int32_t>(Point.size()); }

@@ -23,9 +23,9 @@ struct TParameters {
   int32_t MediaHeight = 1000;  // mm
   bool MediaHeightAuto = false;
   bool SaveToFile = false;
-  double KnifeOffset = 0;      // mm, 0..1
-  double ScaleFactorX = 100;   // %
-  double ScaleFactorY = 100;   // %
+  double KnifeOffset = 0;     // mm, 0..1
+  double ScaleFactorX = 100;  // %
+  double ScaleFactorY = 100;  // %
   bool ScaleFactorLock = true;
   bool RotateAxis = true;
   bool UseTARN = false;

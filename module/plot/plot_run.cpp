@@ -31,7 +31,9 @@ void Refuse(PlotState& plot, const PlotRunHooks& hooks, const std::string& messa
   if (hooks.show_error) hooks.show_error(message);
 }
 
-int64_t Extent(int32_t low, int32_t high) { return static_cast<int64_t>(high) - low; }
+int64_t Extent(int32_t low, int32_t high) {
+  return static_cast<int64_t>(high) - low;
+}
 
 // Steps 2 to 7: the layout values, the plot order, flattening and the extent
 // check. False when the job was refused.

@@ -12,12 +12,12 @@ namespace norv {
 
 // Values the plot dialog hands to a run (its field values, in mm and %).
 struct PlotRunInputs {
-  double SizeWScale = 100;      // %
-  double SizeHScale = 100;      // %
+  double SizeWScale = 100;       // %
+  double SizeHScale = 100;       // %
   double SortBlockHeight = 100;  // mm
-  double PositionDX = 0;        // mm
-  double PositionDY = 0;        // mm
-  double PassC = 1;             // passes per path
+  double PositionDX = 0;         // mm
+  double PositionDY = 0;         // mm
+  double PassC = 1;              // passes per path
 };
 
 struct PlotRunHooks {

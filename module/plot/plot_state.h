@@ -10,12 +10,12 @@ namespace norv {
 
 // Layout values taken from the dialog at the start of a run.
 struct TPlotLayout {
-  double ScaleW = 100;       // %
-  double ScaleH = 100;       // %
-  double BlockHeight = 0;    // job units
-  int32_t OffsetX = 0;       // job units
-  int32_t OffsetY = 0;       // job units
-  int32_t PassCount = 1;     // 1..10
+  double ScaleW = 100;     // %
+  double ScaleH = 100;     // %
+  double BlockHeight = 0;  // job units
+  int32_t OffsetX = 0;     // job units
+  int32_t OffsetY = 0;     // job units
+  int32_t PassCount = 1;   // 1..10
 };
 
 struct PlotState {

@@ -17,8 +17,12 @@ using graphics::Point;
 using graphics::Rect;
 using graphics::Rgb;
 
-int32_t R32(double v) { return format::RoundInt32(v); }
-int32_t T32(double v) { return format::TruncInt32(v); }
+int32_t R32(double v) {
+  return format::RoundInt32(v);
+}
+int32_t T32(double v) {
+  return format::TruncInt32(v);
+}
 
 ColorRef PreviewColor(const TCMXOneRecord& r) {
   const ColorRef c = r.ColorFill > 0 ? r.ColorFill : r.ColorOut;
@@ -132,14 +136,13 @@ PreviewSheetResult DrawPreviewSheet(Canvas& canvas, const PreviewSheetMedia& p,
   canvas.brush().color = Rgb(128, 128, 128);
   canvas.Rectangle(Rect{x0 + 5, y0 + 5, x0 + q.sheet_w + 5, y0 + q.sheet_h + 5});
   canvas.brush().color = graphics::kWhite;
-  canvas.Rectangle(Rect{x0 - 1, y0 - 1, x0 + R32(k * s.media_w + 0.5) + 1,
-                        y0 + R32(k * s.media_h + 0.5) + 1});
+  canvas.Rectangle(
+      Rect{x0 - 1, y0 - 1, x0 + R32(k * s.media_w + 0.5) + 1, y0 + R32(k * s.media_h + 0.5) + 1});
 
   canvas.pen().color = graphics::kRed;
   canvas.brush().color = graphics::kRed;
   if (p.RotateAxis) {
-    canvas.Rectangle(
-        Rect{x0 + q.sheet_w, y0 + q.sheet_h, x0 + q.sheet_w + 3, y0 + q.sheet_h + 3});
+    canvas.Rectangle(Rect{x0 + q.sheet_w, y0 + q.sheet_h, x0 + q.sheet_w + 3, y0 + q.sheet_h + 3});
   } else {
     canvas.Rectangle(Rect{x0 - 3, y0 + q.sheet_h, x0, y0 + q.sheet_h + 3});
   }
@@ -226,7 +229,8 @@ void DrawKnifeWay(Canvas& canvas, const PlotState& plot, int32_t media_height) {
   if (p.RotateAxis) x0 += R32(a * media_w);
   const int32_t y0 = h / 2 - R32(a * media_h) / 2 + T32(a * media_h);
   const auto map = [&](const TPoint& pt) {
-    if (p.RotateAxis) return Point{x0 - R32(JobUnitsToMm(pt.Y * a)), y0 - R32(JobUnitsToMm(pt.X * a))};
+    if (p.RotateAxis)
+      return Point{x0 - R32(JobUnitsToMm(pt.Y * a)), y0 - R32(JobUnitsToMm(pt.X * a))};
     return Point{x0 + R32(JobUnitsToMm(pt.X * a)), y0 - R32(JobUnitsToMm(pt.Y * a))};
   };
   canvas.MoveTo(x0, y0);

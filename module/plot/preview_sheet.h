@@ -16,8 +16,8 @@ inline constexpr graphics::ColorRef kButtonFace = graphics::Rgb(240, 240, 240);
 inline constexpr int kBrightestPreviewByte = 208;
 
 struct PreviewSheetInputs {
-  double PositionDX = 0;  // mm
-  double PositionDY = 0;  // mm
+  double PositionDX = 0;    // mm
+  double PositionDY = 0;    // mm
   double SizeWScale = 100;  // %
   double SizeHScale = 100;  // %
   bool Mirror = false;
@@ -27,8 +27,8 @@ struct PreviewSheetInputs {
 };
 
 struct PreviewSheetResult {
-  double Koeff = 0;          // preview pixels per millimetre
-  int32_t MediaHeight = 0;   // mm, the length the sheet was drawn with
+  double Koeff = 0;         // preview pixels per millimetre
+  int32_t MediaHeight = 0;  // mm, the length the sheet was drawn with
 };
 
 // The parameters the drawing reads, taken when it is asked for.

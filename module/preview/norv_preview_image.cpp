@@ -108,7 +108,9 @@ void ClipEdges(const ui::TImage& image, int64_t& w, int64_t& h) {
   h = static_cast<int64_t>(made ? bitmap->Height() : image.Height()) - 1;
 }
 
-graphics::Argb PenColor(ui::TColor color) { return graphics::ArgbOf(ui::ColorToRGB(color)); }
+graphics::Argb PenColor(ui::TColor color) {
+  return graphics::ArgbOf(ui::ColorToRGB(color));
+}
 
 }  // namespace
 
@@ -308,7 +310,9 @@ void TNorvPreviewImage::SendWheel(bool up_down) {
   ZoomStep(up_down);
 }
 
-void TNorvPreviewImage::WMMouseWheel(int wheel_delta) { ZoomStep(wheel_delta < 0); }
+void TNorvPreviewImage::WMMouseWheel(int wheel_delta) {
+  ZoomStep(wheel_delta < 0);
+}
 
 ui::Point TNorvPreviewImage::GetCanvasCoordinate(double px, double py) const {
   const Mapping map = MakeMapping(K(), FPrSP);

@@ -1,8 +1,8 @@
 // The uniform grid over rectangles of the path searches.
+#include "module/shapes/box_grid.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "module/shapes/box_grid.h"
 
 namespace norv {
 namespace {
@@ -76,8 +76,7 @@ void BoxGrid::Insert(int32_t id, const TRectDbl& box) {
   const CellRange r = Range(box);
   for (int32_t row = r.row0; row <= r.row1; ++row) {
     for (int32_t column = r.column0; column <= r.column1; ++column) {
-      cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) +
-             static_cast<size_t>(column)]
+      cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column)]
           .push_back(id);
     }
   }

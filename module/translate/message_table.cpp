@@ -26,7 +26,9 @@ void ReadGroup(std::span<std::string> group, const std::string& section) {
 
 }  // namespace
 
-std::string ProgressCaptionsSection(int row) { return "ProgressCaptions" + std::to_string(row); }
+std::string ProgressCaptionsSection(int row) {
+  return "ProgressCaptions" + std::to_string(row);
+}
 
 std::string MessageKey(int index) {
   std::string key = std::to_string(index);
@@ -61,19 +63,32 @@ MessageTable BuiltInMessages() {
   t.Units[10] = "s";
 
   t.ProgressCaptions[1] = {
-      "Loading Job file",   "Processing data",
-      "Smoothing",          "Sorting",
-      "Making PLT file",    "Printing",
-      "Done",               "Object size",
-      "Enter profile name", "",
-      "Sheet",              "",
-      "First point by angle", "First Point by Distance",
-      "Sort",               "Sort optimal",
-      "Sort block",         "Roll before start",
-      "Draw points",        "Poll down",
-      " Mark plotted",      "Close",
-      "Color",              "Width",
-      "Height",             "Subpath count",
+      "Loading Job file",
+      "Processing data",
+      "Smoothing",
+      "Sorting",
+      "Making PLT file",
+      "Printing",
+      "Done",
+      "Object size",
+      "Enter profile name",
+      "",
+      "Sheet",
+      "",
+      "First point by angle",
+      "First Point by Distance",
+      "Sort",
+      "Sort optimal",
+      "Sort block",
+      "Roll before start",
+      "Draw points",
+      "Poll down",
+      " Mark plotted",
+      "Close",
+      "Color",
+      "Width",
+      "Height",
+      "Subpath count",
   };
   t.ProgressCaptions[5] = {"Checking...", "Loading data", "Processing Data", "Common Time",
                            "PU/PD"};
@@ -103,6 +118,8 @@ void LoadMessageTable() {
   Loaded() = std::move(table);
 }
 
-void FreeMessageTable() { Loaded().reset(); }
+void FreeMessageTable() {
+  Loaded().reset();
+}
 
 }  // namespace norv

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "module/shapes/box_grid.h"
-
 #include "module/weeding/weeding_generator.h"
 
 namespace norv::weeding {
@@ -26,7 +25,8 @@ void TWeedingGenerator::MergeBoxes(std::vector<CrossRect*>& rects) {
   ExtentBuilder extent;
   for (const CrossRect* r : rects) extent.Add(r->BoundBox);
   BoxGrid grid(extent.Extent(), rects.size());
-  for (size_t i = 0; i < rects.size(); ++i) grid.Insert(static_cast<int32_t>(i), rects[i]->BoundBox);
+  for (size_t i = 0; i < rects.size(); ++i)
+    grid.Insert(static_cast<int32_t>(i), rects[i]->BoundBox);
 
   std::vector<int32_t> near;
   for (size_t i = 0; i < rects.size(); ++i) {

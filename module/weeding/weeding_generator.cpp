@@ -21,8 +21,8 @@ struct CastIndex {
   BoxGrid Grid;
   std::vector<Entry> Paths;
   std::vector<int32_t> FirstIds;  // by shape: the number of its first path
-  std::vector<TRectDbl> Boxes;  // by number, as entered
-  bool AllIndexed = true;       // no path was entered everywhere
+  std::vector<TRectDbl> Boxes;    // by number, as entered
+  bool AllIndexed = true;         // no path was entered everywhere
   std::vector<int32_t> Found;
 };
 

@@ -128,8 +128,7 @@ class NeighbourGrid {
     // Points beyond P along the line's axis lie in its column (row) or after.
     const int32_t column0 = horizontal ? cx : 0;
     const int32_t row0 = horizontal ? 0 : cy;
-    const int32_t last_ring =
-        std::max({cx, grid.Columns() - 1 - cx, cy, grid.Rows() - 1 - cy});
+    const int32_t last_ring = std::max({cx, grid.Columns() - 1 - cx, cy, grid.Rows() - 1 - cy});
     for (int32_t r = 0; r <= last_ring; ++r) {
       // A point in ring r lies at least r − 1 cells away; one more cell
       // absorbs rounding at the cell borders. Equal distances still count.
@@ -156,8 +155,8 @@ class NeighbourGrid {
     for (int32_t qi = 0; qi < curve.PathCount(); ++qi) {
       const CrossPathPoints& cq = record.CurveCP[static_cast<size_t>(qi)];
       const bool outer = curve.GetPath(qi).Type_() > 0;
-      const TNodeSimple ref = horizontal ? (outer ? cq.Left : cq.Right)
-                                         : (outer ? cq.Bottom : cq.Top);
+      const TNodeSimple ref =
+          horizontal ? (outer ? cq.Left : cq.Right) : (outer ? cq.Bottom : cq.Top);
       refs.push_back(ref);
       extent.Add({ref.X, ref.Y, ref.X, ref.Y});
     }
@@ -204,8 +203,7 @@ double FirstSegmentLength(const TNorvOnePath& p) {
 void TrimPair(TNorvOnePath& path_k, TNorvOnePath& path_m) {
   const TNodeSimpleArr crossings = path_k.GetIntersections(path_m, kTrimHotArea);
   if (crossings.empty()) return;
-  TNorvOnePath& longer =
-      FirstSegmentLength(path_k) > FirstSegmentLength(path_m) ? path_k : path_m;
+  TNorvOnePath& longer = FirstSegmentLength(path_k) > FirstSegmentLength(path_m) ? path_k : path_m;
   TNorvOneSegment& seg = longer.GetSegment(0);
   const TNodeSimple start = seg.StartNode();
   double best = PointDistance(start.X, start.Y, seg.EndNode().X, seg.EndNode().Y);
@@ -374,8 +372,8 @@ void TWeedingGenerator::AddNeighbourLines(TNorvOneCurve& out) {
       TNorvOnePath& path = curve.GetPath(pi);
       if (path.Type_() <= 0) continue;
       const CrossPathPoints cp = record.CurveCP[static_cast<size_t>(pi)];
-      const NeighbourSearch search{curve, record, pi, cp, path.BoundBox(),
-                                   path.GetSegment(0).StartNode()};
+      const NeighbourSearch search{curve, record,          pi,
+                                   cp,    path.BoundBox(), path.GetSegment(0).StartNode()};
       const LineCandidates found =
           FindCandidates(search, neighbours ? &*neighbours : nullptr, outer_frame_);
       const ContourLine line = ChooseContourLine(*this, si, pi, found);

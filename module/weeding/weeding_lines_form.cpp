@@ -185,7 +185,9 @@ TWeedingLinesFm::TWeedingLinesFm(ui::TComponent* owner, weeding::TWeedingGenerat
                         bool& handled) { FormMouseWheel(sender, shift, delta, pos, handled); };
 }
 
-TWeedingLinesFm::~TWeedingLinesFm() { generator_.Display(nullptr); }
+TWeedingLinesFm::~TWeedingLinesFm() {
+  generator_.Display(nullptr);
+}
 
 void TWeedingLinesFm::PlacePreviewImage() {
   PreviewImage->SetBounds(kPreviewInset, kPreviewInset,
@@ -211,7 +213,9 @@ void TWeedingLinesFm::PreviewImageMouseEnter(ui::TObject*) {
   if (Dummy->CanFocus()) Dummy->SetFocus();
 }
 
-void TWeedingLinesFm::PreviewImageMouseLeave(ui::TObject*) { PreviewImage->prMouseIn = false; }
+void TWeedingLinesFm::PreviewImageMouseLeave(ui::TObject*) {
+  PreviewImage->prMouseIn = false;
+}
 
 void TWeedingLinesFm::ecUnitsChange(ui::TObject*) {
   const int index = ecUnits->ItemIndex();

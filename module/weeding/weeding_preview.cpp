@@ -48,7 +48,9 @@ void ShowShapesInPreview(TNorvPreviewImage& preview, TNorvShapes& shapes, bool r
   preview.Repaint();
 }
 
-void PreviewResultDisplay::ClearDisplay() { preview_.Shapes.Shape.clear(); }
+void PreviewResultDisplay::ClearDisplay() {
+  preview_.Shapes.Shape.clear();
+}
 
 void PreviewResultDisplay::ShowShapesInPreview(TNorvShapes& shapes, bool refit) {
   weeding::ShowShapesInPreview(preview_, shapes, refit);

@@ -4,16 +4,26 @@ namespace norv::automation {
 
 const char* AutomationErrorCodeName(AutomationErrorCode code) {
   switch (code) {
-    case AutomationErrorCode::UnknownName: return "unknown name";
-    case AutomationErrorCode::MemberNotFound: return "member not found";
-    case AutomationErrorCode::BadParamCount: return "bad parameter count";
-    case AutomationErrorCode::TypeMismatch: return "type mismatch";
-    case AutomationErrorCode::Overflow: return "overflow";
-    case AutomationErrorCode::BadIndex: return "bad index";
-    case AutomationErrorCode::NotAnObject: return "not an object";
-    case AutomationErrorCode::Exception: return "exception";
-    case AutomationErrorCode::ClassNotRegistered: return "class not registered";
-    case AutomationErrorCode::NoInterface: return "no such interface";
+    case AutomationErrorCode::UnknownName:
+      return "unknown name";
+    case AutomationErrorCode::MemberNotFound:
+      return "member not found";
+    case AutomationErrorCode::BadParamCount:
+      return "bad parameter count";
+    case AutomationErrorCode::TypeMismatch:
+      return "type mismatch";
+    case AutomationErrorCode::Overflow:
+      return "overflow";
+    case AutomationErrorCode::BadIndex:
+      return "bad index";
+    case AutomationErrorCode::NotAnObject:
+      return "not an object";
+    case AutomationErrorCode::Exception:
+      return "exception";
+    case AutomationErrorCode::ClassNotRegistered:
+      return "class not registered";
+    case AutomationErrorCode::NoInterface:
+      return "no such interface";
   }
   return "automation error";
 }

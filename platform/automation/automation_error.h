@@ -27,8 +27,7 @@ const char* AutomationErrorCodeName(AutomationErrorCode code);
 
 class AutomationError : public PlatformError {
  public:
-  AutomationError(AutomationErrorCode code, const std::string& message,
-                  std::source_location where)
+  AutomationError(AutomationErrorCode code, const std::string& message, std::source_location where)
       : PlatformError(message, where), code_(code) {}
   AutomationErrorCode Code() const { return code_; }
 

@@ -46,7 +46,8 @@ Guid Guid::Parse(std::string_view text) {
     if (ok) guid.bytes[byte++] = static_cast<uint8_t>(hi * 16 + lo);
     i += 2;
   }
-  if (!ok || byte != 16) ThrowDataError("'" + std::string(text) + "' is not a class or interface id");
+  if (!ok || byte != 16)
+    ThrowDataError("'" + std::string(text) + "' is not a class or interface id");
   return guid;
 }
 
@@ -87,9 +88,9 @@ DispatchRef CreateObject(const Guid& class_id, const Guid& interface_id) {
   }
   DispatchRef object = factory(interface_id);
   if (!object) {
-    ThrowAutomationError(AutomationErrorCode::NoInterface,
-                         "class " + class_id.ToString() + " does not offer interface " +
-                             interface_id.ToString());
+    ThrowAutomationError(
+        AutomationErrorCode::NoInterface,
+        "class " + class_id.ToString() + " does not offer interface " + interface_id.ToString());
   }
   return object;
 }
@@ -99,6 +100,8 @@ ClassRegistration::ClassRegistration(const Guid& class_id, ClassFactory factory)
   RegisterClassObject(class_id, std::move(factory));
 }
 
-ClassRegistration::~ClassRegistration() { RevokeClassObject(class_id_); }
+ClassRegistration::~ClassRegistration() {
+  RevokeClassObject(class_id_);
+}
 
 }  // namespace norv::automation

@@ -29,14 +29,22 @@ int32_t RoundedToInteger(double value) {
 
 const char* VariantTypeName(VariantType type) {
   switch (type) {
-    case VariantType::Empty: return "empty";
-    case VariantType::Null: return "null";
-    case VariantType::Integer: return "integer";
-    case VariantType::Double: return "double";
-    case VariantType::Boolean: return "Boolean";
-    case VariantType::String: return "string";
-    case VariantType::Object: return "object";
-    case VariantType::Array: return "array";
+    case VariantType::Empty:
+      return "empty";
+    case VariantType::Null:
+      return "null";
+    case VariantType::Integer:
+      return "integer";
+    case VariantType::Double:
+      return "double";
+    case VariantType::Boolean:
+      return "Boolean";
+    case VariantType::String:
+      return "string";
+    case VariantType::Object:
+      return "object";
+    case VariantType::Array:
+      return "array";
   }
   return "unknown";
 }
@@ -68,7 +76,9 @@ Variant::Variant(DispatchRef object) {
   }
 }
 
-VariantType Variant::Type() const { return static_cast<VariantType>(value_.index()); }
+VariantType Variant::Type() const {
+  return static_cast<VariantType>(value_.index());
+}
 
 void Variant::ThrowOverflow() {
   ThrowAutomationError(AutomationErrorCode::Overflow, "integer value does not fit 32 bits");
@@ -81,10 +91,14 @@ void Variant::ThrowMismatch(const char* wanted) const {
 
 int32_t Variant::ToInteger() const {
   switch (Type()) {
-    case VariantType::Empty: return 0;
-    case VariantType::Integer: return std::get<int32_t>(value_);
-    case VariantType::Double: return RoundedToInteger(std::get<double>(value_));
-    case VariantType::Boolean: return std::get<bool>(value_) ? -1 : 0;
+    case VariantType::Empty:
+      return 0;
+    case VariantType::Integer:
+      return std::get<int32_t>(value_);
+    case VariantType::Double:
+      return RoundedToInteger(std::get<double>(value_));
+    case VariantType::Boolean:
+      return std::get<bool>(value_) ? -1 : 0;
     case VariantType::String: {
       const std::string& text = std::get<std::string>(value_);
       if (auto i = format::TryStrToInt(text)) return *i;
@@ -92,32 +106,42 @@ int32_t Variant::ToInteger() const {
       ThrowAutomationError(AutomationErrorCode::TypeMismatch,
                            "text '" + text + "' is not an integer");
     }
-    default: ThrowMismatch("integer");
+    default:
+      ThrowMismatch("integer");
   }
 }
 
 double Variant::ToDouble() const {
   switch (Type()) {
-    case VariantType::Empty: return 0.0;
-    case VariantType::Integer: return std::get<int32_t>(value_);
-    case VariantType::Double: return std::get<double>(value_);
-    case VariantType::Boolean: return std::get<bool>(value_) ? -1.0 : 0.0;
+    case VariantType::Empty:
+      return 0.0;
+    case VariantType::Integer:
+      return std::get<int32_t>(value_);
+    case VariantType::Double:
+      return std::get<double>(value_);
+    case VariantType::Boolean:
+      return std::get<bool>(value_) ? -1.0 : 0.0;
     case VariantType::String: {
       const std::string& text = std::get<std::string>(value_);
       if (auto d = format::TryStrToFloat(text)) return *d;
       ThrowAutomationError(AutomationErrorCode::TypeMismatch,
                            "text '" + text + "' is not a number");
     }
-    default: ThrowMismatch("double");
+    default:
+      ThrowMismatch("double");
   }
 }
 
 bool Variant::ToBoolean() const {
   switch (Type()) {
-    case VariantType::Empty: return false;
-    case VariantType::Integer: return std::get<int32_t>(value_) != 0;
-    case VariantType::Double: return std::get<double>(value_) != 0.0;
-    case VariantType::Boolean: return std::get<bool>(value_);
+    case VariantType::Empty:
+      return false;
+    case VariantType::Integer:
+      return std::get<int32_t>(value_) != 0;
+    case VariantType::Double:
+      return std::get<double>(value_) != 0.0;
+    case VariantType::Boolean:
+      return std::get<bool>(value_);
     case VariantType::String: {
       const std::string text = LowerAscii(std::get<std::string>(value_));
       if (text == "true") return true;
@@ -126,25 +150,33 @@ bool Variant::ToBoolean() const {
       ThrowAutomationError(AutomationErrorCode::TypeMismatch,
                            "text '" + std::get<std::string>(value_) + "' is not a Boolean");
     }
-    default: ThrowMismatch("Boolean");
+    default:
+      ThrowMismatch("Boolean");
   }
 }
 
 std::string Variant::ToString() const {
   switch (Type()) {
-    case VariantType::Empty: return {};
-    case VariantType::Integer: return std::to_string(std::get<int32_t>(value_));
-    case VariantType::Double: return format::FloatToStr(std::get<double>(value_));
-    case VariantType::Boolean: return std::get<bool>(value_) ? "True" : "False";
-    case VariantType::String: return std::get<std::string>(value_);
-    default: ThrowMismatch("string");
+    case VariantType::Empty:
+      return {};
+    case VariantType::Integer:
+      return std::to_string(std::get<int32_t>(value_));
+    case VariantType::Double:
+      return format::FloatToStr(std::get<double>(value_));
+    case VariantType::Boolean:
+      return std::get<bool>(value_) ? "True" : "False";
+    case VariantType::String:
+      return std::get<std::string>(value_);
+    default:
+      ThrowMismatch("string");
   }
 }
 
 const DispatchRef& Variant::ToObject() const {
   if (Type() != VariantType::Object) {
-    ThrowAutomationError(AutomationErrorCode::NotAnObject,
-                         std::string("the value is ") + VariantTypeName(Type()) + ", not an object");
+    ThrowAutomationError(
+        AutomationErrorCode::NotAnObject,
+        std::string("the value is ") + VariantTypeName(Type()) + ", not an object");
   }
   return std::get<DispatchRef>(value_);
 }
@@ -157,9 +189,9 @@ const std::vector<Variant>& Variant::ToArray() const {
 const Variant& Variant::operator[](size_t index) const {
   const auto& items = ToArray();
   if (index >= items.size()) {
-    ThrowAutomationError(AutomationErrorCode::BadIndex,
-                         "index " + std::to_string(index) + " outside an array of " +
-                             std::to_string(items.size()));
+    ThrowAutomationError(
+        AutomationErrorCode::BadIndex,
+        "index " + std::to_string(index) + " outside an array of " + std::to_string(items.size()));
   }
   return items[index];
 }
@@ -171,7 +203,8 @@ Variant Variant::Invoke(Member member, InvokeKind kind, std::span<const Variant>
 }
 
 Variant Variant::Get(Member member, std::initializer_list<Variant> args) const {
-  return Invoke(member, InvokeKind::PropertyGet, std::span<const Variant>(args.begin(), args.size()));
+  return Invoke(member, InvokeKind::PropertyGet,
+                std::span<const Variant>(args.begin(), args.size()));
 }
 
 void Variant::Put(Member member, const Variant& value) const {
@@ -182,6 +215,8 @@ Variant Variant::Call(Member member, std::initializer_list<Variant> args) const 
   return Invoke(member, InvokeKind::Method, std::span<const Variant>(args.begin(), args.size()));
 }
 
-bool operator==(const Variant& a, const Variant& b) { return a.value_ == b.value_; }
+bool operator==(const Variant& a, const Variant& b) {
+  return a.value_ == b.value_;
+}
 
 }  // namespace norv::automation

@@ -59,7 +59,7 @@ class Member {
  public:
   Member(DispId id) : id_(id), by_name_(false) {}  // NOLINT(google-explicit-constructor)
   Member(std::string_view name) : name_(name), by_name_(true) {}  // NOLINT
-  Member(const char* name) : name_(name), by_name_(true) {}        // NOLINT
+  Member(const char* name) : name_(name), by_name_(true) {}       // NOLINT
   bool ByName() const { return by_name_; }
   DispId Id() const { return id_; }
   std::string_view Name() const { return name_; }
@@ -78,17 +78,16 @@ class Variant {
 
   Variant(bool value) : value_(value) {}  // NOLINT(google-explicit-constructor)
   template <std::integral T>
-    requires(!std::same_as<T, bool>)
-  Variant(T value) : value_(CheckedInteger(value)) {}  // NOLINT
-  Variant(double value) : value_(value) {}             // NOLINT
-  Variant(std::string value) : value_(std::move(value)) {}     // NOLINT
-  Variant(std::string_view value) : value_(std::string(value)) {}  // NOLINT
-  Variant(const char* value) : value_(std::string(value)) {}   // NOLINT
+  requires(!std::same_as<T, bool>) Variant(T value) : value_(CheckedInteger(value)) {}  // NOLINT
+  Variant(double value) : value_(value) {}                                              // NOLINT
+  Variant(std::string value) : value_(std::move(value)) {}                              // NOLINT
+  Variant(std::string_view value) : value_(std::string(value)) {}                       // NOLINT
+  Variant(const char* value) : value_(std::string(value)) {}                            // NOLINT
   // A null reference gives a null variant ("Nothing").
   Variant(DispatchRef object);  // NOLINT
   template <std::derived_from<Dispatch> T>
   Variant(std::shared_ptr<T> object) : Variant(DispatchRef(std::move(object))) {}  // NOLINT
-  Variant(std::vector<Variant> items) : value_(std::move(items)) {}  // NOLINT
+  Variant(std::vector<Variant> items) : value_(std::move(items)) {}                // NOLINT
   static Variant Array(std::initializer_list<Variant> items) {
     return Variant(std::vector<Variant>(items));
   }

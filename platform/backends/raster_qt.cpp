@@ -14,8 +14,12 @@
 namespace norv::graphics {
 namespace {
 
-QColor ToQColor(ColorRef c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
-QColor ToQColor(Argb c) { return QColor(c.r, c.g, c.b, c.a); }
+QColor ToQColor(ColorRef c) {
+  return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
+QColor ToQColor(Argb c) {
+  return QColor(c.r, c.g, c.b, c.a);
+}
 
 QPen ToQPen(const Pen& pen) {
   if (pen.style == PenStyle::Clear) return QPen(Qt::NoPen);
@@ -155,7 +159,8 @@ Image FromQImage(const QImage& source) {
   image.pixels.resize(static_cast<size_t>(image.width) * image.height);
   for (int y = 0; y < image.height; ++y) {
     const auto* line = reinterpret_cast<const uint32_t*>(argb.constScanLine(y));
-    std::copy(line, line + image.width, image.pixels.begin() + static_cast<ptrdiff_t>(y) * image.width);
+    std::copy(line, line + image.width,
+              image.pixels.begin() + static_cast<ptrdiff_t>(y) * image.width);
   }
   return image;
 }

@@ -417,9 +417,7 @@ class PlainNative : public Native {
       : Native(backend, control, new PaintedWidget(parent)) {}
 
  protected:
-  void SyncOwn() override {
-    ApplyWindowColors(widget_, *control_);
-  }
+  void SyncOwn() override { ApplyWindowColors(widget_, *control_); }
 };
 
 }  // namespace

@@ -106,9 +106,7 @@ class TabSheetNative : public Native {
       : Native(backend, sheet, new PaintedWidget(parent)) {}
 
  protected:
-  void SyncOwn() override {
-    ApplyWindowColors(widget_, *control_);
-  }
+  void SyncOwn() override { ApplyWindowColors(widget_, *control_); }
 };
 
 // ----------------------------------------------------- group box and panel

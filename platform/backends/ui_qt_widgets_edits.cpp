@@ -106,7 +106,6 @@ QIcon ColorSwatch(TColor color) {
   return QIcon(swatch);
 }
 
-
 class ComboNative : public MouseSharingNative {
  public:
   ComboNative(QtBackend& backend, TCustomComboBox& combo, QWidget* parent)

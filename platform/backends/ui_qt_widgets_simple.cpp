@@ -139,7 +139,6 @@ QString Lines(const std::vector<std::string>& lines) {
   return out.join(u'\n');
 }
 
-
 class LabelNative : public Native {
  public:
   LabelNative(QtBackend& backend, TLabel& label, QWidget* parent)

@@ -39,7 +39,10 @@ class OneBased {
     return items_.back();
   }
 
-  void Clear() { items_.resize(1); items_[0] = T(); }
+  void Clear() {
+    items_.resize(1);
+    items_[0] = T();
+  }
   void Reserve(int32_t count) { items_.reserve(static_cast<size_t>(count) + 1); }
 
   // The used elements 1..Count() for range-for.

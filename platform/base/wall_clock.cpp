@@ -14,7 +14,8 @@ WallClockSource& Source() {
 LocalDateTime SystemNow() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
   // Everything runs on one thread, so the shared buffer of localtime is safe.
   const std::tm* tm = std::localtime(&seconds);
   LocalDateTime t;
@@ -31,8 +32,12 @@ LocalDateTime SystemNow() {
 
 }  // namespace
 
-LocalDateTime WallClockNow() { return Source() ? Source()() : SystemNow(); }
+LocalDateTime WallClockNow() {
+  return Source() ? Source()() : SystemNow();
+}
 
-void SetWallClockSource(WallClockSource source) { Source() = std::move(source); }
+void SetWallClockSource(WallClockSource source) {
+  Source() = std::move(source);
+}
 
 }  // namespace norv

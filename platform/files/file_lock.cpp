@@ -28,7 +28,9 @@ FileLock::FileLock(const std::filesystem::path& file) {
   }
 }
 
-FileLock::~FileLock() { ActiveFileBackend().CloseQuietly(fd_); }
+FileLock::~FileLock() {
+  ActiveFileBackend().CloseQuietly(fd_);
+}
 
 std::filesystem::path FileLock::LockFileOf(const std::filesystem::path& file) {
   std::filesystem::path lock = file;

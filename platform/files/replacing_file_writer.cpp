@@ -110,7 +110,9 @@ ReplacingFileWriter::ReplacingFileWriter(const fs::path& target) : std::ostream(
   Open(target);
 }
 
-ReplacingFileWriter::~ReplacingFileWriter() { Discard(); }
+ReplacingFileWriter::~ReplacingFileWriter() {
+  Discard();
+}
 
 bool ReplacingFileWriter::Open(const fs::path& target) {
   Discard();

@@ -55,7 +55,8 @@ fs::path RunFolder() {
 
 fs::path MapPath(std::string_view windows_path) {
   const auto parts = SplitComponents(windows_path);
-  if (parts.size() < 2 || !EqualsIgnoringAsciiCase(parts[0], "c:") || !EqualsIgnoringAsciiCase(parts[1], "Norv")) {
+  if (parts.size() < 2 || !EqualsIgnoringAsciiCase(parts[0], "c:") ||
+      !EqualsIgnoringAsciiCase(parts[1], "Norv")) {
     ThrowPlatformError("path outside the run folder: " + std::string(windows_path));
   }
   fs::path native = RunFolder();

@@ -32,8 +32,12 @@ const FormatSettings& CurrentFormatSettings() {
   return user;
 }
 
-void PinFormatSettings(const FormatSettings& settings) { Pinned() = settings; }
+void PinFormatSettings(const FormatSettings& settings) {
+  Pinned() = settings;
+}
 
-void ResetFormatSettings() { Pinned().reset(); }
+void ResetFormatSettings() {
+  Pinned().reset();
+}
 
 }  // namespace norv::format

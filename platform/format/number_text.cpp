@@ -47,7 +47,8 @@ DecimalDigits RoundDigits(DecimalDigits d, int keep) {
   d.digits.resize(static_cast<size_t>(keep));
   if (round_up) {
     int i = keep - 1;
-    while (i >= 0 && d.digits[static_cast<size_t>(i)] == '9') d.digits[static_cast<size_t>(i--)] = '0';
+    while (i >= 0 && d.digits[static_cast<size_t>(i)] == '9')
+      d.digits[static_cast<size_t>(i--)] = '0';
     if (i >= 0) {
       ++d.digits[static_cast<size_t>(i)];
     } else {
@@ -147,7 +148,9 @@ std::string FloatToStrFixed(double value, int decimals, const FormatSettings& se
   return out;
 }
 
-std::string IntToStr(int64_t value) { return std::to_string(value); }
+std::string IntToStr(int64_t value) {
+  return std::to_string(value);
+}
 
 namespace {
 
@@ -196,9 +199,13 @@ std::optional<T> ParseInteger(std::string_view text) {
 
 }  // namespace
 
-std::optional<int32_t> TryStrToInt(std::string_view text) { return ParseInteger<int32_t>(text); }
+std::optional<int32_t> TryStrToInt(std::string_view text) {
+  return ParseInteger<int32_t>(text);
+}
 
-std::optional<int64_t> TryStrToInt64(std::string_view text) { return ParseInteger<int64_t>(text); }
+std::optional<int64_t> TryStrToInt64(std::string_view text) {
+  return ParseInteger<int64_t>(text);
+}
 
 int32_t StrToIntDef(std::string_view text, int32_t default_value) {
   return TryStrToInt(text).value_or(default_value);

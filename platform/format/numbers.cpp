@@ -49,10 +49,13 @@ int64_t Round(double value) {
 }
 
 namespace detail {
-int32_t RoundInt32Slow(double value) { return ToInt32(Round(value), value, "Round"); }
+int32_t RoundInt32Slow(double value) {
+  return ToInt32(Round(value), value, "Round");
+}
 }  // namespace detail
 
-double Int(double value) { return std::trunc(value); }
-
+double Int(double value) {
+  return std::trunc(value);
+}
 
 }  // namespace norv::format

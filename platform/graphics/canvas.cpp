@@ -58,7 +58,9 @@ void Canvas::Ellipse(const Rect& r) {
   Record(std::move(op));
 }
 
-void Canvas::MoveTo(int32_t x, int32_t y) { pen_pos_ = Point{x, y}; }
+void Canvas::MoveTo(int32_t x, int32_t y) {
+  pen_pos_ = Point{x, y};
+}
 
 void Canvas::LineTo(int32_t x, int32_t y) {
   DrawOp op;

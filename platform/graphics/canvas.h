@@ -85,10 +85,10 @@ struct DrawOp {
   Rect rect;
   std::vector<PointF> points;
   RectF rect_f;
-  Argb color;          // anti-aliased ops
+  Argb color;             // anti-aliased ops
   double line_width = 1;  // anti-aliased ops, pixels
   bool smoothing = true;  // anti-aliased ops
-  std::string text;    // Text, SmoothDrawImage (the native file path)
+  std::string text;       // Text, SmoothDrawImage (the native file path)
 };
 
 class Canvas {

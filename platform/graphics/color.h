@@ -8,10 +8,18 @@ namespace norv::graphics {
 
 using ColorRef = int32_t;
 
-constexpr ColorRef Rgb(int r, int g, int b) { return r + g * 256 + b * 65536; }
-constexpr int RedOf(ColorRef c) { return c & 0xFF; }
-constexpr int GreenOf(ColorRef c) { return (c >> 8) & 0xFF; }
-constexpr int BlueOf(ColorRef c) { return (c >> 16) & 0xFF; }
+constexpr ColorRef Rgb(int r, int g, int b) {
+  return r + g * 256 + b * 65536;
+}
+constexpr int RedOf(ColorRef c) {
+  return c & 0xFF;
+}
+constexpr int GreenOf(ColorRef c) {
+  return (c >> 8) & 0xFF;
+}
+constexpr int BlueOf(ColorRef c) {
+  return (c >> 16) & 0xFF;
+}
 
 inline constexpr ColorRef kBlack = Rgb(0, 0, 0);
 inline constexpr ColorRef kWhite = Rgb(255, 255, 255);

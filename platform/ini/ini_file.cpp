@@ -79,7 +79,9 @@ void CustomIniFile::WriteFloat(std::string_view section, std::string_view key, d
   WriteString(section, key, format::FloatToStr(value));
 }
 
-std::vector<std::string> CustomIniFile::ReadSections() const { return Content().SectionNames(); }
+std::vector<std::string> CustomIniFile::ReadSections() const {
+  return Content().SectionNames();
+}
 
 std::vector<std::string> CustomIniFile::ReadSection(std::string_view section) const {
   return Content().KeyNames(section);

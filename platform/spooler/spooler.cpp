@@ -79,8 +79,8 @@ std::unique_ptr<SpoolerBackend> CreateSpoolerFromSetting() {
     ThrowPlatformError("the " + backends::BackendLibraryFileName(name) +
                        " library registers no spooler backend " + name);
   }
-  ThrowPlatformError("NORV_SPOOLER=" + name + ": unknown spooler backend (use " +
-                     BackendChoices() + ")");
+  ThrowPlatformError("NORV_SPOOLER=" + name + ": unknown spooler backend (use " + BackendChoices() +
+                     ")");
 }
 
 void RegisterSpoolerBackend(std::string name, SpoolerBackendFactory factory) {

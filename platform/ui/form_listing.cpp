@@ -50,7 +50,7 @@ std::string ValueText(const TPersistent& object, const PropertyInfo& p) {
 }
 
 // The properties a script acts on, in the order they are printed.
-constexpr std::string_view kShown[] = {"Caption", "Text",  "Value",    "Checked",
+constexpr std::string_view kShown[] = {"Caption",   "Text",  "Value",   "Checked",
                                        "ItemIndex", "Items", "TabOrder"};
 
 void ListComponent(const TComponent& component, int depth, std::string& out) {
@@ -90,11 +90,13 @@ bool OwnsRunningTimer(const TComponent& owner) {
 
 }  // namespace
 
-bool HasRunningTimer(const TCustomForm& form) { return OwnsRunningTimer(form); }
+bool HasRunningTimer(const TCustomForm& form) {
+  return OwnsRunningTimer(form);
+}
 
 std::string ListForm(const TCustomForm& form) {
-  std::string out = "form " + std::string(form.Name().empty() ? "(unnamed)" : form.Name()) +
-                    " (" + std::string(form.ClassName()) + ") " + Quoted(form.Caption()) + "\n";
+  std::string out = "form " + std::string(form.Name().empty() ? "(unnamed)" : form.Name()) + " (" +
+                    std::string(form.ClassName()) + ") " + Quoted(form.Caption()) + "\n";
   for (int i = 0; i < form.ComponentCount(); ++i) ListComponent(*form.Components(i), 1, out);
   return out;
 }

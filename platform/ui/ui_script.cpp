@@ -274,9 +274,8 @@ void AddClickStep(const VerbLine& v) {
 void AddSetStep(const VerbLine& v) {
   v.Need(3, "set NAME VALUE");
   const std::string value = v.w[2];
-  AddNamedStep(v.agent, v.c, v.w[1], [value](TComponent& target, const Context& ctx) {
-    SetValue(target, value, ctx);
-  });
+  AddNamedStep(v.agent, v.c, v.w[1],
+               [value](TComponent& target, const Context& ctx) { SetValue(target, value, ctx); });
 }
 
 void AddTypeStep(const VerbLine& v) {
@@ -317,8 +316,8 @@ void AddSelectStep(const VerbLine& v) {
   const auto index = v.line.quoted[2] ? std::nullopt : ParseInt(what);
   AddNamedStep(v.agent, v.c, v.w[1], [what, index](TComponent& target, const Context& ctx) {
     TControl& control = AsControl(target, ctx);
-    const bool done = index ? input::Select(control, static_cast<int>(*index))
-                            : input::SelectText(control, what);
+    const bool done =
+        index ? input::Select(control, static_cast<int>(*index)) : input::SelectText(control, what);
     Require(done, ctx, target, "has no entry " + (index ? what : "\"" + what + "\""));
   });
 }
@@ -464,10 +463,10 @@ struct Verb {
 };
 
 constexpr Verb kVerbs[] = {
-    {"click", AddClickStep}, {"set", AddSetStep},     {"type", AddTypeStep},
+    {"click", AddClickStep}, {"set", AddSetStep},       {"type", AddTypeStep},
     {"check", AddCheckStep}, {"select", AddSelectStep}, {"key", AddKeyStep},
-    {"mouse", AddMouseStep}, {"wheel", AddWheelStep}, {"wait", AddWaitStep},
-    {"answer", AddAnswer},   {"close", AddCloseStep}, {"list", AddListStep},
+    {"mouse", AddMouseStep}, {"wheel", AddWheelStep},   {"wait", AddWaitStep},
+    {"answer", AddAnswer},   {"close", AddCloseStep},   {"list", AddListStep},
 };
 
 }  // namespace

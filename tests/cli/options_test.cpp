@@ -7,8 +7,8 @@ namespace {
 
 TEST(OptionsTest, CollectWithSelectionAndCommonOptionsAnywhere) {
   const CommandLine line = ParseCommandLine({"--home", "/tmp/h", "collect", "sign.svg", "--select",
-                                            "O, P,O", "--ui=click OK; wait 10", "--gui",
-                                            "--screenshot", "shots", "--ui-script", "s.txt"});
+                                             "O, P,O", "--ui=click OK; wait 10", "--gui",
+                                             "--screenshot", "shots", "--ui-script", "s.txt"});
   EXPECT_EQ(line.command, "collect");
   EXPECT_EQ(line.arguments, std::vector<std::string>{"sign.svg"});
   EXPECT_TRUE(line.has_select);
@@ -23,9 +23,9 @@ TEST(OptionsTest, CollectWithSelectionAndCommonOptionsAnywhere) {
 TEST(OptionsTest, InlineScriptLinesSplitOnlyOutsideQuotes) {
   const CommandLine line = ParseCommandLine(
       {"plot", "a.svg", "--ui", R"(type HPGLEND "!PG;"; set Name "a \"b;\" c" ;click OK;)"});
-  EXPECT_EQ(line.common.ui_lines,
-            (std::vector<std::string>{R"(type HPGLEND "!PG;")", R"(set Name "a \"b;\" c")",
-                                      "click OK"}));
+  EXPECT_EQ(
+      line.common.ui_lines,
+      (std::vector<std::string>{R"(type HPGLEND "!PG;")", R"(set Name "a \"b;\" c")", "click OK"}));
 }
 
 TEST(OptionsTest, HelpNeedsNoCommand) {
@@ -44,7 +44,8 @@ TEST(OptionsTest, BadCommandLinesSayWhy) {
            {{"collect"}, "collect needs exactly one SVG file"},
            {{"collect", "a.svg", "b.svg"}, "collect needs exactly one SVG file"},
            {{"collect", "a.svg", "--select"}, "option --select needs a value"},
-           {{"collect", "a.svg", "--select", "A,,B"}, "option --select needs ids separated by commas"},
+           {{"collect", "a.svg", "--select", "A,,B"},
+            "option --select needs ids separated by commas"},
            {{"collect", "a.svg", "--frobnicate"}, "unknown option --frobnicate"},
            {{"collect", "a.svg", "--gui=yes"}, "option --gui takes no value"},
            {{"collect", "a.svg", "--home="}, "option --home needs a folder"},

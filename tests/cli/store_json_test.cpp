@@ -37,14 +37,14 @@ TEST(StoreJsonTest, FieldNamesOfTheStore) {
   shape.Sbp = {sbp};
   store.Shape = {shape};
   const std::string json = ShapeDataToJson(store);
-  for (const char* expected : {
-           R"("FileName": "C:\\signs\\\"open\".svg")", R"("count": 1,)", R"("NotCurves": 0,)",
-           R"("PageSizeX": 210,)", R"("PageSizeY": 297.5,)",
-           R"("BoundBox": {"Left": 1, "Right": 2, "Bottom": 3, "Top": 4})", R"("Name": "O\n")",
-           R"("Color": 255,)", R"("SbpCount": 1,)", R"("IsCurve": true,)", R"("Closed": false,)",
-           R"({"X": 0.1, "Y": 0, "plx": 0, "ply": 0, "prx": 0, "pry": 0, "Type_": 2, "Selected": 0})",
-           R"("BezierORDEREDCount": 4,)", R"({"X": 0, "Y": -1.5})", R"("SegmentCount": 1,)",
-           R"("StartNodePositionX": 0,)", R"("Type_": 0})"}) {
+  for (const char* expected :
+       {R"("FileName": "C:\\signs\\\"open\".svg")", R"("count": 1,)", R"("NotCurves": 0,)",
+        R"("PageSizeX": 210,)", R"("PageSizeY": 297.5,)",
+        R"("BoundBox": {"Left": 1, "Right": 2, "Bottom": 3, "Top": 4})", R"("Name": "O\n")",
+        R"("Color": 255,)", R"("SbpCount": 1,)", R"("IsCurve": true,)", R"("Closed": false,)",
+        R"({"X": 0.1, "Y": 0, "plx": 0, "ply": 0, "prx": 0, "pry": 0, "Type_": 2, "Selected": 0})",
+        R"("BezierORDEREDCount": 4,)", R"({"X": 0, "Y": -1.5})", R"("SegmentCount": 1,)",
+        R"("StartNodePositionX": 0,)", R"("Type_": 0})"}) {
     EXPECT_NE(json.find(expected), std::string::npos) << expected << "\n" << json;
   }
 }

@@ -9,9 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <pugixml.hpp>
+#include <sstream>
 
 #include "hostapp/colors.h"
 #include "hostapp/svg_reader.h"
@@ -306,9 +305,8 @@ int CheckLineMiddlesDrawn(const fs::path& artwork, const fs::path& result,
 TEST_F(WeedProgramTest, TheResultIsDrawnByARasteriser) {
   const fs::path artwork = std::string(NORV_EXAMPLES_DIR) + "/weeding-rows.svg";
   const fs::path svg = work_ / "rows-lines.svg";
-  const RunResult run =
-      Norv({"weed", artwork.string(), "--lines", "--gap", "4", "--shorter", "0.5", "--frame",
-            "--separators", "horizontal", "-o", svg.string()});
+  const RunResult run = Norv({"weed", artwork.string(), "--lines", "--gap", "4", "--shorter", "0.5",
+                              "--frame", "--separators", "horizontal", "-o", svg.string()});
   ASSERT_EQ(run.status, 0) << run.err;
   const auto after = hostapp::ReadSvgFile(svg);
   ASSERT_FALSE(after->layers.empty());

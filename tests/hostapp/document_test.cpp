@@ -12,7 +12,9 @@ using automation::AutomationErrorCode;
 using automation::Guid;
 using automation::Variant;
 
-BezierNode Corner(double x, double y) { return {{x, y}, {x, y}, {x, y}}; }
+BezierNode Corner(double x, double y) {
+  return {{x, y}, {x, y}, {x, y}};
+}
 
 struct Fixture {
   std::shared_ptr<Application> app = std::make_shared<Application>();
@@ -132,7 +134,8 @@ TEST(HostDocumentTest, GroupsAndOtherItems) {
   auto clip = std::make_shared<PathItem>();
   clip->SetNodes({Corner(0, 0), Corner(10, 0), Corner(10, 10), Corner(0, 10)});
   clip->closed = true;
-  auto text = std::make_shared<OtherItem>(int(PageItemKind::TextFrame), HostRect{-5, 20, 30, 2, false});
+  auto text =
+      std::make_shared<OtherItem>(int(PageItemKind::TextFrame), HostRect{-5, 20, 30, 2, false});
   group->members = {clip, text};
   const Variant g(group);
   EXPECT_EQ(g.Get("PageItems").Get("count").ToInteger(), 2);

@@ -10,7 +10,8 @@ namespace {
 
 TEST(GeometryTest, CurveBoundsIncludeTheBulgeOfASegment) {
   // A symmetric arch from (0,0) to (100,0) with handles at height 100 peaks at 75.
-  const std::vector<BezierNode> nodes = {{{0, 0}, {0, 0}, {0, 100}}, {{100, 0}, {100, 100}, {100, 0}}};
+  const std::vector<BezierNode> nodes = {{{0, 0}, {0, 0}, {0, 100}},
+                                         {{100, 0}, {100, 100}, {100, 0}}};
   const HostRect r = CurveBounds(nodes, false);
   EXPECT_DOUBLE_EQ(r.left, 0);
   EXPECT_DOUBLE_EQ(r.right, 100);

@@ -32,10 +32,12 @@ TEST(ModuleLoaderTest, MissingLibraryOrEntryIsAnError) {
     PluginModule module("/nonexistent/libNoSuch.so");
     FAIL();
   } catch (const PlatformError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("cannot load the module /nonexistent/libNoSuch.so: ", 0), 0u)
+    EXPECT_EQ(std::string(e.what()).rfind("cannot load the module /nonexistent/libNoSuch.so: ", 0),
+              0u)
         << e.what();
   }
-  EXPECT_THROW(PluginModule module(NORV_PLATFORM_LIBRARY), PlatformError);  // a library without the entry
+  EXPECT_THROW(PluginModule module(NORV_PLATFORM_LIBRARY),
+               PlatformError);  // a library without the entry
 }
 
 }  // namespace

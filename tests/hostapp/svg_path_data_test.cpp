@@ -8,7 +8,8 @@ namespace norv::hostapp {
 namespace {
 
 ::testing::AssertionResult Near(HostPoint actual, HostPoint expected, double tolerance = 1e-9) {
-  if (std::abs(actual.x - expected.x) <= tolerance && std::abs(actual.y - expected.y) <= tolerance) {
+  if (std::abs(actual.x - expected.x) <= tolerance &&
+      std::abs(actual.y - expected.y) <= tolerance) {
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") is not ("
@@ -88,9 +89,12 @@ TEST(SvgPathDataTest, ArcsEndExactlyAndStayOnTheEllipse) {
   for (size_t i = 0; i + 1 < half.size(); ++i) {
     for (double t = 0; t <= 1.0; t += 0.125) {
       const double u = 1 - t;
-      const HostPoint a = half[i].anchor, b = half[i].right, c = half[i + 1].left, d = half[i + 1].anchor;
-      const double x = u * u * u * a.x + 3 * u * u * t * b.x + 3 * u * t * t * c.x + t * t * t * d.x;
-      const double y = u * u * u * a.y + 3 * u * u * t * b.y + 3 * u * t * t * c.y + t * t * t * d.y;
+      const HostPoint a = half[i].anchor, b = half[i].right, c = half[i + 1].left,
+                      d = half[i + 1].anchor;
+      const double x =
+          u * u * u * a.x + 3 * u * u * t * b.x + 3 * u * t * t * c.x + t * t * t * d.x;
+      const double y =
+          u * u * u * a.y + 3 * u * u * t * b.y + 3 * u * t * t * c.y + t * t * t * d.y;
       EXPECT_NEAR(std::hypot(x - 50, y), 50, 50 * 3e-4);
     }
   }
@@ -134,8 +138,9 @@ TEST(SvgPathDataTest, ErrorsNameTheOffset) {
     const char* data;
     size_t offset;
   };
-  for (const Case& c : {Case{"L 1 2", 0}, Case{"M 1", 3}, Case{"M 1 2 X 3", 6}, Case{"M 1 2 L 3 #", 10},
-                        Case{"M0 0 A 1 1 0 2 0 5 5", 13}, Case{"M 1 2 C 1 2 3", 13}, Case{"M 1e999 0", 2}}) {
+  for (const Case& c :
+       {Case{"L 1 2", 0}, Case{"M 1", 3}, Case{"M 1 2 X 3", 6}, Case{"M 1 2 L 3 #", 10},
+        Case{"M0 0 A 1 1 0 2 0 5 5", 13}, Case{"M 1 2 C 1 2 3", 13}, Case{"M 1e999 0", 2}}) {
     try {
       ParsePathData(c.data);
       ADD_FAILURE() << c.data << " was accepted";

@@ -9,14 +9,17 @@
 namespace norv::hostapp {
 namespace {
 
-std::string Svg(const std::string& body, const std::string& root_attributes =
-                                             R"~(width="100pt" height="100pt" viewBox="0 0 100 100")~") {
+std::string Svg(const std::string& body,
+                const std::string& root_attributes =
+                    R"~(width="100pt" height="100pt" viewBox="0 0 100 100")~") {
   return R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )~"
          R"~(xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape" )~" +
          root_attributes + ">" + body + "</svg>";
 }
 
-std::shared_ptr<Document> Read(const std::string& text) { return ReadSvgText(text, "test.svg"); }
+std::shared_ptr<Document> Read(const std::string& text) {
+  return ReadSvgText(text, "test.svg");
+}
 
 template <typename T>
 std::shared_ptr<T> Item(const std::shared_ptr<Document>& doc, size_t index) {
@@ -29,7 +32,8 @@ std::shared_ptr<T> Item(const std::shared_ptr<Document>& doc, size_t index) {
 }
 
 ::testing::AssertionResult Near(HostPoint actual, HostPoint expected, double tolerance = 1e-9) {
-  if (std::abs(actual.x - expected.x) <= tolerance && std::abs(actual.y - expected.y) <= tolerance) {
+  if (std::abs(actual.x - expected.x) <= tolerance &&
+      std::abs(actual.y - expected.y) <= tolerance) {
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") is not ("
@@ -62,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Units, SvgUnitsTest,
                          ::testing::Values(UnitCase{"72pt", 72}, UnitCase{"1in", 72},
                                            UnitCase{"2.54cm", 72}, UnitCase{"25.4mm", 72},
                                            UnitCase{"96px", 72}, UnitCase{"96", 72},
-                                           UnitCase{"6pc", 72}, UnitCase{"210mm", 595.275590551181}));
+                                           UnitCase{"6pc", 72},
+                                           UnitCase{"210mm", 595.275590551181}));
 
 TEST(SvgReaderTest, UserUnitsBecomePointsWithTheYAxisUp) {
   const auto doc = Read(Svg(R"~(<path id="stroke1" d="M10 10 L 90 40"/>)~",
@@ -82,19 +87,27 @@ TEST(SvgReaderTest, UserUnitsBecomePointsWithTheYAxisUp) {
 TEST(SvgReaderTest, ViewBoxKeepsItsAspectCentredUnlessToldOtherwise) {
   // A 100 x 100 view box in a 200 x 100 point canvas: scale 1, centred 50 points in.
   const std::string body = R"~(<path d="M0 0 L 100 100"/>)~";
-  auto meet = Item<PathItem>(Read(Svg(body, R"~(width="200pt" height="100pt" viewBox="0 0 100 100")~")), 0);
+  auto meet =
+      Item<PathItem>(Read(Svg(body, R"~(width="200pt" height="100pt" viewBox="0 0 100 100")~")), 0);
   EXPECT_TRUE(Near(meet->points[0]->anchor, {50, 100}));
   EXPECT_TRUE(Near(meet->points[1]->anchor, {150, 0}));
   auto none = Item<PathItem>(
-      Read(Svg(body, R"~(width="200pt" height="100pt" viewBox="0 0 100 100" preserveAspectRatio="none")~")), 0);
+      Read(Svg(
+          body,
+          R"~(width="200pt" height="100pt" viewBox="0 0 100 100" preserveAspectRatio="none")~")),
+      0);
   EXPECT_TRUE(Near(none->points[1]->anchor, {200, 0}));
   auto left = Item<PathItem>(
-      Read(Svg(body, R"~(width="200pt" height="100pt" viewBox="0 0 100 100" preserveAspectRatio="xMinYMin")~")), 0);
+      Read(Svg(
+          body,
+          R"~(width="200pt" height="100pt" viewBox="0 0 100 100" preserveAspectRatio="xMinYMin")~")),
+      0);
   EXPECT_TRUE(Near(left->points[0]->anchor, {0, 100}));
 }
 
 TEST(SvgReaderTest, PixelsWithoutViewBoxAndGeometryUnits) {
-  const auto doc = Read(Svg(R"~(<rect x="1in" y="0" width="72pt" height="10mm"/>)~", R"~(width="400" height="400")~"));
+  const auto doc = Read(Svg(R"~(<rect x="1in" y="0" width="72pt" height="10mm"/>)~",
+                            R"~(width="400" height="400")~"));
   EXPECT_EQ(doc->ActiveArtboard()->rect.right, 300);
   auto rect = Item<PathItem>(doc, 0);
   const HostRect box = rect->Bounds();
@@ -324,7 +337,8 @@ TEST(SvgReaderTest, UseRepeatsAnElement) {
   EXPECT_TRUE(Near(first->points[1]->anchor, {30, 100}));
   auto second = Item<PathItem>(doc, 1);
   EXPECT_TRUE(Near(second->points[1]->anchor, {30, 70}));
-  EXPECT_NE(ErrorOf(Svg(R"~(<use id="u" href="#u"/>)~")).find("refers to itself"), std::string::npos);
+  EXPECT_NE(ErrorOf(Svg(R"~(<use id="u" href="#u"/>)~")).find("refers to itself"),
+            std::string::npos);
 }
 
 struct BadCase {
@@ -343,20 +357,27 @@ TEST_P(SvgBadInputTest, FailsWithThePlace) {
 INSTANTIATE_TEST_SUITE_P(
     Errors, SvgBadInputTest,
     ::testing::Values(
-        BadCase{"NotSvg", "<html><body/></html>", "1:1: not an SVG document (the root element is <html>)"},
+        BadCase{"NotSvg", "<html><body/></html>",
+                "1:1: not an SVG document (the root element is <html>)"},
         BadCase{"Empty", "", "1:1: malformed XML"},
-        BadCase{"Unclosed", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<g>\n</svg>", "3:3: malformed XML"},
+        BadCase{"Unclosed", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<g>\n</svg>",
+                "3:3: malformed XML"},
         BadCase{"BrokenPath", Svg("\n  <path id=\"p\" d=\"M 1 2 L 3\"/>"),
                 "2:3: <path id=\"p\">: bad path data at character 10 of d: expected a number"},
         BadCase{"UnknownUnit", Svg("<rect width=\"3furlong\" height=\"1\"/>"),
                 "1:196: <rect>: width: unknown unit 'furlong'"},
-        BadCase{"UnknownRootUnit", Svg("", "width=\"5qq\" height=\"5pt\""), "1:1: <svg>: width: unknown unit 'qq'"},
-        BadCase{"BadColour", Svg("<path d=\"M0 0\" fill=\"#12345\"/>"), "1:196: <path>: fill: bad colour '#12345'"},
+        BadCase{"UnknownRootUnit", Svg("", "width=\"5qq\" height=\"5pt\""),
+                "1:1: <svg>: width: unknown unit 'qq'"},
+        BadCase{"BadColour", Svg("<path d=\"M0 0\" fill=\"#12345\"/>"),
+                "1:196: <path>: fill: bad colour '#12345'"},
         BadCase{"BadTransform", Svg("<g transform=\"spin(3)\"/>"),
                 "1:196: <g>: bad transform at character 1: unknown transform 'spin'"},
-        BadCase{"OddPoints", Svg("<polygon points=\"1 2 3\"/>"), "1:196: <polygon>: points needs pairs"},
-        BadCase{"NegativeSize", Svg("<rect width=\"-1\" height=\"2\"/>"), "1:196: <rect>: negative width"},
-        BadCase{"BadViewBox", Svg("", "viewBox=\"0 0 10\""), "1:1: <svg>: viewBox needs four numbers"}),
+        BadCase{"OddPoints", Svg("<polygon points=\"1 2 3\"/>"),
+                "1:196: <polygon>: points needs pairs"},
+        BadCase{"NegativeSize", Svg("<rect width=\"-1\" height=\"2\"/>"),
+                "1:196: <rect>: negative width"},
+        BadCase{"BadViewBox", Svg("", "viewBox=\"0 0 10\""),
+                "1:1: <svg>: viewBox needs four numbers"}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(SvgReaderTest, ExcessiveNestingIsRefused) {
@@ -400,8 +421,8 @@ TEST(SvgReaderTest, StyleRulesApplyBySpecificityThenInTheirOrder) {
   EXPECT_EQ(hex("x", true), "0,0,6");
   // Equal specificity: the later rule, however the classes are listed.
   EXPECT_EQ(hex("twice", true), "0,0,7");
-  EXPECT_EQ(hex("own", true), "0,0,1");    // a rule for the element beats what it inherits
-  EXPECT_EQ(hex("own", false), "0,0,8");   // property names of a style attribute ignore case
+  EXPECT_EQ(hex("own", true), "0,0,1");   // a rule for the element beats what it inherits
+  EXPECT_EQ(hex("own", false), "0,0,8");  // property names of a style attribute ignore case
 }
 
 TEST(SvgReaderTest, TheFirstElementOfAnIdIsTheOneReferred) {

@@ -188,12 +188,14 @@ TEST(SvgSourceWriterTest, TheLayersNamespaceIsDeclaredOnlyWhereTheRootLacksIt) {
 }
 
 TEST(SvgSourceWriterTest, ARewrittenItemNamedByALabelGetsItsNamespaceDeclared) {
-  const auto doc = ReadSvgText(R"(<svg xmlns="http://www.w3.org/2000/svg" width="10mm" height="10mm">
+  const auto doc =
+      ReadSvgText(R"(<svg xmlns="http://www.w3.org/2000/svg" width="10mm" height="10mm">
 <path id="cut" d="M 1 1 L 5 5"/></svg>)",
-                               "small.svg");
+                  "small.svg");
   doc->layers[0]->items[0]->name = "cut line";
   const std::string out = WriteSvg(*doc, "Weeding lines");
-  EXPECT_NE(out.find(std::string("xmlns:inkscape=\"") + kEditorNamespace + "\">"), std::string::npos)
+  EXPECT_NE(out.find(std::string("xmlns:inkscape=\"") + kEditorNamespace + "\">"),
+            std::string::npos)
       << out;
   EXPECT_NE(out.find(R"(inkscape:label="cut line")"), std::string::npos) << out;
   EXPECT_EQ(ReadSvgText(out, "again.svg")->layers[0]->items[0]->name, "cut line");

@@ -32,10 +32,13 @@ std::string Describe(const Document& doc) {
       }
       case ColorModel::Cmyk: {
         auto& k = static_cast<CmykColor&>(*c);
-        return "cmyk " + num(k.cyan) + " " + num(k.magenta) + " " + num(k.yellow) + " " + num(k.black);
+        return "cmyk " + num(k.cyan) + " " + num(k.magenta) + " " + num(k.yellow) + " " +
+               num(k.black);
       }
-      case ColorModel::Gray: return "gray " + num(static_cast<GrayColor&>(*c).gray);
-      case ColorModel::Gradient: return "gradient";
+      case ColorModel::Gray:
+        return "gray " + num(static_cast<GrayColor&>(*c).gray);
+      case ColorModel::Gradient:
+        return "gradient";
     }
     return "?";
   };
@@ -51,8 +54,10 @@ std::string Describe(const Document& doc) {
       }
     }
     const HostRect b = it.Bounds();
-    out << " box " << num(b.left) << " " << num(b.top) << " " << num(b.right) << " " << num(b.bottom);
-    if (auto* o = dynamic_cast<const OtherItem*>(&it)) out << " '" << o->contents << "' '" << o->file << "'";
+    out << " box " << num(b.left) << " " << num(b.top) << " " << num(b.right) << " "
+        << num(b.bottom);
+    if (auto* o = dynamic_cast<const OtherItem*>(&it))
+      out << " '" << o->contents << "' '" << o->file << "'";
     if (auto* g = dynamic_cast<const GroupItem*>(&it)) out << (g->clipped ? " clipped" : "");
     out << "\n";
     if (auto* g = dynamic_cast<const GroupItem*>(&it)) {
@@ -72,7 +77,9 @@ std::string Describe(const Document& doc) {
   return out.str();
 }
 
-BezierNode Corner(double x, double y) { return {{x, y}, {x, y}, {x, y}}; }
+BezierNode Corner(double x, double y) {
+  return {{x, y}, {x, y}, {x, y}};
+}
 
 std::shared_ptr<Document> Sample() {
   auto doc = std::make_shared<Document>("sample.svg");
@@ -129,16 +136,19 @@ std::shared_ptr<Document> Sample() {
   logo->members = {clip, inside};
   art->items.push_back(logo);
 
-  auto text = std::make_shared<OtherItem>(int(PageItemKind::TextFrame), HostRect{500, 450, 700, 410, false});
+  auto text = std::make_shared<OtherItem>(int(PageItemKind::TextFrame),
+                                          HostRect{500, 450, 700, 410, false});
   text->name = "slogan";
   text->contents = "Signs & <Vinyl>";
   text->filled = true;
   text->fill_color = std::make_shared<RgbColor>(0, 0, 0);
   art->items.push_back(text);
-  auto image = std::make_shared<OtherItem>(int(PageItemKind::Placed), HostRect{10, 490, 110, 400, false});
+  auto image =
+      std::make_shared<OtherItem>(int(PageItemKind::Placed), HostRect{10, 490, 110, 400, false});
   image->file = "photo.png";
   art->items.push_back(image);
-  auto graph = std::make_shared<OtherItem>(int(PageItemKind::Raster), HostRect{700, 100, 750, 50, false});
+  auto graph =
+      std::make_shared<OtherItem>(int(PageItemKind::Raster), HostRect{700, 100, 750, 50, false});
   graph->name = "scan";
   art->items.push_back(graph);
   return doc;
@@ -153,14 +163,16 @@ TEST(SvgWriterTest, ReadingWhatWasWrittenGivesTheSameDocument) {
 
 TEST(SvgWriterTest, CanvasIsTheActivePageAreaInPoints) {
   const std::string svg = WriteSvg(*Sample());
-  EXPECT_NE(svg.find(R"(width="800pt" height="500pt" viewBox="0 0 800 500")"), std::string::npos) << svg;
+  EXPECT_NE(svg.find(R"(width="800pt" height="500pt" viewBox="0 0 800 500")"), std::string::npos)
+      << svg;
   EXPECT_NE(svg.find(R"(inkscape:groupmode="layer" inkscape:label="Letters")"), std::string::npos);
   EXPECT_NE(svg.find("device-cmyk(0% 100% 100% 0%)"), std::string::npos);
   EXPECT_NE(svg.find("Signs &amp; &lt;Vinyl&gt;"), std::string::npos);
 }
 
 TEST(SvgWriterTest, ReadWriteReadOfAFileIsStable) {
-  const std::string source = R"~(<svg xmlns="http://www.w3.org/2000/svg" width="210mm" height="99mm" viewBox="0 0 210 99">
+  const std::string source =
+      R"~(<svg xmlns="http://www.w3.org/2000/svg" width="210mm" height="99mm" viewBox="0 0 210 99">
     <g transform="rotate(10 50 50)"><path id="arc" d="M10 10 a 30 20 15 1 1 40 20 q 10 10 20 0 z"/>
     <ellipse cx="150" cy="50" rx="40" ry="25" fill="device-cmyk(0.1 0.2 0.3 0.4)"/></g></svg>)~";
   const auto first = ReadSvgText(source, "a.svg");

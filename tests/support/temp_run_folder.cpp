@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 
 TempRunFolder::TempRunFolder(bool create_home) {
   std::random_device random;
-  root_ = fs::temp_directory_path() / ("norv-test-" + std::to_string(random()) + "-" +
-                                       std::to_string(random()));
+  root_ = fs::temp_directory_path() /
+          ("norv-test-" + std::to_string(random()) + "-" + std::to_string(random()));
   fs::create_directories(root_);
   home_ = root_ / "Norv";
   if (create_home) fs::create_directories(home_);

@@ -3,11 +3,11 @@
 // that written text is the same on every machine.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "platform/base/wall_clock.h"
 

@@ -63,7 +63,9 @@ int32_t Shift(int32_t base, int32_t offset) {
 }
 
 // base + Trunc(offset).
-int32_t Shift(int32_t base, double offset) { return Shift(base, format::TruncInt32(offset)); }
+int32_t Shift(int32_t base, double offset) {
+  return Shift(base, format::TruncInt32(offset));
+}
 
 int32_t PlotterUnits(int32_t job_units) {
   return job_units / kJobUnitsPerPlotterUnit;

@@ -28,7 +28,9 @@ void PltFileSink::WriteLine(std::string_view text) {
   Put("\r\n");
 }
 
-void PltFileSink::WriteBytes(std::string_view bytes) { Put(bytes); }
+void PltFileSink::WriteBytes(std::string_view bytes) {
+  Put(bytes);
+}
 
 void PltFileSink::Put(std::string_view bytes) {
   errno = 0;

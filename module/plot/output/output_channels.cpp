@@ -50,7 +50,7 @@ void PrintToFile(const fs::path& plt_file) {
   const std::string preset = plt_file.string();
   const std::string text = output::AskText("Norv", "path", preset);
   if (text == preset) return;  // the job stays in the temporary file only
-  if (text.empty()) return;  // cancelled
+  if (text.empty()) return;    // cancelled
   // A bare file name or a relative path is taken from the folder the host
   // program was started in, as a user typing it expects.
   fs::path target(text);

@@ -13,7 +13,9 @@ using automation::Variant;
 using hostapp::BezierNode;
 using hostapp::HostRect;
 
-BezierNode Corner(double x, double y) { return {{x, y}, {x, y}, {x, y}}; }
+BezierNode Corner(double x, double y) {
+  return {{x, y}, {x, y}, {x, y}};
+}
 
 // Records what the walk shows.
 class RecordingView : public CollectorView {
@@ -148,7 +150,7 @@ TEST_F(CollectorTest, ControlPolygonAndStraightSegments) {
   const TSbpData& s = ShapeData.Shape[0].Sbp[0];
   ASSERT_EQ(s.BezierORDEREDCount, 7);
   const double k = PointsToMm;
-  const double expected_polygon[7][2] = {{0, 0},       {0, 36 * k}, {72 * k, 36 * k}, {72 * k, 0},
+  const double expected_polygon[7][2] = {{0, 0},      {0, 36 * k},  {72 * k, 36 * k}, {72 * k, 0},
                                          {72 * k, 0}, {144 * k, 0}, {144 * k, 0}};
   for (int i = 0; i < 7; ++i) {
     EXPECT_EQ(s.BezierORDERED[size_t(i)].X, expected_polygon[i][0]) << i;
@@ -194,8 +196,11 @@ TEST_F(CollectorTest, GroupOfAPathAndATextGivesTwoSubPaths) {
   EXPECT_TRUE(box.OriginalPath.IsEmpty());
   ASSERT_EQ(box.BezierCount, 5);
   const double k = PointsToMm;
-  const double corners[5][2] = {{72 * k, 144 * k - 72 * k}, {72 * k + 144 * k, 144 * k - 72 * k},
-                                {72 * k + 144 * k, 144 * k}, {72 * k, 144 * k}, {72 * k, 144 * k - 72 * k}};
+  const double corners[5][2] = {{72 * k, 144 * k - 72 * k},
+                                {72 * k + 144 * k, 144 * k - 72 * k},
+                                {72 * k + 144 * k, 144 * k},
+                                {72 * k, 144 * k},
+                                {72 * k, 144 * k - 72 * k}};
   for (int i = 0; i < 5; ++i) {
     const TBezierNodeData& n = box.Bezier[size_t(i)];
     EXPECT_EQ(n.X, corners[i][0]) << i;
@@ -296,9 +301,12 @@ void Stroke(hostapp::PageItem& item, hostapp::ColorRef color) {
 INSTANTIATE_TEST_SUITE_P(
     Colours, ReadItemColorTest,
     ::testing::Values(
-        ColorCase{"RgbChannelsAreCappedAt255", [](auto& i) { Fill(i, std::make_shared<RgbColor>(300, 0, 0)); }, 255},
-        ColorCase{"RgbPacking", [](auto& i) { Fill(i, std::make_shared<RgbColor>(200, 100, 50)); }, 3302600},
-        ColorCase{"CmykRed", [](auto& i) { Fill(i, std::make_shared<CmykColor>(0, 100, 100, 0)); }, 255},
+        ColorCase{"RgbChannelsAreCappedAt255",
+                  [](auto& i) { Fill(i, std::make_shared<RgbColor>(300, 0, 0)); }, 255},
+        ColorCase{"RgbPacking", [](auto& i) { Fill(i, std::make_shared<RgbColor>(200, 100, 50)); },
+                  3302600},
+        ColorCase{"CmykRed", [](auto& i) { Fill(i, std::make_shared<CmykColor>(0, 100, 100, 0)); },
+                  255},
         ColorCase{"CmykHalfBlackIsNotAGrey",
                   [](auto& i) { Fill(i, std::make_shared<CmykColor>(0, 0, 0, 50)); }, 8388607},
         ColorCase{"GreyFillFallsBackToTheStroke",
@@ -330,7 +338,8 @@ TEST_F(CollectorTest, ProgressMovesInEqualStepsAndNeverReaches100) {
   CollectSelection();
   EXPECT_EQ(view_.positions, (std::vector<int32_t>{0, 14, 28, 42, 57, 71, 85}));
   ASSERT_EQ(ShapeData.count, 7);
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(ShapeData.Shape[size_t(i)].OriginalShape.ToObject(), items[size_t(i)]);
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(ShapeData.Shape[size_t(i)].OriginalShape.ToObject(), items[size_t(i)]);
   view_.positions.clear();
   doc_->selection = {items[0]};
   CollectSelection();

@@ -50,8 +50,9 @@ Xy Square(int32_t x, int32_t y, int32_t side) {
 TEST(BuildPlotOrder, EnabledGroupsInOrderAndTheTolerance) {
   PlotState plot;
   for (int i = 0; i < 5; ++i) plot.JobRecords.Sbp.Append();
-  for (auto [enable, members] : {std::pair{true, std::vector{2, 5}}, std::pair{false, std::vector{1}},
-                                 std::pair{true, std::vector{3, 4}}}) {
+  for (auto [enable, members] :
+       {std::pair{true, std::vector{2, 5}}, std::pair{false, std::vector{1}},
+        std::pair{true, std::vector{3, 4}}}) {
     TCMXColorOneRec& g = plot.JobColors.Item.Append();
     g.Enable = enable;
     for (int m : members) g.Shape.Append(m);
@@ -71,8 +72,8 @@ TEST(BuildPlotOrder, EnabledGroupsInOrderAndTheTolerance) {
 
 TEST(SortPlotOrder, BlockSortCutsBandsFromTheBottomUp) {
   // Lowest points at 20, 250 and 90 mm; bands of 100 mm.
-  PlotState plot = StateWith({Square(0, 200000, 10000), Square(0, 2500000, 10000),
-                              Square(0, 900000, 10000)});
+  PlotState plot =
+      StateWith({Square(0, 200000, 10000), Square(0, 2500000, 10000), Square(0, 900000, 10000)});
   plot.Parameters.SortCombo = 1;
   plot.Layout.BlockHeight = 100 * 10000;
   SortPlotOrder(plot);
@@ -81,8 +82,8 @@ TEST(SortPlotOrder, BlockSortCutsBandsFromTheBottomUp) {
 
 TEST(SortPlotOrder, NoBlockHeightNoSorting) {
   for (int combo : {1, 2}) {
-    PlotState plot = StateWith({Square(0, 2500000, 10000), Square(0, 200000, 10000),
-                                Square(0, 900000, 10000)});
+    PlotState plot =
+        StateWith({Square(0, 2500000, 10000), Square(0, 200000, 10000), Square(0, 900000, 10000)});
     plot.Parameters.SortCombo = combo;
     plot.Layout.BlockHeight = 0;
     plot.JobRect = {0, 100000, 0, 2600000};
@@ -94,9 +95,9 @@ TEST(SortPlotOrder, NoBlockHeightNoSorting) {
 TEST(SortPlotOrder, OptimisingSortChainsNearestStartsBandByBand) {
   // Band 0 (below 100 mm) holds two records, kept in order; band 1 holds
   // three, chained from the origin (not from the end of band 0).
-  PlotState plot = StateWith({Square(500000, 0, 10000), Square(0, 0, 10000),
-                              Square(900000, 1000000, 10000), Square(10000, 1000000, 10000),
-                              Square(400000, 1000000, 10000)});
+  PlotState plot =
+      StateWith({Square(500000, 0, 10000), Square(0, 0, 10000), Square(900000, 1000000, 10000),
+                 Square(10000, 1000000, 10000), Square(400000, 1000000, 10000)});
   plot.Parameters.SortCombo = 2;
   plot.Layout.BlockHeight = 1000000;
   plot.JobRect = {0, 910000, 0, 1010000};
@@ -108,8 +109,8 @@ TEST(SortPlotOrder, OptimisingSortChainsNearestStartsBandByBand) {
 TEST(SortPlotOrder, ARingOfThreeNeverMovesANode) {
   // A chain of three whose ring travel could be shortened by moving a node:
   // with three nodes every other node is a neighbour, so nothing moves.
-  PlotState plot = StateWith({Square(0, 0, 10000), Square(300000, 0, 10000),
-                              Square(20000, 0, 10000)});
+  PlotState plot =
+      StateWith({Square(0, 0, 10000), Square(300000, 0, 10000), Square(20000, 0, 10000)});
   plot.Parameters.SortCombo = 2;
   plot.Layout.BlockHeight = 1000000;
   plot.JobRect = {0, 310000, 0, 10000};
@@ -230,9 +231,9 @@ TEST(ChangeFirstPoints, ByAngleStartsFiveMillimetresIntoAnUpwardEdge) {
   plot.Parameters.RotateAxis = false;  // reference π/2: upwards
   ChangeFirstPoints(plot);
   // The upward edge runs from (20,0) to (20,20) mm; the cut starts 5 mm into it.
-  EXPECT_EQ(Points(plot.JobRecords.Sbp[1]),
-            (Xy{{200000, 49999}, {200000, 200000}, {0, 200000}, {0, 0}, {200000, 0},
-                {200000, 49999}}));
+  EXPECT_EQ(
+      Points(plot.JobRecords.Sbp[1]),
+      (Xy{{200000, 49999}, {200000, 200000}, {0, 200000}, {0, 0}, {200000, 0}, {200000, 49999}}));
 }
 
 TEST(ChangeFirstPoints, ShortFirstEdgeGetsNoStretchStart) {
@@ -264,9 +265,11 @@ TEST(ChangeFirstPoints, ByDistanceStartsNearestThePreviousEnd) {
   second.Parameters.ChangeFirstPointCombo = 2;
   ChangeFirstPoints(second);
   // After the open path ends at (50, 50) mm the square starts at its far corner.
-  EXPECT_EQ(Points(second.JobRecords.Sbp[2]),
-            (Xy{{200000, 200000}, {100000, 200000}, {100000, 100000}, {200000, 100000},
-                {200000, 200000}}));
+  EXPECT_EQ(Points(second.JobRecords.Sbp[2]), (Xy{{200000, 200000},
+                                                  {100000, 200000},
+                                                  {100000, 100000},
+                                                  {200000, 100000},
+                                                  {200000, 200000}}));
 }
 
 // Closed paths whose nearest direction is often tied or nearly so: regular

@@ -10,7 +10,9 @@
 namespace norv {
 namespace {
 
-TPoint P(int32_t x, int32_t y) { return TPoint{x, y, false, 0}; }
+TPoint P(int32_t x, int32_t y) {
+  return TPoint{x, y, false, 0};
+}
 
 TCMXRecords JobWith(std::vector<TPoint> nodes) {
   TCMXRecords job;

@@ -96,14 +96,15 @@ TEST_P(Alignments, PositionOnTheMedia) {
   EXPECT_EQ(p.dy, c.dy);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllItems, Alignments,
-    ::testing::Values(AlignCase{0, true, 699, 0}, AlignCase{0, false, 0, 0},
-                      AlignCase{1, true, 0, 0}, AlignCase{1, false, 699, 0},
-                      AlignCase{2, true, 349, 450}, AlignCase{3, true, 699, 900},
-                      AlignCase{3, false, 0, 900}, AlignCase{4, true, 0, 900},
-                      AlignCase{4, false, 699, 900}, AlignCase{5, true, 12, -3},
-                      AlignCase{6, false, 349, 0}));
+INSTANTIATE_TEST_SUITE_P(AllItems, Alignments,
+                         ::testing::Values(AlignCase{0, true, 699, 0}, AlignCase{0, false, 0, 0},
+                                           AlignCase{1, true, 0, 0}, AlignCase{1, false, 699, 0},
+                                           AlignCase{2, true, 349, 450},
+                                           AlignCase{3, true, 699, 900},
+                                           AlignCase{3, false, 0, 900}, AlignCase{4, true, 0, 900},
+                                           AlignCase{4, false, 699, 900},
+                                           AlignCase{5, true, 12, -3},
+                                           AlignCase{6, false, 349, 0}));
 
 TEST(JobLayout, AlignmentUsesTheScaledSize) {
   AlignmentInput in;

@@ -35,9 +35,9 @@ TEST(ConvertStoreToJob, OneRecordPerCurveSubPathNumberedFromOne) {
   rectangle.IsCurve = false;
   rectangle.BezierCount = 5;
   rectangle.Bezier.assign(5, Node(0, 0));
-  store.Shape.push_back(Shape(255, {CurveSbp({Node(0, 0), Node(1, 1)}), rectangle,
-                                    CurveSbp({Node(0, 0), Node(1, 0), Node(2, 0), Node(3, 0),
-                                              Node(4, 0)})}));
+  store.Shape.push_back(
+      Shape(255, {CurveSbp({Node(0, 0), Node(1, 1)}), rectangle,
+                  CurveSbp({Node(0, 0), Node(1, 0), Node(2, 0), Node(3, 0), Node(4, 0)})}));
   store.count = 1;
   TCMXRecords job;
   ASSERT_TRUE(ConvertStoreToJob(store, job));

@@ -11,7 +11,9 @@
 namespace norv {
 namespace {
 
-TPoint P(int32_t x, int32_t y) { return TPoint{x, y, false, 0}; }
+TPoint P(int32_t x, int32_t y) {
+  return TPoint{x, y, false, 0};
+}
 
 // A record whose Bézier chain is the straight polyline through `corners`.
 void AddStraightRecord(PlotState& plot, const std::vector<TPoint>& corners) {

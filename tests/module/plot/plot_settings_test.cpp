@@ -41,11 +41,13 @@ TEST_F(PlotSettingsTest, AnUnconfiguredPrinterSeparatesCoordinatesWithABlank) {
 }
 
 TEST_F(PlotSettingsTest, LimitsInTheirOrder) {
-  Printers("[Cutter]\nHPGLTERM=\nKnifeOffset=2.5\nScaleFactorX=300\nScaleFactorY=30\n"
-           "ScaleFactorLock=0\n[Locked]\nScaleFactorX=20\nScaleFactorY=180\n"
-           "KnifeOffset=-1\n");
-  Profiles("[P]\nCurveQualityCombo=9\nChangeFirstPointCombo=-3\nChangeFirstPointAngleCombo=5\n"
-           "SortCombo=7\nSortBlockHeight=0\nRollDownVal=-5\nCropMarkCB=7\n");
+  Printers(
+      "[Cutter]\nHPGLTERM=\nKnifeOffset=2.5\nScaleFactorX=300\nScaleFactorY=30\n"
+      "ScaleFactorLock=0\n[Locked]\nScaleFactorX=20\nScaleFactorY=180\n"
+      "KnifeOffset=-1\n");
+  Profiles(
+      "[P]\nCurveQualityCombo=9\nChangeFirstPointCombo=-3\nChangeFirstPointAngleCombo=5\n"
+      "SortCombo=7\nSortBlockHeight=0\nRollDownVal=-5\nCropMarkCB=7\n");
   const TParameters a = Load("Cutter", "P");
   EXPECT_EQ(a.HPGL.TERM, " ");
   EXPECT_EQ(a.KnifeOffset, 1.0);
@@ -66,10 +68,12 @@ TEST_F(PlotSettingsTest, LimitsInTheirOrder) {
 
 TEST_F(PlotSettingsTest, WholeMillimetreKeysStoredWithAFractionAreRounded) {
   // 1249.934 is 1250 mm shown as 49.21 inches and stored back.
-  Printers("[Cutter]\nMediaWidth=1249.934\nMediaHeight=1250.5\n[Low]\nMediaWidth=609.4\n"
-           "MediaHeight=-0.5\n[Bad]\nMediaWidth=wide\n");
-  Profiles("[P]\nSortBlockHeight=99.9\nRollDownVal=12.5\n[Q]\nSortBlockHeight=0.4\n"
-           "RollDownVal=-2.5\n");
+  Printers(
+      "[Cutter]\nMediaWidth=1249.934\nMediaHeight=1250.5\n[Low]\nMediaWidth=609.4\n"
+      "MediaHeight=-0.5\n[Bad]\nMediaWidth=wide\n");
+  Profiles(
+      "[P]\nSortBlockHeight=99.9\nRollDownVal=12.5\n[Q]\nSortBlockHeight=0.4\n"
+      "RollDownVal=-2.5\n");
   const TParameters p = Load("Cutter", "P");
   EXPECT_EQ(p.MediaWidth, 1250);
   EXPECT_EQ(p.MediaHeight, 1251);  // halves away from zero

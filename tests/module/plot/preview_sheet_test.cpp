@@ -21,7 +21,8 @@ PlotState JobWithRectangle(int32_t color) {
   plot.Parameters.RotateAxis = false;
   TCMXOneRecord& r = plot.JobRecords.Sbp.Append();
   r.ColorFill = r.ColorOut = color;
-  const std::vector<TPoint> corners = {{0, 0}, {1000000, 0}, {1000000, 500000}, {0, 500000}, {0, 0}};
+  const std::vector<TPoint> corners = {
+      {0, 0}, {1000000, 0}, {1000000, 500000}, {0, 500000}, {0, 0}};
   for (size_t i = 0; i < corners.size(); ++i) {
     if (i > 0) r.Node.push_back(corners[i]);
     r.Node.push_back(corners[i]);
@@ -100,10 +101,10 @@ TEST(PreviewSheet, RenderedSheetShowsItsColours) {
   TCMXRect draw_rect;
   DrawPreviewSheet(canvas, plot, {}, draw_rect);
   const graphics::Image image = graphics::RenderCanvas(canvas);
-  EXPECT_EQ(image.PixelColor(200, 200), graphics::kWhite);         // sheet
-  EXPECT_EQ(image.PixelColor(365, 315), Rgb(128, 128, 128));       // shadow
-  EXPECT_EQ(image.PixelColor(5, 5), kButtonFace);                  // face
-  EXPECT_EQ(image.PixelColor(78, 312), Rgb(208, 0, 0));            // the path's bottom edge
+  EXPECT_EQ(image.PixelColor(200, 200), graphics::kWhite);    // sheet
+  EXPECT_EQ(image.PixelColor(365, 315), Rgb(128, 128, 128));  // shadow
+  EXPECT_EQ(image.PixelColor(5, 5), kButtonFace);             // face
+  EXPECT_EQ(image.PixelColor(78, 312), Rgb(208, 0, 0));       // the path's bottom edge
   const auto out = std::filesystem::path(::testing::TempDir()) / "preview_sheet.png";
   EXPECT_TRUE(graphics::SavePng(image, out));
 }
@@ -114,8 +115,7 @@ TEST(KnifeWay, LinesFromTheOriginToEachStart) {
   graphics::Canvas canvas(425, 325);
   DrawKnifeWay(canvas, plot, 1000);
   ASSERT_EQ(canvas.Operations().size(), 1u);
-  EXPECT_EQ(canvas.Operations()[0].points,
-            (std::vector<graphics::PointF>{{62, 312}, {62, 312}}));
+  EXPECT_EQ(canvas.Operations()[0].points, (std::vector<graphics::PointF>{{62, 312}, {62, 312}}));
   EXPECT_EQ(canvas.PenPos(), (graphics::Point{62, 312}));
 }
 

@@ -16,7 +16,8 @@ namespace {
 using graphics::OpKind;
 using graphics::PointF;
 
-TNorvPreviewPath LinePath(double x1, double y1, double x2, double y2, ui::TColor color = ui::clRed) {
+TNorvPreviewPath LinePath(double x1, double y1, double x2, double y2,
+                          ui::TColor color = ui::clRed) {
   TNorvPreviewPath path;
   path.Enabled = true;
   path.Color = color;
@@ -137,8 +138,7 @@ TEST_F(PreviewImageTest, DrawsOnWhiteWithAFrameAndMapsYUp) {
   EXPECT_EQ(chains[0]->color, graphics::ArgbOf(graphics::kRed));
   EXPECT_EQ(chains[0]->line_width, 1);
   // A line's controls are its own ends.
-  EXPECT_EQ(chains[0]->points,
-            (std::vector<PointF>{{56, 105}, {56, 105}, {155, 6}, {155, 6}}));
+  EXPECT_EQ(chains[0]->points, (std::vector<PointF>{{56, 105}, {56, 105}, {155, 6}, {155, 6}}));
 
   // A redraw replaces the picture rather than adding to it; disabled paths
   // are not drawn.
@@ -387,7 +387,7 @@ TEST(PreviewHitHelpers, PointLineDistanceAndPointNearBox) {
   EXPECT_EQ(PointLineDistance({0, 5}, {-1, 0}, {1, 0}), 5);
   EXPECT_EQ(PointLineDistance({7, -2}, {-1, 0}, {1, 0}), 2);  // the infinite line
   EXPECT_EQ(PointLineDistance({0, 0}, {3, 4}, {3, 4}), 5);
-  EXPECT_TRUE(PointNearBox(-1, 3, {0, 0}, {1, 2}, {2, 3}, {3, 0}, 1));   // edges included
+  EXPECT_TRUE(PointNearBox(-1, 3, {0, 0}, {1, 2}, {2, 3}, {3, 0}, 1));  // edges included
   EXPECT_FALSE(PointNearBox(-1.01, 3, {0, 0}, {1, 2}, {2, 3}, {3, 0}, 1));
   EXPECT_FALSE(PointNearBox(1, 4.5, {0, 0}, {1, 2}, {2, 3}, {3, 0}, 1));
 }

@@ -4,8 +4,8 @@
 
 #include "module/translate/translate.h"
 #include "platform/ui/application.h"
-#include "tests/support/temp_run_folder.h"
 #include "tests/module/shapes_host/shape_exchange_test_support.h"
+#include "tests/support/temp_run_folder.h"
 
 namespace norv {
 namespace {

@@ -68,8 +68,9 @@ TEST_F(MessageTableTest, KeysWithoutLeadingZerosAreIgnored) {
 }
 
 TEST_F(MessageTableTest, RowSectionsEndInTheRowNumberWithoutLeadingZeros) {
-  Load("[ProgressCaptions01]\n022=wrong\n[ProgressCaptions1]\n023=Breite\n"
-       "[ProgressCaptions5]\n004=Heben/Senken\n005=beyond the row\n");
+  Load(
+      "[ProgressCaptions01]\n022=wrong\n[ProgressCaptions1]\n023=Breite\n"
+      "[ProgressCaptions5]\n004=Heben/Senken\n005=beyond the row\n");
   EXPECT_EQ(Messages().ProgressCaptions[1][22], "Color");
   EXPECT_EQ(Messages().ProgressCaptions[1][23], "Breite");
   EXPECT_EQ(Messages().ProgressCaptions[5][4], "Heben/Senken");

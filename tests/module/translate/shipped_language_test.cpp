@@ -51,7 +51,7 @@ struct ShippedForm {
   const char* section;  // the form's class name
   bool by_code;         // LangAI way; otherwise the Language way
   std::function<std::unique_ptr<ui::TCustomForm>()> create;
-  std::string title = {};                 // Language way: the title its caption is extended by
+  std::string title = {};  // Language way: the title its caption is extended by
   std::vector<std::string> by_code_texts = {};  // components whose text code sets after creation
 };
 
@@ -68,7 +68,11 @@ std::vector<ShippedForm> Forms() {
       {"TTimeConfigFm", true, [] { return ui::CreateForm<timing::TTimeConfigFm>(); }},
       {"TTimeProgressFm", true, [] { return ui::CreateForm<timing::TTimeProgressFm>(); }},
       // The module's name and version are not texts to translate.
-      {"TConfFm", true, [] { return ui::CreateForm<TConfFm>(); }, "", {"LabelName", "LabelVersion"}},
+      {"TConfFm",
+       true,
+       [] { return ui::CreateForm<TConfFm>(); },
+       "",
+       {"LabelName", "LabelVersion"}},
       {"TWeedingLinesFm", false, [] { return ui::CreateForm<TWeedingLinesFm>(Generator()); },
        "Weeding lines"},
       {"TShapeClassFm", false, [] { return ui::CreateForm<TShapeClassFm>(); }, "Processing"},

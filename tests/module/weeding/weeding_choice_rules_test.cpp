@@ -183,7 +183,7 @@ TEST_F(WeedingRulesTest, ALineAcrossThePreferenceGoesToTheFrameWhenThatIsNearer)
     Line expected;
   };
   for (const Case& c : {
-           Case{true, 9, {{10.01, 5}, {18.99, 5}}},  // 100 > 81: to the frame
+           Case{true, 9, {{10.01, 5}, {18.99, 5}}},   // 100 > 81: to the frame
            Case{true, 10, {{5, 10.01}, {5, 19.99}}},  // 100 > 100 fails: to Q
            Case{true, 11, {{5, 10.01}, {5, 19.99}}},
            Case{false, 9, {{5, 10.01}, {5, 18.99}}},
@@ -239,26 +239,80 @@ TEST_F(WeedingRulesTest, CastLineTreatsTheOwnPathTheTargetAndOthersApart) {
   for (const Case& c : {
            // Pulled in to 5.01 … 34.99; the own edge at 10 lies ahead of the
            // start, which moves to it; the target's edges 20 and 30 end it at 20.
-           Case{"own and target", 0, 0, 1, true, false, {5, 5}, {35, 5}, true, -1, -1, {10, 5},
+           Case{"own and target",
+                0,
+                0,
+                1,
+                true,
+                false,
+                {5, 5},
+                {35, 5},
+                true,
+                -1,
+                -1,
+                {10, 5},
                 {20, 5}},
            // Without an own shape the own contour's edge at 10 is in the way.
-           Case{"no own shape", -1, -1, -1, true, false, {5, 5}, {35, 5}, false, 0, 0, {5.01, 5},
+           Case{"no own shape",
+                -1,
+                -1,
+                -1,
+                true,
+                false,
+                {5, 5},
+                {35, 5},
+                false,
+                0,
+                0,
+                {5.01, 5},
                 {10, 5}},
            // Another path of the own shape is foreign: T's 20 ends the line
            // before the target O is reached.
-           Case{"other own path", 0, 0, 2, true, false, {5, 5}, {45, 5}, false, 0, 1, {10, 5},
+           Case{"other own path",
+                0,
+                0,
+                2,
+                true,
+                false,
+                {5, 5},
+                {45, 5},
+                false,
+                0,
+                1,
+                {10, 5},
                 {20, 5}},
            // Path 0 of shape 1 is not the target path 0 of shape 0: F at 60
            // is in the way.
-           Case{"target index in another shape", 0, 2, 0, true, false, {45, 5}, {75, 5}, false, 1,
-                0, {50, 5}, {60, 5}},
+           Case{"target index in another shape",
+                0,
+                2,
+                0,
+                true,
+                false,
+                {45, 5},
+                {75, 5},
+                false,
+                1,
+                0,
+                {50, 5},
+                {60, 5}},
            // Backward, pulled in by 0.02 to 24.98 … −4.98: the own edge 20
            // lies further along, the target's 10 comes before its 0.
-           Case{"backward", 0, 1, 0, true, true, {25, 5}, {-5, 5}, true, -1, -1, {20, 5},
-                {10, 5}},
+           Case{"backward", 0, 1, 0, true, true, {25, 5}, {-5, 5}, true, -1, -1, {20, 5}, {10, 5}},
            // Along Y through F: its bottom edge at 0 ends the line.
-           Case{"vertical foreign", -1, -1, -1, false, false, {65, -5}, {65, 20}, false, 1, 0,
-                {65, -4.99}, {65, 0}},
+           Case{"vertical foreign",
+                -1,
+                -1,
+                -1,
+                false,
+                false,
+                {65, -5},
+                {65, 20},
+                false,
+                1,
+                0,
+                {65, -4.99},
+                {65, 0}},
        }) {
     TNodeSimple p = c.p, q = c.q;
     const CastResult r =
@@ -304,7 +358,8 @@ TEST_F(WeedingRulesTest, TheDirectionVoteReachesFivePathsAway) {
     source.Clear();
     TNorvOneShape shape;
     shape.Curve().AddPathRectangle(0, 0, 5, 5);
-    for (int32_t i = 1; i < d; ++i) shape.Curve().AddPathRectangle(10 * i, 10 * i, 10 * i + 5, 10 * i + 8);
+    for (int32_t i = 1; i < d; ++i)
+      shape.Curve().AddPathRectangle(10 * i, 10 * i, 10 * i + 5, 10 * i + 8);
     shape.Curve().AddPathRectangle(6, 1, 9, 4);
     source.AddShape(shape, true);
     Prepare(0);
@@ -319,8 +374,8 @@ TEST_F(WeedingRulesTest, ATiedVoteGoesToXOnlyForAWiderShape) {
     Box box;
     bool horizontal;
   };
-  for (const Case& c : {Case{{0, 0, 10, 10}, false}, Case{{0, 0, 10.5, 10}, true},
-                        Case{{0, 0, 10, 10.5}, false}}) {
+  for (const Case& c :
+       {Case{{0, 0, 10, 10}, false}, Case{{0, 0, 10.5, 10}, true}, Case{{0, 0, 10, 10.5}, false}}) {
     source.Clear();
     AddRectanglesShape(source, {c.box});
     Prepare(0);
@@ -375,7 +430,8 @@ TEST_F(WeedingRulesTest, ASeparatorIsLeftOutOnlyWhereAnotherBandStrictlyCoversTh
                 {20, 25}},
            // Bands A [0,10] and B [5,10] share their top 10, not inside each
            // other: both get the separator in the gap to C [20,30], at 15.
-           Case{"same top", {{0, 0, 5, 3}, {0, 5, 5, 10}, {0, 20, 5, 30}, {10, 0, 15, 10}},
+           Case{"same top",
+                {{0, 0, 5, 3}, {0, 5, 5, 10}, {0, 20, 5, 30}, {10, 0, 15, 10}},
                 {15, 15}},
        }) {
     source.Clear();

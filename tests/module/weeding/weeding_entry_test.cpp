@@ -15,7 +15,9 @@
 namespace norv {
 namespace {
 
-hostapp::BezierNode Corner(double x, double y) { return {{x, y}, {x, y}, {x, y}}; }
+hostapp::BezierNode Corner(double x, double y) {
+  return {{x, y}, {x, y}, {x, y}};
+}
 
 std::shared_ptr<hostapp::PathItem> Square(double left, double bottom, double size) {
   auto path = std::make_shared<hostapp::PathItem>();

@@ -39,8 +39,7 @@ void AddEllipse(TNorvOneCurve& curve, double cx, double cy, double rx, double ry
 // One letter in the cell [x, x + w] × [y, y + h]: a box or a ring, with a
 // counter, sometimes two, sometimes an island in the counter, sometimes an
 // open stroke beside it.
-void AddLetter(std::mt19937& random, TNorvOneCurve& curve, double x, double y, double w,
-               double h) {
+void AddLetter(std::mt19937& random, TNorvOneCurve& curve, double x, double y, double w, double h) {
   const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   switch (pick(4)) {
     case 0:

@@ -11,7 +11,8 @@ namespace {
 class Numbers : public DispatchObject {
  public:
   Numbers() : DispatchObject("Numbers") {
-    AddProperty(FourCharCode("cnt "), "count", [this](Args) { return Variant(int(values_.size())); });
+    AddProperty(FourCharCode("cnt "), "count",
+                [this](Args) { return Variant(int(values_.size())); });
     AddProperty(kDefaultMember, "Item", [this](Args args) { return At(args); });
     AddMethod("Add", [this](Args args) {
       ExpectArgs(args, 1, "Add");
@@ -74,7 +75,8 @@ TEST(DispatchObjectTest, FailedCallsRaiseWithTheirReason) {
     return AutomationErrorCode::Exception;
   };
   EXPECT_EQ(code_of([&] { numbers.Get("Missing"); }), AutomationErrorCode::UnknownName);
-  EXPECT_EQ(code_of([&] { numbers.Get(FourCharCode("none")); }), AutomationErrorCode::MemberNotFound);
+  EXPECT_EQ(code_of([&] { numbers.Get(FourCharCode("none")); }),
+            AutomationErrorCode::MemberNotFound);
   EXPECT_EQ(code_of([&] { numbers.Put("count", 1); }), AutomationErrorCode::MemberNotFound);
   EXPECT_EQ(code_of([&] { numbers.Call("Add"); }), AutomationErrorCode::BadParamCount);
   EXPECT_EQ(code_of([&] { numbers.Get(kDefaultMember, {3}); }), AutomationErrorCode::BadIndex);

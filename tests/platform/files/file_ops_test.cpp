@@ -44,7 +44,8 @@ TEST_F(RunFolderTest, ReplaceKeepsTheOldFileWhenItCannotWrite) {
   EXPECT_TRUE(DirectoryExists(run_folder_.Home() / "ini/dir.ini/inner"));
   // No temporary files are left behind.
   int entries = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(run_folder_.Home() / "ini")) ++entries;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(run_folder_.Home() / "ini"))
+    ++entries;
   EXPECT_EQ(entries, 2);
 }
 

@@ -78,8 +78,8 @@ TEST_F(RunFolderTest, ExactSpellingWinsOverOtherCases) {
 }
 
 TEST_F(RunFolderTest, PathsOutsideTheRunFolderAreRefused) {
-  for (const char* bad : {"d:\\Norv\\x.ini", "c:\\Windows\\x.ini", "Norv\\x.ini", "c:",
-                          "c:\\Norv\\..\\etc\\passwd", "c:\\Norv\\ini\\.\\x"}) {
+  for (const char* bad : {"d:\\Norv\\x.ini", "c:\\Windows\\x.ini", "Norv\\x.ini",
+                          "c:", "c:\\Norv\\..\\etc\\passwd", "c:\\Norv\\ini\\.\\x"}) {
     EXPECT_THROW(MapPath(bad), PlatformError) << bad;
   }
 }

@@ -26,7 +26,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RoundCase{0.5, 0, 0}, RoundCase{1.5, 2, 1}, RoundCase{2.5, 2, 2},
                       RoundCase{3.5, 4, 3}, RoundCase{-0.5, 0, 0}, RoundCase{-1.5, -2, -1},
                       RoundCase{-2.5, -2, -2}, RoundCase{2.4999999999999996, 2, 2},
-                      RoundCase{-1.9, -2, -1}, RoundCase{1e15 + 0.5, 1000000000000000, 1000000000000000},
+                      RoundCase{-1.9, -2, -1},
+                      RoundCase{1e15 + 0.5, 1000000000000000, 1000000000000000},
                       RoundCase{4503599627370497.0, 4503599627370497, 4503599627370497}));
 
 TEST(Numbers, Int32ResultsFailInsteadOfWrapping) {

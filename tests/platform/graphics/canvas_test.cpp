@@ -46,10 +46,10 @@ TEST(Raster, IntegerRectanglesKeepTheirRightAndBottomEdgesOut) {
   c.Rectangle({2, 2, 10, 8});
   const Image img = RenderCanvas(c);
   ASSERT_EQ(img.width, 20);
-  EXPECT_EQ(img.PixelColor(2, 2), kBlack);  // outline
-  EXPECT_EQ(img.PixelColor(9, 7), kBlack);  // last outline pixel
+  EXPECT_EQ(img.PixelColor(2, 2), kBlack);   // outline
+  EXPECT_EQ(img.PixelColor(9, 7), kBlack);   // last outline pixel
   EXPECT_EQ(img.PixelColor(10, 7), kWhite);  // right edge is outside
-  EXPECT_EQ(img.PixelColor(5, 5), kRed);    // fill
+  EXPECT_EQ(img.PixelColor(5, 5), kRed);     // fill
   EXPECT_EQ(img.PixelColor(15, 15), kWhite);
 }
 

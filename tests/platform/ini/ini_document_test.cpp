@@ -9,8 +9,8 @@ namespace {
 using ::testing::ElementsAre;
 
 TEST(IniDocument, NamesIgnoreCaseAndTheFirstMatchWins) {
-  const auto doc = IniDocument::Parse(
-      "[Plot]\nSpeed=10\nspeed=20\n[PLOT]\nForce=5\n[plot]\nSpeed=30\n");
+  const auto doc =
+      IniDocument::Parse("[Plot]\nSpeed=10\nspeed=20\n[PLOT]\nForce=5\n[plot]\nSpeed=30\n");
   EXPECT_EQ(doc.Value("plot", "SPEED"), "10");
   // Keys of a later section of the same name are not seen.
   EXPECT_EQ(doc.Value("Plot", "Force"), std::nullopt);
@@ -41,9 +41,9 @@ TEST(IniDocument, SectionsInFileOrder) {
 
 TEST(IniDocument, WritesKeepTheRestOfTheText) {
   auto doc = IniDocument::Parse("; settings\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
-  doc.SetValue("a", "X", "10");   // replaces in place, keeps the key's spelling
-  doc.SetValue("A", "z", "3");    // after the section's last entry
-  doc.SetValue("C", "w", "4");    // new section at the end
+  doc.SetValue("a", "X", "10");  // replaces in place, keeps the key's spelling
+  doc.SetValue("A", "z", "3");   // after the section's last entry
+  doc.SetValue("C", "w", "4");   // new section at the end
   EXPECT_EQ(doc.Text(), "; settings\r\n[A]\r\nx=10\r\nz=3\r\n\r\n[B]\r\ny=2\r\n\r\n[C]\r\nw=4\r\n");
 }
 

@@ -24,8 +24,12 @@ using test::RunFolderTest;
 constexpr int kWriters = 8;
 constexpr int kKeysEach = 25;
 
-std::string Section(int writer) { return "Writer " + std::to_string(writer); }
-std::string Key(int key) { return "k" + std::to_string(key); }
+std::string Section(int writer) {
+  return "Writer " + std::to_string(writer);
+}
+std::string Key(int key) {
+  return "k" + std::to_string(key);
+}
 
 // Every writer's section holds every key with its value, and the file is
 // whole: each section once, the shared section with one key per writer.

@@ -13,8 +13,8 @@ namespace norv::ini {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::ElementsAre;
 using test::RunFolderTest;
+using ::testing::ElementsAre;
 
 TEST_F(RunFolderTest, MissingFileReadsDefaults) {
   IniFile ini(run_folder_.Home() / "ini/none.ini");
@@ -34,10 +34,10 @@ TEST_F(RunFolderTest, UnreadableFileReadsDefaults) {
 }
 
 TEST_F(RunFolderTest, TypedReads) {
-  const auto file = run_folder_.Write(
-      "a.ini",
-      "[S]\nint=12\nhex=$10\nfrac=12.5\nempty=\non=1\noff=0\nyes=-3\nword=yes\n"
-      "f=609.6\nfcomma=609,6\nfbad=abc\n");
+  const auto file =
+      run_folder_.Write("a.ini",
+                        "[S]\nint=12\nhex=$10\nfrac=12.5\nempty=\non=1\noff=0\nyes=-3\nword=yes\n"
+                        "f=609.6\nfcomma=609,6\nfbad=abc\n");
   IniFile ini(file);
   EXPECT_EQ(ini.ReadInteger("S", "int", -1), 12);
   EXPECT_EQ(ini.ReadInteger("S", "hex", -1), 16);

@@ -59,10 +59,9 @@ class InstalledSettingsProgramTest : public ::testing::Test {
   // `norv plot` on a run folder of its own below the test's folder, made
   // from the installation template on first use.
   RunResult Plot(const std::string& home, const std::string& script) {
-    return test::RunProgram(NORV_PROGRAM,
-                            {"plot", artwork_.string(), "--home", Home(home).string(), "--ui",
-                             script},
-                            work_.Home().parent_path());
+    return test::RunProgram(
+        NORV_PROGRAM, {"plot", artwork_.string(), "--home", Home(home).string(), "--ui", script},
+        work_.Home().parent_path());
   }
   fs::path Home(const std::string& name) const { return work_.Home().parent_path() / name; }
   std::string Read(const std::string& home, const std::string& relative) const {
@@ -84,7 +83,8 @@ std::string Listed(const std::string& listing, const std::string& name) {
 TEST_F(InstalledSettingsProgramTest, OptionsThenOkChangesNoByteOfTheCutForAnyInstalledPrinter) {
   for (const std::string& printer : InstalledPrinters()) {
     const std::string select = "select PrinterName \"" + printer + "\"; ";
-    const std::string cut = "answer \"" + (Home("out") / "cut.plt").string() + "\"; click ButtonPLOT";
+    const std::string cut =
+        "answer \"" + (Home("out") / "cut.plt").string() + "\"; click ButtonPLOT";
     fs::create_directories(Home("out"));
     const RunResult plain = Plot(printer + "-plain", select + cut);
     ASSERT_EQ(plain.status, 0) << printer << ": " << plain.err;
@@ -141,31 +141,47 @@ TEST_F(InstalledSettingsProgramTest, EveryStoredKeyComesBackInTheNextCallOfTheTo
   EXPECT_NE(Listed(plot, "epUnits").find("ItemIndex=2"), std::string::npos);
   EXPECT_NE(Listed(plot, "WriteLOGS").find("Checked=on"), std::string::npos);
   for (const auto& [name, shows] : std::vector<std::pair<std::string, std::string>>{
-           {"CurveQualityCombo", "ItemIndex=3"},  {"SortCombo", "ItemIndex=2"},
-           {"SortBlockHeight", "Value=250 "},     {"ChangeFirstPointCombo", "ItemIndex=1"},
-           {"ChangeFirstPointAngleCombo", "ItemIndex=2"}, {"CloseCurve", "Checked=on"},
-           {"CloseCurveVal", "Value=1.5 "},       {"DrawDots", "Checked=on"},
-           {"MarkPlot", "Checked=on"},            {"Mirror", "Checked=on"},
-           {"RollDown", "Checked=on"},            {"RollDownVal", "Value=40 "},
-           {"CheckMedia", "Checked=off"},         {"CropMarkCB", "ItemIndex=0"}}) {
+           {"CurveQualityCombo", "ItemIndex=3"},
+           {"SortCombo", "ItemIndex=2"},
+           {"SortBlockHeight", "Value=250 "},
+           {"ChangeFirstPointCombo", "ItemIndex=1"},
+           {"ChangeFirstPointAngleCombo", "ItemIndex=2"},
+           {"CloseCurve", "Checked=on"},
+           {"CloseCurveVal", "Value=1.5 "},
+           {"DrawDots", "Checked=on"},
+           {"MarkPlot", "Checked=on"},
+           {"Mirror", "Checked=on"},
+           {"RollDown", "Checked=on"},
+           {"RollDownVal", "Value=40 "},
+           {"CheckMedia", "Checked=off"},
+           {"CropMarkCB", "ItemIndex=0"}}) {
     EXPECT_NE(Listed(plot, name).find(shows), std::string::npos) << Listed(plot, name);
   }
-  for (const auto& [name, shows] : std::vector<std::pair<std::string, std::string>>{
-           {"KnifeOffset", "Value=0.25 "},        {"MediaWidth", "Value=1250 "},
-           {"MediaWidth", "Text=\"49.21\""},      {"MediaHeight", "Value=2000 "},
-           {"MediaHeightAuto", "Checked=on"},     {"ScaleFactorX", "Value=99.5 "},
-           {"ScaleFactorY", "Value=100.5 "},      {"ScaleFactorLock", "Checked=off"},
-           {"RotateAxis", "Checked=off"},         {"UseTARN", "Checked=off"},
-           {"HPGLIN", "Text=\"IN;PA;\""},         {"HPGLEND", "Text=\"PG;\""},
-           {"HPGLDEV", "Text=\"\""},             {"HPGLTERM", "Text=\";\""},
-           {"OneComandPerCurve", "Checked=on"},   {"WriteEndOnRollDown", "Checked=on"}}) {
+  for (const auto& [name, shows] :
+       std::vector<std::pair<std::string, std::string>>{{"KnifeOffset", "Value=0.25 "},
+                                                        {"MediaWidth", "Value=1250 "},
+                                                        {"MediaWidth", "Text=\"49.21\""},
+                                                        {"MediaHeight", "Value=2000 "},
+                                                        {"MediaHeightAuto", "Checked=on"},
+                                                        {"ScaleFactorX", "Value=99.5 "},
+                                                        {"ScaleFactorY", "Value=100.5 "},
+                                                        {"ScaleFactorLock", "Checked=off"},
+                                                        {"RotateAxis", "Checked=off"},
+                                                        {"UseTARN", "Checked=off"},
+                                                        {"HPGLIN", "Text=\"IN;PA;\""},
+                                                        {"HPGLEND", "Text=\"PG;\""},
+                                                        {"HPGLDEV", "Text=\"\""},
+                                                        {"HPGLTERM", "Text=\";\""},
+                                                        {"OneComandPerCurve", "Checked=on"},
+                                                        {"WriteEndOnRollDown", "Checked=on"}}) {
     EXPECT_NE(Listed(adv, name).find(shows), std::string::npos) << Listed(adv, name);
   }
 
   // Shown in inches, 1250 mm is 49.21; entered back as shown it is 1249.934
   // mm, which reads as 1250 mm again: the next cut is the same.
-  const RunResult third = Plot(
-      "run", "click ButtonPrinterParameters; set MediaWidth 49.21; click ButtonOK; click ButtonPLOT");
+  const RunResult third =
+      Plot("run",
+           "click ButtonPrinterParameters; set MediaWidth 49.21; click ButtonOK; click ButtonPLOT");
   ASSERT_EQ(third.status, 0) << third.err;
   EXPECT_EQ(Read("run", "temp/temp.plt"), first_cut);
   EXPECT_NE(Read("run", "ini/AI/Plot/qPLOTR4.ini").find("MediaWidth=1249.934"), std::string::npos)
@@ -173,11 +189,11 @@ TEST_F(InstalledSettingsProgramTest, EveryStoredKeyComesBackInTheNextCallOfTheTo
 }
 
 TEST_F(InstalledSettingsProgramTest, FieldsKeepTheirLimitsAndShowInchesWithTwoDecimals) {
-  const RunResult run = Plot(
-      "limits",
-      "set RollDownValue 30000; select PageControl1 \"Layout\"; select AlignCB \"no\"; "
-      "set PositionDX 2500; set SizeWScale 5; set PassC 12; select PageControl1 \"Advanced\"; "
-      "select epUnits \"inch\"; list; close");
+  const RunResult run =
+      Plot("limits",
+           "set RollDownValue 30000; select PageControl1 \"Layout\"; select AlignCB \"no\"; "
+           "set PositionDX 2500; set SizeWScale 5; set PassC 12; select PageControl1 \"Advanced\"; "
+           "select epUnits \"inch\"; list; close");
   for (const auto& [name, shows] : std::vector<std::pair<std::string, std::string>>{
            {"RollDownValue", "Text=\"984.25\" Value=25000 "},
            {"PositionDX", "Text=\"78.74\" Value=2000 "},
@@ -192,9 +208,9 @@ TEST_F(InstalledSettingsProgramTest, FieldsKeepTheirLimitsAndShowInchesWithTwoDe
 }
 
 TEST_F(InstalledSettingsProgramTest, TheCropMarkJobEndsWithItsPageCommands) {
-  const RunResult run =
-      Plot("crop", "select PrinterName \"Plotter B\"; select PageControl1 \"Prepress\"; "
-                   "select CropMarkCB \"Roland GX\"; click ButtonPLOT");
+  const RunResult run = Plot("crop",
+                             "select PrinterName \"Plotter B\"; select PageControl1 \"Prepress\"; "
+                             "select CropMarkCB \"Roland GX\"; click ButtonPLOT");
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string plt = Read("crop", "temp/temp.plt");
   EXPECT_NE(plt.find("IN;EC0;"), std::string::npos) << plt;

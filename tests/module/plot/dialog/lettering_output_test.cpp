@@ -54,12 +54,13 @@ class LetteringOutputTest : public ::testing::TestWithParam<LetteringCase> {
 TEST_P(LetteringOutputTest, PltFileIsUnchanged) {
   const LetteringCase& c = GetParam();
   const fs::path data = NORV_LETTERING_DIR;
-  const std::string script = std::string("select PrinterName \"Plotter A\"; select PageControl1 "
-                                         "\"Prepress\"; ") +
+  const std::string script = std::string(
+                                 "select PrinterName \"Plotter A\"; select PageControl1 "
+                                 "\"Prepress\"; ") +
                              c.script + "; click ButtonPLOT";
-  const test::ProgramResult run =
-      test::RunProgram(NORV_PROGRAM, {"plot", (data / "lettering-400.svg").string(), "--ui", script},
-                       run_folder_.Home().parent_path());
+  const test::ProgramResult run = test::RunProgram(
+      NORV_PROGRAM, {"plot", (data / "lettering-400.svg").string(), "--ui", script},
+      run_folder_.Home().parent_path());
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string plt = run_folder_.Read("temp/temp.plt");
   ASSERT_NE(plt.find("PD"), std::string::npos);

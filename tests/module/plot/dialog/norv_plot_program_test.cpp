@@ -251,17 +251,30 @@ TEST_F(NorvPlotProgramTest, ListShowsEveryDialogOfTheModule) {
     const char* control;  // one line of the listing
   };
   const Case cases[] = {
-      {{"plot", art}, "click ButtonPrinterParameters; list; click ButtonCancel; close",
-       "form PlotAdvFm (TPlotAdvFm) \"Options\"", "\n  HPGLEND (TEdit)"},
-      {{"plot", art}, "click SpeedButton1; list; close; close",
-       "form PlotPreviewFm (TPlotPreviewFm) \"Preview\"", "\n  ButtonOK (TButton) Caption=\"OK\""},
-      {{"plot", art}, "click ButtonProfileAdd; list; answer \"P2\"; close",
-       "form (unnamed) (TDialogFm) \"qPLOT\"", "\n  edtInput (TEdit) Text=\"\""},
-      {{"time", art}, "list; close", "form qTimeFm (TqTimeFm) \"qTime\"", "\n  ConfButton (TBitBtn)"},
-      {{"time", art}, "click ConfButton; list; close; close",
-       "form TimeConfigFm (TTimeConfigFm) \"Norv\"", "\n  "},
-      {{"weed", art, "-o", out_svg}, "list; close",
-       "form WeedingLinesFm (TWeedingLinesFm) \"Norv 6 - Weeding lines\"", "\n  WLA_gap ("},
+      {{"plot", art},
+       "click ButtonPrinterParameters; list; click ButtonCancel; close",
+       "form PlotAdvFm (TPlotAdvFm) \"Options\"",
+       "\n  HPGLEND (TEdit)"},
+      {{"plot", art},
+       "click SpeedButton1; list; close; close",
+       "form PlotPreviewFm (TPlotPreviewFm) \"Preview\"",
+       "\n  ButtonOK (TButton) Caption=\"OK\""},
+      {{"plot", art},
+       "click ButtonProfileAdd; list; answer \"P2\"; close",
+       "form (unnamed) (TDialogFm) \"qPLOT\"",
+       "\n  edtInput (TEdit) Text=\"\""},
+      {{"time", art},
+       "list; close",
+       "form qTimeFm (TqTimeFm) \"qTime\"",
+       "\n  ConfButton (TBitBtn)"},
+      {{"time", art},
+       "click ConfButton; list; close; close",
+       "form TimeConfigFm (TTimeConfigFm) \"Norv\"",
+       "\n  "},
+      {{"weed", art, "-o", out_svg},
+       "list; close",
+       "form WeedingLinesFm (TWeedingLinesFm) \"Norv 6 - Weeding lines\"",
+       "\n  WLA_gap ("},
       {{"about"}, "list; close", "form ConfFm (TConfFm) \"Norv\"", "\n  "},
   };
   for (const Case& c : cases) {
@@ -312,13 +325,12 @@ TEST_F(NorvPlotProgramTest, PrintToFileTakesARelativeNameFromTheStartingFolder) 
   const fs::path started_in = work_ / "shop";
   fs::create_directories(started_in);
   const auto plot_to = [&](const std::string& name) {
-    const std::string script = "select PrinterName \"FILE\"; answer \"" + name +
-                               "\"; click ButtonPLOT";
-    return test::RunShell("cd " + test::ShellQuote(started_in.string()) + " && " +
-                              test::ShellQuote(NORV_PROGRAM) + " plot " +
-                              test::ShellQuote(artwork_.string()) + " --ui " +
-                              test::ShellQuote(script),
-                          work_);
+    const std::string script =
+        "select PrinterName \"FILE\"; answer \"" + name + "\"; click ButtonPLOT";
+    return test::RunShell(
+        "cd " + test::ShellQuote(started_in.string()) + " && " + test::ShellQuote(NORV_PROGRAM) +
+            " plot " + test::ShellQuote(artwork_.string()) + " --ui " + test::ShellQuote(script),
+        work_);
   };
   const RunResult bare = plot_to("sign.plt");
   EXPECT_EQ(bare.status, 0) << bare.err;
@@ -363,7 +375,8 @@ TEST_F(NorvPlotProgramTest, JsonSaysWhatHappenedOnTheLastLine) {
            "\", \"reason\": null, \"channel\": \"printer\", \"destination\": \"Plotter A\"}\n"},
       {"click ButtonGoToOrigin; close", 3,
        "{\"outcome\": \"plotter commands only\", \"status\": 3, \"artwork\": \"" +
-           artwork_.string() + "\", \"plt\": null, \"reason\": \"only plotter commands were sent\", "
+           artwork_.string() +
+           "\", \"plt\": null, \"reason\": \"only plotter commands were sent\", "
            "\"channel\": null, \"destination\": null}\n"},
       {"close", 1,
        "{\"outcome\": \"nothing cut\", \"status\": 1, \"artwork\": \"" + artwork_.string() +
