@@ -1,5 +1,7 @@
 #include "hostapp/page_items.h"
 
+#include <utility>
+
 #include "hostapp/collection.h"
 
 namespace norv::hostapp {
@@ -14,8 +16,13 @@ using automation::Variant;
 
 namespace {
 
+// Built in place: every point read asks for three of these.
 Variant PointVariant(HostPoint p) {
-  return Variant::Array({p.x, p.y});
+  std::vector<Variant> xy;
+  xy.reserve(2);
+  xy.emplace_back(p.x);
+  xy.emplace_back(p.y);
+  return Variant(std::move(xy));
 }
 
 HostPoint PointFromVariant(const Variant& value, std::string_view member) {
