@@ -197,7 +197,9 @@ const Variant& Variant::operator[](size_t index) const {
 }
 
 Variant Variant::Invoke(Member member, InvokeKind kind, std::span<const Variant> args) const {
-  const DispatchRef& object = ToObject();
+  // Every late-bound call passes here; ToObject only for its error.
+  const DispatchRef* held = std::get_if<DispatchRef>(&value_);
+  const DispatchRef& object = held ? *held : ToObject();
   const DispId id = member.ByName() ? object->GetIdOfName(member.Name()) : member.Id();
   return object->Invoke(id, kind, args);
 }
