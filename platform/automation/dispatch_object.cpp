@@ -58,7 +58,8 @@ void DispatchObject::AddAlias(std::string_view alias, DispId id) {
   Own().AddAlias(alias, id);
 }
 
-const MemberTable::Entry* DispatchObject::FindEntry(DispId id) const {
+// Inline: on the path of every call, and used only here.
+inline const MemberTable::Entry* DispatchObject::FindEntry(DispId id) const {
   if (own_) {
     if (const MemberTable::Entry* entry = own_->Find(id)) return entry;
   }
