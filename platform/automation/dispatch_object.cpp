@@ -12,6 +12,13 @@ const MemberTable& NoMembers() {
   return table;
 }
 
+// Out of line, so the lookup every by-name call makes stays short.
+[[noreturn, gnu::noinline]] void ThrowUnknownName(const DispatchObject& object,
+                                                  std::string_view name) {
+  ThrowAutomationError(AutomationErrorCode::UnknownName,
+                       object.TypeName() + " has no member '" + std::string(name) + "'");
+}
+
 }  // namespace
 
 DispatchObject::DispatchObject(std::string type_name)
@@ -71,8 +78,7 @@ DispId DispatchObject::GetIdOfName(std::string_view name) {
     if (auto id = own_->FindName(name)) return *id;
   }
   if (auto id = members_->FindName(name)) return *id;
-  ThrowAutomationError(AutomationErrorCode::UnknownName,
-                       TypeName() + " has no member '" + std::string(name) + "'");
+  ThrowUnknownName(*this, name);
 }
 
 Variant DispatchObject::Invoke(DispId id, InvokeKind kind, Args args) {
