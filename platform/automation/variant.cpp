@@ -187,7 +187,9 @@ const std::vector<Variant>& Variant::ToArray() const {
 }
 
 const Variant& Variant::operator[](size_t index) const {
-  const auto& items = ToArray();
+  // Every coordinate read passes here; ToArray only for its error.
+  const auto* held = std::get_if<std::vector<Variant>>(&value_);
+  const auto& items = held ? *held : ToArray();
   if (index >= items.size()) {
     ThrowAutomationError(
         AutomationErrorCode::BadIndex,
