@@ -6,57 +6,25 @@
 //
 //   bench_norv_e2e [--norv PATH] [--sizes 1000,5000,50000] [--runs 3] [--tools plot,time,collect]
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/e2e/lettering_svg.h"
+#include "bench/e2e/program_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Measure {
-  double seconds = 0;
-  double peak_mib = 0;
-  int status = -1;
-};
-
-// Runs the program with its output sent to /dev/null; wall time from fork to
-// reaping, peak memory from the child's own resource usage.
-Measure RunOnce(const std::vector<std::string>& argv) {
-  std::fflush(stdout);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  Measure m;
-  m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  m.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return m;
-}
+using Measure = norv::bench::ProgramRun;
 
 Measure Median(std::vector<Measure> runs) {
   std::sort(runs.begin(), runs.end(),
@@ -78,15 +46,6 @@ std::vector<std::string> ToolArgs(const std::string& norv, const std::string& to
         plt.string() + "\"; click ButtonPLOT");
   }
   return argv;
-}
-
-std::vector<std::string> Split(const std::string& text) {
-  std::vector<std::string> parts;
-  std::stringstream in(text);
-  for (std::string part; std::getline(in, part, ',');) {
-    if (!part.empty()) parts.push_back(part);
-  }
-  return parts;
 }
 
 void WriteFile(const fs::path& path, const std::string& text) {
@@ -120,18 +79,19 @@ int main(int argc, char** argv) {
 
   std::printf("%-8s %8s %9s %9s %10s %12s\n", "tool", "letters", "segments", "wall s", "peak MiB",
               "us/segment");
-  for (const std::string& size : Split(sizes)) {
+  for (const std::string& size : norv::bench::SplitCommaList(sizes)) {
     norv::bench::LetteringOptions options;
     options.letters = std::atoll(size.c_str());
     const fs::path svg = work / ("lettering-" + size + ".svg");
     WriteFile(svg, norv::bench::LetteringSvg(options));
     const int64_t segments = norv::bench::LetteringSegments(options);
-    for (const std::string& tool : Split(tools)) {
+    for (const std::string& tool : norv::bench::SplitCommaList(tools)) {
       std::vector<Measure> measured;
       for (int r = 0; r < runs; ++r) {
         const fs::path home = work / ("run-" + tool + "-" + size + "-" + std::to_string(r));
         fs::remove_all(home);
-        measured.push_back(RunOnce(ToolArgs(norv, tool, svg, home, work / "out.plt")));
+        measured.push_back(
+            norv::bench::RunProgramOnce(ToolArgs(norv, tool, svg, home, work / "out.plt")));
       }
       const Measure m = Median(measured);
       std::printf("%-8s %8s %9lld %9.3f %10.1f %12.3f%s\n", tool.c_str(), size.c_str(),
@@ -147,7 +107,8 @@ int main(int argc, char** argv) {
   std::vector<Measure> measured;
   for (int r = 0; r < runs; ++r) {
     const fs::path home = work / ("run-one-path-" + std::to_string(r));
-    measured.push_back(RunOnce({norv, "collect", one_path.string(), "--home", home.string()}));
+    measured.push_back(
+        norv::bench::RunProgramOnce({norv, "collect", one_path.string(), "--home", home.string()}));
   }
   const Measure m = Median(measured);
   std::printf("collect of one path with 1 MiB of path data: %.3f s, %.1f MiB%s\n", m.seconds,

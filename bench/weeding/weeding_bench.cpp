@@ -7,7 +7,6 @@
 //                 [--modes memory,norv]
 // Sizes count contours (outlines and counters); the letters are chosen to match.
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "bench/e2e/lettering_svg.h"
+#include "bench/e2e/program_run.h"
 #include "module/shapes/shapes.h"
 #include "module/weeding/weeding_generator.h"
 
@@ -35,26 +35,6 @@ using Clock = std::chrono::steady_clock;
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
-}
-
-// Wall time of one run of the program, its output sent to /dev/null.
-double RunOnce(const std::vector<std::string>& argv, int& status_out) {
-  std::fflush(stdout);
-  const auto start = Clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  status_out = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // The <path d="…"> data of the generated lettering, one string per letter.
@@ -182,18 +162,11 @@ double ThroughNorv(const std::string& norv, const fs::path& work, const fs::path
       argv.insert(argv.end(), {"--boxes", "--width", "1", "--height", "1"});
     }
     argv.insert(argv.end(), {"-o", (work / "out.svg").string()});
-    times.push_back(RunOnce(argv, status));
+    const norv::bench::ProgramRun run = norv::bench::RunProgramOnce(argv);
+    status = run.status;
+    times.push_back(run.seconds);
   }
   return Median(times);
-}
-
-std::vector<std::string> Split(const std::string& text) {
-  std::vector<std::string> parts;
-  std::stringstream in(text);
-  for (std::string part; std::getline(in, part, ',');) {
-    if (!part.empty()) parts.push_back(part);
-  }
-  return parts;
 }
 
 }  // namespace
@@ -223,7 +196,7 @@ int main(int argc, char** argv) {
   }
   const fs::path work = fs::temp_directory_path() / ("norv-weed-" + std::to_string(getpid()));
   fs::create_directories(work);
-  const std::vector<std::string> mode_list = Split(modes);
+  const std::vector<std::string> mode_list = norv::bench::SplitCommaList(modes);
   const auto wanted = [&](const char* m) {
     return std::find(mode_list.begin(), mode_list.end(), m) != mode_list.end();
   };
@@ -235,7 +208,7 @@ int main(int argc, char** argv) {
     bool one_shape;
   };
   std::vector<Case> cases;
-  for (const std::string& size : Split(sizes)) {
+  for (const std::string& size : norv::bench::SplitCommaList(sizes)) {
     cases.push_back({"letters", LetteringWithContours(std::atoll(size.c_str())), false});
   }
   if (one_shape > 0)

@@ -50,6 +50,19 @@ def inkscape_gui(env, fixture, actions):
                 "--actions=" + ";".join(actions), fixture], env)
 
 
+def inkex_python_path(path):
+    """PATH with the folder of the first python3 on it that can run inkex in front."""
+    for folder in path.split(os.pathsep):
+        python = os.path.join(folder, "python3")
+        if not os.access(python, os.X_OK):
+            continue
+        probe = subprocess.run([python, "-c", "import lxml, cssselect"],
+                               stdin=subprocess.DEVNULL, capture_output=True, check=False)
+        if probe.returncode == 0:
+            return folder + os.pathsep + path
+    return path
+
+
 def read(path):
     if not os.path.isfile(path):
         raise Failure(f"{path} was not written")
@@ -149,8 +162,8 @@ def main():
                    NORV_UI_BACKEND="headless", NORV_SPOOLER="recording",
                    NORV_RECORDING_PRINTERS="Cutter",
                    # Inkscape runs the scripts with the python3 it finds first;
-                   # inkex needs the system's, with lxml.
-                   PATH="/usr/bin:" + os.environ.get("PATH", ""))
+                   # inkex needs one with lxml and cssselect.
+                   PATH=inkex_python_path(os.environ.get("PATH", "")))
         env.pop("NORV_UI_SCRIPT", None)
         env.pop("DISPLAY", None)
         try:

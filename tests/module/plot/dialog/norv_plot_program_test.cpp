@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/graphics/raster.h"
@@ -109,7 +110,11 @@ TEST_F(NorvPlotProgramTest, TheLastLineSaysWhereTheCutWent) {
       {"", "check SaveToFile on; answer \"" + PltPath() + "\"; click ButtonPLOT",
        "cut kept in the PLT file only: nothing was sent on"},
   };
-  setenv("NORV_SENDER_PROGRAM", "/bin/true", 1);
+  // The installation's own sender, writing into a device file in the run
+  // folder; it runs on its own, so the test waits for its log before the
+  // folder goes.
+  const fs::path device = run_folder_.Write("device.bin", "");
+  run_folder_.Write("Tarn.ini", "[Sender]\nChannel=File\n[File]\nPath=" + device.string() + "\n");
   for (const Case& c : cases) {
     run_folder_.Write("ini/AI/Plot/qPLOTR4.ini",
                       std::string("[Plotter A]\nHPGLDEV=,\nRotateAxis=0\n") + c.printer_keys);
@@ -117,7 +122,11 @@ TEST_F(NorvPlotProgramTest, TheLastLineSaysWhereTheCutWent) {
     EXPECT_EQ(run.status, 0) << c.script << ": " << run.err;
     EXPECT_TRUE(run.out.ends_with("\n" + c.last_line + "\n")) << run.out;
   }
-  unsetenv("NORV_SENDER_PROGRAM");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (run_folder_.Read("Tarn.log").find('\n') == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 // How often `part` occurs in `text`.
