@@ -4,4 +4,9 @@ namespace norv {
 
 TShapeData ShapeData;
 
+void ReleaseShapes(TShapeData& store) {
+  store.count = 0;
+  std::vector<TOneShapeData>().swap(store.Shape);
+}
+
 }  // namespace norv

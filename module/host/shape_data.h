@@ -129,4 +129,9 @@ static_assert(sizeof(TPoint) == 16);
 // every call that uses it.
 extern TShapeData ShapeData;
 
+// Frees the store's shapes (count 0) and keeps the file name, the page and the
+// selection's bounds: for a tool that has taken what it needs from them, so
+// the geometry is not held twice while the tool works.
+void ReleaseShapes(TShapeData& store);
+
 }  // namespace norv

@@ -95,6 +95,8 @@ std::string BuildJob(PlotState& plot) {
   try {
     ResetJob(plot.JobRecords);
     if (!ConvertStoreToJob(ShapeData, plot.JobRecords)) plot.JobFailed = true;
+    // From here on the job is the picture; only the file name is read again.
+    ReleaseShapes(ShapeData);
     FlattenRecords(plot.JobRecords, FlattenSettings{kPreviewRecursionLimit, 0, false}, -1);
     ComputePathRects(plot.JobRecords);
     GroupJobByColor(plot.JobRecords, plot.JobColors);
