@@ -1,6 +1,7 @@
 #include "cli/collect_command.h"
 
 #include "cli/host_session.h"
+#include "cli/process_end.h"
 #include "cli/store_json.h"
 #include "hostapp/document.h"
 #include "hostapp/svg_reader.h"
@@ -12,7 +13,8 @@
 namespace norv::cli {
 
 int RunCollect(const CommandLine& line, std::ostream& out, std::ostream& err) {
-  const HostSession host = OpenArtwork(line);
+  HostSession host = OpenArtwork(line);
+  const KeptUntilExit keep_host(host);
   const auto& document = host.document;
 
   // As the Plot and Time tools do: the collector's progress form, shown

@@ -17,6 +17,7 @@
 #include "cli/collect_command.h"
 #include "cli/options.h"
 #include "cli/plot_command.h"
+#include "cli/process_end.h"
 #include "cli/run_folder_setup.h"
 #include "cli/terminal_progress.h"
 #include "cli/time_command.h"
@@ -160,6 +161,10 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  return Run(args);
+#if !defined(__SANITIZE_ADDRESS__)
+  // A leak-checking build frees everything, so that the check sees what is left.
+  cli::LeaveTeardownToExit();
+#endif
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return cli::EndProcess(Run(args));
 }

@@ -11,6 +11,7 @@
 #include "cli/delivery_watch.h"
 #include "cli/host_session.h"
 #include "cli/install_layout.h"
+#include "cli/process_end.h"
 #include "cli/store_json.h"
 #include "hostapp/document.h"
 #include "hostapp/module_loader.h"
@@ -237,7 +238,8 @@ std::string PlotUsageText() {
 int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
             std::ostream& err) {
   const std::string& file = line.arguments.at(0);
-  const HostSession host = OpenArtwork(line);
+  HostSession host = OpenArtwork(line);
+  const KeptUntilExit keep_host(host);
   std::vector<std::string> clipped;
   for (const auto& item : host.document->selection) CollectClippedGroups(item, clipped);
   if (!clipped.empty()) {
@@ -294,7 +296,8 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
   const int agent_failures = app.UserAgentFailures();
   DeliveryWatch deliveries(plt, files::MapPath(kSenderProgram));
   {
-    const hostapp::PluginModule module(PlotterLibrary());
+    hostapp::PluginModule module(PlotterLibrary());
+    const KeptUntilExit keep_module(module);
     module.Call(kPlotCode);
   }
   const std::optional<Delivery>& job = deliveries.LastJob();

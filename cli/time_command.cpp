@@ -5,6 +5,7 @@
 
 #include "cli/host_session.h"
 #include "cli/install_layout.h"
+#include "cli/process_end.h"
 #include "hostapp/document.h"
 #include "hostapp/module_loader.h"
 #include "hostapp/svg_reader.h"
@@ -91,12 +92,14 @@ std::string TimeUsageText() {
 
 int RunTime(const CommandLine& line, std::ostream& out, std::ostream& err) {
   const std::string& file = line.arguments.at(0);
-  const HostSession host = OpenArtwork(line);
+  HostSession host = OpenArtwork(line);
+  const KeptUntilExit keep_host(host);
 
   ResultTexts texts;
   {
     // Unloading the module frees whatever of its dialogs is left.
-    const hostapp::PluginModule module(PlotterLibrary());
+    hostapp::PluginModule module(PlotterLibrary());
+    const KeptUntilExit keep_module(module);
     module.Call(kTimeCode);
     texts = FollowResultDialog();
   }

@@ -7,6 +7,7 @@
 
 #include "cli/host_session.h"
 #include "cli/install_layout.h"
+#include "cli/process_end.h"
 #include "hostapp/document.h"
 #include "hostapp/module_loader.h"
 #include "hostapp/svg_reader.h"
@@ -182,7 +183,8 @@ int RunWeed(const CommandLine& line, const WeedOptions& weed, std::ostream& out,
   if (!weed.in_place && SameFile(file, output)) {
     ThrowDataError(output + ": is the artwork itself; write the result to another file");
   }
-  const HostSession host = OpenArtwork(line);
+  HostSession host = OpenArtwork(line);
+  const KeptUntilExit keep_host(host);
   const auto& document = host.document;
   ReleaseHostApplication();
   if (!weed.lines && !weed.boxes) return RunWeedDialog(*document, output, out, err);

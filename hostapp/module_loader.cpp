@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <utility>
+
 #include "platform/base/errors.h"
 
 namespace norv::hostapp {
@@ -22,6 +24,10 @@ PluginModule::PluginModule(const std::filesystem::path& library) {
   }
   entry_ = reinterpret_cast<void (*)(int32_t)>(symbol);
 }
+
+PluginModule::PluginModule(PluginModule&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)),
+      entry_(std::exchange(other.entry_, nullptr)) {}
 
 PluginModule::~PluginModule() {
   if (handle_) dlclose(handle_);

@@ -16,6 +16,9 @@ class PluginModule {
   ~PluginModule();
   PluginModule(const PluginModule&) = delete;
   PluginModule& operator=(const PluginModule&) = delete;
+  // The moved-from module no longer unloads the library.
+  PluginModule(PluginModule&& other) noexcept;
+  PluginModule& operator=(PluginModule&&) = delete;
 
   void Call(int32_t code) const;
 
