@@ -985,7 +985,9 @@ void TqPlotFm4::ButtonPLOTClick() {
     ShowMessageDialog(e.what());
     ButtonPLOT->SetModalResult(ui::mrNone);
   }
-  // The preview's polylines are a nicety: failing them undoes nothing the run did.
+  // The preview's polylines are a nicety: failing them undoes nothing the run
+  // did, and a dialog that closes after the cut shows them no more.
+  if (ButtonPLOT->ModalResult() == ui::mrOk) return;
   Silently<std::exception>([&] { FlattenForPreview(); });
 }
 
