@@ -244,10 +244,19 @@ std::vector<BezierNode> PathItem::Nodes() const {
 void PathItem::SetNodes(const std::vector<BezierNode>& nodes) {
   points.clear();
   points.reserve(nodes.size());
-  for (const BezierNode& node : nodes) {
+  if (nodes.empty()) return;
+  // The points of a path are made together and live in one block, which the
+  // last reference to any of them frees: one allocation per path, not per point.
+  const std::shared_ptr<PathPoint[]> block(new PathPoint[nodes.size()]);
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const BezierNode& node = nodes[i];
+    PathPoint& point = block[i];
+    point.anchor = node.anchor;
+    point.left = node.left;
+    point.right = node.right;
     const bool smooth = !(node.left == node.anchor) || !(node.right == node.anchor);
-    points.push_back(
-        std::make_shared<PathPoint>(node, smooth ? PointType::Smooth : PointType::Corner));
+    point.point_type = static_cast<int32_t>(smooth ? PointType::Smooth : PointType::Corner);
+    points.emplace_back(block, &point);
   }
 }
 
