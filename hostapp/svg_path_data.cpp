@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace norv::hostapp {
@@ -30,6 +31,19 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// A decimal of at most 15 digits scaled by a power of ten up to 10^22: both
+// are exact doubles, so one multiplication or division rounds once and gives
+// the correctly rounded value, the one from_chars gives, in a few steps.
+bool ShortDecimal(uint64_t mantissa, size_t digits, int64_t scale, bool huge_scale, double& value) {
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (digits > 15 || huge_scale || scale < -22 || scale > 22) return false;
+  const auto m = static_cast<double>(mantissa);
+  value = scale < 0 ? m / kPowersOfTen[-scale] : m * kPowersOfTen[scale];
+  return true;
+}
+
 HostPoint Add(HostPoint a, HostPoint b) {
   return {a.x + b.x, a.y + b.y};
 }
@@ -51,26 +65,49 @@ double VectorAngle(double ux, double uy, double vx, double vy) {
 bool ScanNumber(std::string_view text, size_t& pos, double& value) {
   const size_t begin = pos;
   size_t i = pos;
+  const bool negative = i < text.size() && text[i] == '-';
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  // Digits before and after the point; a number needs one of them.
+  // Digits before and after the point; a number needs one of them. The first
+  // 19 digits are gathered as an integer on the way.
+  uint64_t mantissa = 0;
+  size_t digits = 0;
   const auto skip_digits = [&] {
     const size_t from = i;
-    while (i < text.size() && IsDigit(text[i])) ++i;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+      if (digits < 19) mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
+      ++digits;
+    }
     return i - from;
   };
-  size_t digits = skip_digits();
+  skip_digits();
+  size_t fraction_digits = 0;
   if (i < text.size() && text[i] == '.') {
     ++i;
-    digits += skip_digits();
+    fraction_digits = skip_digits();
   }
   if (digits == 0) return false;
+  int64_t exponent = 0;
+  bool huge_exponent = false;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     size_t j = i + 1;
+    const bool exponent_negative = j < text.size() && text[j] == '-';
     if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
     if (j < text.size() && IsDigit(text[j])) {
-      while (j < text.size() && IsDigit(text[j])) ++j;
+      for (; j < text.size() && IsDigit(text[j]); ++j) {
+        if (exponent < 100000)
+          exponent = exponent * 10 + (text[j] - '0');
+        else
+          huge_exponent = true;
+      }
+      if (exponent_negative) exponent = -exponent;
       i = j;
     }
+  }
+  if (ShortDecimal(mantissa, digits, exponent - static_cast<int64_t>(fraction_digits),
+                   huge_exponent, value)) {
+    if (negative) value = -value;
+    pos = i;
+    return true;
   }
   // from_chars takes no leading '+'.
   size_t from = begin;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
 
 namespace norv::hostapp {
 namespace {
@@ -131,6 +135,69 @@ TEST(SvgPathDataTest, CloseMergesAClosingAnchorIntoTheFirstNode) {
   EXPECT_TRUE(lone[1].closed);
   EXPECT_TRUE(ParsePathData("").empty());
   EXPECT_TRUE(ParsePathData("  \n ").empty());
+}
+
+// Every number reads as the correctly rounded double, bit for bit, whether it
+// takes the short way (few digits, small scale) or the long one.
+TEST(SvgPathDataTest, NumbersReadBitForBitAsFromChars) {
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "+0",
+                                    "0.0",
+                                    "-0.0",
+                                    ".5",
+                                    "-.5",
+                                    "5.",
+                                    "+5",
+                                    "1e5",
+                                    "1E-5",
+                                    "1.e3",
+                                    ".5e-3",
+                                    "123456789012345",
+                                    "1234567890123456",
+                                    "0.1",
+                                    "0.2",
+                                    "0.3",
+                                    "2.675",
+                                    "1.005",
+                                    "9007199254740993",
+                                    "4.35",
+                                    "1e22",
+                                    "1e23",
+                                    "1e-22",
+                                    "1e-23",
+                                    "123e20",
+                                    "123e-25",
+                                    "0.000000000000000000000001",
+                                    "999999999999999e22",
+                                    "999999999999999e-22",
+                                    "1.7976931348623157e308",
+                                    "2.2250738585072014e-308",
+                                    "4.9e-324",
+                                    "0012.50",
+                                    "3e0010"};
+  std::mt19937_64 random(15);
+  for (int k = 0; k < 20000; ++k) {
+    std::string t = random() % 4 == 0 ? "-" : "";
+    const int whole = static_cast<int>(random() % 9), fraction = static_cast<int>(random() % 12);
+    for (int d = 0; d < whole; ++d) t += static_cast<char>('0' + random() % 10);
+    t += '.';
+    for (int d = 0; d < fraction; ++d) t += static_cast<char>('0' + random() % 10);
+    if (whole + fraction == 0) t += '7';
+    if (random() % 3 == 0) t += "e" + std::to_string(static_cast<int>(random() % 60) - 30);
+    texts.push_back(t);
+  }
+  for (const std::string& text : texts) {
+    size_t pos = 0;
+    double value = 0;
+    ASSERT_TRUE(ScanNumber(text, pos, value)) << text;
+    EXPECT_EQ(pos, text.size()) << text;
+    double expected = 0;
+    const char* from = text.c_str() + (text[0] == '+' ? 1 : 0);
+    std::from_chars(from, text.c_str() + text.size(), expected);
+    EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0)
+        << text << " read as " << value << ", not " << expected;
+  }
 }
 
 TEST(SvgPathDataTest, ErrorsNameTheOffset) {
