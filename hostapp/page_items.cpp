@@ -16,13 +16,9 @@ using automation::Variant;
 
 namespace {
 
-// Built in place: every point read asks for three of these.
+// Every point read asks for three of these: held without an allocation.
 Variant PointVariant(HostPoint p) {
-  std::vector<Variant> xy;
-  xy.reserve(2);
-  xy.emplace_back(p.x);
-  xy.emplace_back(p.y);
-  return Variant(std::move(xy));
+  return Variant::Pair(p.x, p.y);
 }
 
 HostPoint PointFromVariant(const Variant& value, std::string_view member) {

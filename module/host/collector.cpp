@@ -36,9 +36,9 @@ void EmptyStore() {
 TBoundRect ItemBounds(const Variant& item) {
   const Variant position = item.Get("Position");
   TBoundRect r;
-  r.Left = position[0].ToDouble() * PointsToMm;
+  r.Left = position.NumberAt(0) * PointsToMm;
   r.Right = r.Left + item.Get("Width").ToDouble() * PointsToMm;
-  r.Top = position[1].ToDouble() * PointsToMm;
+  r.Top = position.NumberAt(1) * PointsToMm;
   r.Bottom = r.Top - item.Get("Height").ToDouble() * PointsToMm;
   return r;
 }
@@ -62,12 +62,12 @@ void AppendPathSbp(const Variant& item) {
     const Variant anchor = point.Get("Anchor");
     const Variant left = point.Get("LeftDirection");
     const Variant right = point.Get("RightDirection");
-    node.X = anchor[0].ToDouble() * PointsToMm;
-    node.Y = anchor[1].ToDouble() * PointsToMm;
-    node.plx = left[0].ToDouble() * PointsToMm;
-    node.ply = left[1].ToDouble() * PointsToMm;
-    node.prx = right[0].ToDouble() * PointsToMm;
-    node.pry = right[1].ToDouble() * PointsToMm;
+    node.X = anchor.NumberAt(0) * PointsToMm;
+    node.Y = anchor.NumberAt(1) * PointsToMm;
+    node.plx = left.NumberAt(0) * PointsToMm;
+    node.ply = left.NumberAt(1) * PointsToMm;
+    node.prx = right.NumberAt(0) * PointsToMm;
+    node.pry = right.NumberAt(1) * PointsToMm;
     node.Type_ = point.Get("PointType").ToInteger();
     node.Selected = point.Get("Selected").ToInteger();
   }

@@ -35,8 +35,8 @@ void Step(std::string name) {
 TRectDbl ReadHostBox(const Variant& shape, bool steps) {
   if (steps) Step("CreateCurveFromShapeGetShapePosition");
   const Variant position = shape.Get("Position");
-  const double left = position[0].ToDouble() * PointsToMm;
-  const double top = position[1].ToDouble() * PointsToMm;
+  const double left = position.NumberAt(0) * PointsToMm;
+  const double top = position.NumberAt(1) * PointsToMm;
   if (steps) Step("CreateCurveFromShapeStartShapeWidth");
   const double right = left + shape.Get("Width").ToDouble() * PointsToMm;
   if (steps) Step("CreateCurveFromShapeStartShapeHeight");
@@ -281,9 +281,8 @@ void CreatePathFromSbp(TNorvOnePath& path, const Variant& sbp, bool only_bounds)
     const Variant p0 = a.Get("Anchor"), p1 = a.Get("RightDirection");
     const Variant p2 = b.Get("LeftDirection"), p3 = b.Get("Anchor");
     TNorvOneSegment segment;
-    CreateFromSegment(segment, p0[0].ToDouble(), p0[1].ToDouble(), p1[0].ToDouble(),
-                      p1[1].ToDouble(), p2[0].ToDouble(), p2[1].ToDouble(), p3[0].ToDouble(),
-                      p3[1].ToDouble());
+    CreateFromSegment(segment, p0.NumberAt(0), p0.NumberAt(1), p1.NumberAt(0), p1.NumberAt(1),
+                      p2.NumberAt(0), p2.NumberAt(1), p3.NumberAt(0), p3.NumberAt(1));
     path.AddSegment(segment);
   }
 }
@@ -291,9 +290,9 @@ void CreatePathFromSbp(TNorvOnePath& path, const Variant& sbp, bool only_bounds)
 void CreateDummyPath(TNorvOnePath& path, const Variant& shape) {
   Step("CreateDummyPath");
   const Variant position = shape.Get("Position");
-  const double l = position[0].ToDouble() * PointsToMm;
+  const double l = position.NumberAt(0) * PointsToMm;
   const double r = l + shape.Get("Width").ToDouble() * PointsToMm;
-  const double t = position[1].ToDouble() * PointsToMm;
+  const double t = position.NumberAt(1) * PointsToMm;
   const double b = t - shape.Get("Height").ToDouble() * PointsToMm;
   Step("CreateDummyPathAddOnePath");
   path.ClearSegments();

@@ -77,6 +77,7 @@ Variant::Variant(DispatchRef object) {
 }
 
 VariantType Variant::Type() const {
+  if (std::holds_alternative<NumberPair>(value_)) return VariantType::Array;
   return static_cast<VariantType>(value_.index());
 }
 
@@ -181,21 +182,43 @@ const DispatchRef& Variant::ToObject() const {
   return std::get<DispatchRef>(value_);
 }
 
+void Variant::ThrowBadIndex(size_t index, size_t size) {
+  ThrowAutomationError(
+      AutomationErrorCode::BadIndex,
+      "index " + std::to_string(index) + " outside an array of " + std::to_string(size));
+}
+
+// The items of an array variant, a pair turned into its two variants first.
+const std::vector<Variant>& Variant::Items() const {
+  if (const auto* pair = std::get_if<NumberPair>(&value_)) {
+    std::vector<Variant> items;
+    items.reserve(2);
+    items.emplace_back(pair->first);
+    items.emplace_back(pair->second);
+    value_ = std::move(items);
+  }
+  return std::get<std::vector<Variant>>(value_);
+}
+
 const std::vector<Variant>& Variant::ToArray() const {
   if (Type() != VariantType::Array) ThrowMismatch("array");
-  return std::get<std::vector<Variant>>(value_);
+  return Items();
 }
 
 const Variant& Variant::operator[](size_t index) const {
   // Every coordinate read passes here; ToArray only for its error.
   const auto* held = std::get_if<std::vector<Variant>>(&value_);
   const auto& items = held ? *held : ToArray();
-  if (index >= items.size()) {
-    ThrowAutomationError(
-        AutomationErrorCode::BadIndex,
-        "index " + std::to_string(index) + " outside an array of " + std::to_string(items.size()));
-  }
+  if (index >= items.size()) ThrowBadIndex(index, items.size());
   return items[index];
+}
+
+double Variant::NumberAt(size_t index) const {
+  if (const auto* pair = std::get_if<NumberPair>(&value_)) {
+    if (index >= 2) ThrowBadIndex(index, 2);
+    return index == 0 ? pair->first : pair->second;
+  }
+  return (*this)[index].ToDouble();
 }
 
 Variant Variant::Invoke(Member member, InvokeKind kind, std::span<const Variant> args) const {
@@ -220,6 +243,10 @@ Variant Variant::Call(Member member, std::initializer_list<Variant> args) const 
 }
 
 bool operator==(const Variant& a, const Variant& b) {
+  // A pair equals the array of its two doubles, however either is held.
+  if (a.value_.index() != b.value_.index() && a.IsArray() && b.IsArray()) {
+    return a.Items() == b.Items();
+  }
   return a.value_ == b.value_;
 }
 

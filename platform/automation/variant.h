@@ -91,6 +91,13 @@ class Variant {
   static Variant Array(std::initializer_list<Variant> items) {
     return Variant(std::vector<Variant>(items));
   }
+  // The array of two doubles [first, second], held without an allocation: the
+  // form of every point and position a host reports.
+  static Variant Pair(double first, double second) {
+    Variant v;
+    v.value_ = NumberPair{first, second};
+    return v;
+  }
 
   VariantType Type() const;
   bool IsEmpty() const { return Type() == VariantType::Empty; }
@@ -109,6 +116,8 @@ class Variant {
   const std::vector<Variant>& ToArray() const;
   // The element at a 0-based index of an array variant.
   const Variant& operator[](size_t index) const;
+  // (*this)[index].ToDouble(), with its errors, without making the element.
+  double NumberAt(size_t index) const;
 
   // Late-bound calls on the object held; a variant without an object raises NotAnObject.
   Variant Get(Member member, std::initializer_list<Variant> args = {}) const;
@@ -131,11 +140,21 @@ class Variant {
     }
     return static_cast<int32_t>(value);
   }
+  // An array of two doubles as Pair makes it; becomes the vector of two
+  // variants when an element or the whole array is asked for by reference.
+  struct NumberPair {
+    double first;
+    double second;
+    friend bool operator==(const NumberPair&, const NumberPair&) = default;
+  };
   [[noreturn]] static void ThrowOverflow();
   [[noreturn]] void ThrowMismatch(const char* wanted) const;
+  [[noreturn]] static void ThrowBadIndex(size_t index, size_t size);
+  const std::vector<Variant>& Items() const;
 
-  std::variant<std::monostate, NullTag, int32_t, double, bool, std::string, DispatchRef,
-               std::vector<Variant>>
+  // Alternatives in the order of VariantType; NumberPair reports Array.
+  mutable std::variant<std::monostate, NullTag, int32_t, double, bool, std::string, DispatchRef,
+                       std::vector<Variant>, NumberPair>
       value_;
 };
 

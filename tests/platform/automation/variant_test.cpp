@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <optional>
 
 #include "tests/support/temp_run_folder.h"
 
@@ -68,6 +70,42 @@ TEST(VariantTest, ArraysIndexAndCompare) {
   EXPECT_EQ(point, Variant::Array({10.0, 20.0}));
   EXPECT_NE(point, Variant::Array({10.0}));
   EXPECT_NE(Variant(1), Variant(1.0));
+}
+
+// A pair of doubles is an array of two in every respect, however it is read.
+TEST(VariantTest, PairsAreArraysOfTwoDoubles) {
+  const auto code_of = [](auto read) -> std::optional<AutomationErrorCode> {
+    try {
+      read();
+    } catch (const AutomationError& e) {
+      return e.Code();
+    }
+    return std::nullopt;
+  };
+  const Variant pair = Variant::Pair(10.5, -0.0);
+  EXPECT_EQ(pair.Type(), VariantType::Array);
+  EXPECT_EQ(pair.NumberAt(0), 10.5);
+  EXPECT_TRUE(std::signbit(pair.NumberAt(1)));
+  EXPECT_EQ(code_of([&] { pair.NumberAt(2); }), AutomationErrorCode::BadIndex);
+  EXPECT_EQ(code_of([&] { pair.ToDouble(); }), AutomationErrorCode::TypeMismatch);
+  // Equal to the array of the same doubles, before and after its elements are read.
+  const Variant copy = pair;
+  EXPECT_EQ(copy, Variant::Array({10.5, -0.0}));
+  EXPECT_EQ(Variant::Array({10.5, -0.0}), copy);
+  EXPECT_NE(pair, Variant::Array({10.5, 1.0}));
+  EXPECT_NE(pair, Variant::Array({10.5}));
+  EXPECT_NE(Variant::Pair(1, 2), Variant::Array({1, 2}));  // integers are not doubles
+  EXPECT_EQ(pair[0].Type(), VariantType::Double);
+  EXPECT_EQ(pair.ToArray().size(), 2u);
+  EXPECT_EQ(pair, copy);
+  EXPECT_EQ(pair.NumberAt(0), 10.5);
+  // NumberAt on other arrays converts the element as ToDouble does.
+  const Variant mixed = Variant::Array({1, "2.5", "x"});
+  EXPECT_EQ(mixed.NumberAt(0), 1.0);
+  EXPECT_EQ(mixed.NumberAt(1), 2.5);
+  EXPECT_EQ(code_of([&] { mixed.NumberAt(2); }), AutomationErrorCode::TypeMismatch);
+  EXPECT_EQ(code_of([&] { mixed.NumberAt(3); }), AutomationErrorCode::BadIndex);
+  EXPECT_EQ(code_of([&] { Variant(5).NumberAt(0); }), AutomationErrorCode::TypeMismatch);
 }
 
 TEST(VariantTest, CallOnAValueWithoutObjectRaises) {
