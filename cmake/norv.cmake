@@ -13,9 +13,12 @@ endif()
 
 # Same input, same bytes on every machine: no contraction into FMA, no fast-math.
 set(NORV_FP_FLAGS -ffp-contract=off -fno-fast-math)
+# Nothing of ours is meant to be replaced by a preloaded library, so calls
+# within a shared library may bind and inline directly, as in a program.
+set(NORV_CODEGEN_FLAGS -fno-semantic-interposition)
 
 function(norv_apply_common target)
-  target_compile_options(${target} PRIVATE ${NORV_WARNINGS} ${NORV_FP_FLAGS})
+  target_compile_options(${target} PRIVATE ${NORV_WARNINGS} ${NORV_FP_FLAGS} ${NORV_CODEGEN_FLAGS})
   if(NORV_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=${NORV_SANITIZE} -fno-omit-frame-pointer
                                              -fno-sanitize-recover=all)
