@@ -123,6 +123,12 @@ const MemberTable::Entry* MemberTable::Find(DispId id) const {
 }
 
 std::optional<DispId> MemberTable::FindName(std::string_view name) const {
+  const uint64_t where = reinterpret_cast<uintptr_t>(name.data()) * 0x9E3779B97F4A7C15u;
+  Remembered& memo = remembered_[where >> 58];
+  if (memo.text == name.data() && memo.size == name.size() && memo.index != 0 &&
+      spelled_[memo.index - 1] == name) {
+    return names_[memo.index - 1].second;
+  }
   if (slots_.empty()) return std::nullopt;
   const size_t mask = slots_.size() - 1;
   const uint32_t hash = FoldedHash(name);
@@ -132,7 +138,11 @@ std::optional<DispId> MemberTable::FindName(std::string_view name) const {
     if (slot.hash != hash) continue;
     const auto& [lower, id] = names_[slot.index - 1];
     // Callers mostly spell a name as it was registered.
-    if (spelled_[slot.index - 1] == name || CompareFolded(lower, name) == 0) return id;
+    if (spelled_[slot.index - 1] == name) {
+      memo = {name.data(), name.size(), slot.index};
+      return id;
+    }
+    if (CompareFolded(lower, name) == 0) return id;
   }
 }
 

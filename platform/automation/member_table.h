@@ -3,6 +3,7 @@
 // by every instance; a derived class's table starts from its base's.
 #pragma once
 
+#include <array>
 #include <cassert>
 #include <functional>
 #include <optional>
@@ -76,6 +77,17 @@ class MemberTable {
     uint32_t index = 0;  // 1 + index into names_; 0 for an empty slot
   };
   std::vector<Slot> slots_;  // names_ by hash, open addressing
+  // Names found before, by where the caller's text lies: callers name members
+  // with literals, so the same few addresses come again and again. An entry
+  // only ever answers a name spelled exactly as registered, so it cannot go
+  // stale. Automation runs on one thread, like everything that calls it.
+  struct Remembered {
+    const char* text = nullptr;
+    size_t size = 0;
+    uint32_t index = 0;  // 1 + index into names_; 0 for none
+  };
+  static constexpr size_t kRemembered = 64;
+  mutable std::array<Remembered, kRemembered> remembered_{};
   DispId next_free_id_ = 1;
 };
 

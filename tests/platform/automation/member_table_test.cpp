@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <set>
@@ -149,6 +150,33 @@ TEST(MemberTableTest, NamesThatHashAlikeAreToldApart) {
   EXPECT_EQ(derived.FindName("ayByc"), ids[1]);
   EXPECT_TRUE(derived.FindName("EXTRA").has_value());
   EXPECT_FALSE(t.FindName("Extra").has_value());
+}
+
+// A name found once is found again from the same text quickly; the same
+// buffer holding another name, or the same name in another case, still gets
+// the right answer, and names registered later are found.
+TEST(MemberTableTest, RepeatedLookupsFromOneBufferStayRight) {
+  MemberTable t("Remembering");
+  t.AddProperty(1, "Anchor", {});
+  t.AddProperty(2, "Height", {});
+  char buffer[] = "Anchor";
+  const std::string_view text(buffer, 6);
+  for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(t.FindName(text), 1);
+  std::memcpy(buffer, "Height", 6);
+  EXPECT_EQ(t.FindName(text), 2);
+  std::memcpy(buffer, "anchor", 6);
+  EXPECT_EQ(t.FindName(text), 1);
+  std::memcpy(buffer, "Widths", 6);
+  EXPECT_FALSE(t.FindName(text).has_value());
+  t.AddProperty(3, "Widths", {});  // inserted before the others: indices move
+  EXPECT_EQ(t.FindName(text), 3);
+  std::memcpy(buffer, "Height", 6);
+  EXPECT_EQ(t.FindName(text), 2);
+  // A copy answers from its own names.
+  MemberTable derived("Derived", t);
+  derived.AddAlias("HEIGHT", 1);  // a later registration of a name wins
+  EXPECT_EQ(derived.FindName(text), 1);
+  EXPECT_EQ(t.FindName(text), 2);
 }
 
 // A put-only member, to reach every message of a failed call.
