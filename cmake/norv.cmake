@@ -16,6 +16,9 @@ set(NORV_FP_FLAGS -ffp-contract=off -fno-fast-math)
 # Nothing of ours is meant to be replaced by a preloaded library, so calls
 # within a shared library may bind and inline directly, as in a program.
 set(NORV_CODEGEN_FLAGS -fno-semantic-interposition)
+# Optimised builds go to -O3: its loop vectorisation leaves floating-point
+# sums in their written order (no fast-math), so the bytes do not change.
+list(APPEND NORV_CODEGEN_FLAGS $<$<CONFIG:Release,RelWithDebInfo>:-O3>)
 
 function(norv_apply_common target)
   target_compile_options(${target} PRIVATE ${NORV_WARNINGS} ${NORV_FP_FLAGS} ${NORV_CODEGEN_FLAGS})

@@ -101,7 +101,7 @@ void IncludeSegmentTurns(HostRect& rect, const BezierNode& a, const BezierNode& 
   Turns turns;
   Extrema(c.p0.x, c.p1.x, c.p2.x, c.p3.x, turns);
   Extrema(c.p0.y, c.p1.y, c.p2.y, c.p3.y, turns);
-  for (int i = 0; i < turns.count; ++i) rect.Include(At(c, turns.t[i]));
+  for (int i = 0; i < turns.count && i < 4; ++i) rect.Include(At(c, turns.t[i]));
 }
 
 HostRect CurveBounds(const std::vector<BezierNode>& nodes, bool closed) {
