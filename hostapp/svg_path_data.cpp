@@ -67,23 +67,25 @@ bool ScanNumber(std::string_view text, size_t& pos, double& value) {
   size_t i = pos;
   const bool negative = i < text.size() && text[i] == '-';
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  // Digits before and after the point; a number needs one of them. The first
-  // 19 digits are gathered as an integer on the way.
+  // Digits before and after the point; a number needs one of them. They are
+  // gathered as an integer on the way, which is used only while it is exact
+  // (up to 15 digits; beyond 19 it wraps and is not used).
   uint64_t mantissa = 0;
-  size_t digits = 0;
   const auto skip_digits = [&] {
     const size_t from = i;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-      if (digits < 19) mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
-      ++digits;
+    for (; i < text.size(); ++i) {
+      const auto digit = static_cast<unsigned char>(text[i] - '0');
+      if (digit > 9) break;
+      mantissa = mantissa * 10 + digit;
     }
     return i - from;
   };
-  skip_digits();
+  size_t digits = skip_digits();
   size_t fraction_digits = 0;
   if (i < text.size() && text[i] == '.') {
     ++i;
     fraction_digits = skip_digits();
+    digits += fraction_digits;
   }
   if (digits == 0) return false;
   int64_t exponent = 0;
@@ -123,6 +125,8 @@ bool ScanNumber(std::string_view text, size_t& pos, double& value) {
 void PathBuilder::EnsureOpen() {
   if (has_open_) return;
   open_ = SubPath{};
+  // Room for the nodes of a letter's outline at once; longer paths grow on.
+  open_.nodes.reserve(16);
   open_.nodes.push_back({current_, current_, current_});
   start_ = current_;
   has_open_ = true;
