@@ -1,5 +1,7 @@
 #include "platform/ini/ini_file.h"
 
+#include <sys/stat.h>
+
 #include <system_error>
 
 #include "platform/base/errors.h"
@@ -106,13 +108,16 @@ void CustomIniFile::DeleteKey(std::string_view section, std::string_view key) {
 IniFile::IniFile(fs::path file_name) : CustomIniFile(std::move(file_name)) {}
 
 IniFile::Stamp IniFile::CurrentStamp() const {
+  // One system call: every read of a value asks.
   Stamp stamp;
-  std::error_code ec;
-  stamp.exists = fs::is_regular_file(FileName(), ec);
-  if (stamp.exists) {
-    stamp.size = fs::file_size(FileName(), ec);
-    stamp.time = fs::last_write_time(FileName(), ec);
-  }
+  struct stat info {};
+  if (::stat(FileName().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return stamp;
+  stamp.exists = true;
+  stamp.device = static_cast<std::uintmax_t>(info.st_dev);
+  stamp.inode = static_cast<std::uintmax_t>(info.st_ino);
+  stamp.size = static_cast<std::uintmax_t>(info.st_size);
+  stamp.seconds = static_cast<int64_t>(info.st_mtim.tv_sec);
+  stamp.nanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);
   return stamp;
 }
 

@@ -77,10 +77,16 @@ class IniFile : public CustomIniFile {
   void Change(const std::function<void(IniDocument&)>& edit) override;
 
  private:
+  // What tells one version of the file from another: a writer that
+  // replaces the file by renaming gives it a new inode, others change its
+  // size or modification time.
   struct Stamp {
     bool exists = false;
+    std::uintmax_t device = 0;
+    std::uintmax_t inode = 0;
     std::uintmax_t size = 0;
-    std::filesystem::file_time_type time{};
+    int64_t seconds = 0;
+    int64_t nanoseconds = 0;
     bool operator==(const Stamp&) const = default;
   };
   Stamp CurrentStamp() const;
