@@ -16,9 +16,8 @@ std::unique_ptr<MessageTable>& Loaded() {
   return table;
 }
 
-void ReadGroup(std::span<std::string> group, const std::string& section) {
-  if (group.empty()) return;
-  const ini::IniFile lang(LanguageFilePath(kLangAiIni));
+void ReadGroup(const ini::CustomIniFile& lang, std::span<std::string> group,
+               const std::string& section) {
   for (size_t i = 0; i < group.size(); ++i) {
     group[i] = lang.ReadString(section, MessageKey(static_cast<int>(i)), group[i]);
   }
@@ -105,12 +104,14 @@ const MessageTable& Messages() {
 void LoadMessageTable() {
   auto table = std::make_unique<MessageTable>(BuiltInMessages());
   try {
-    ReadGroup(table->Errors, "Errors");
-    ReadGroup(table->ButtonCaptions, "ButtonCapAItions");
-    ReadGroup(table->Units, "Units");
-    ReadGroup(table->Functions, "Functions");
+    // Read once: the file does not change while the table is built from it.
+    const ini::MemIniFile lang(LanguageFilePath(kLangAiIni));
+    ReadGroup(lang, table->Errors, "Errors");
+    ReadGroup(lang, table->ButtonCaptions, "ButtonCapAItions");
+    ReadGroup(lang, table->Units, "Units");
+    ReadGroup(lang, table->Functions, "Functions");
     for (size_t row = 0; row < table->ProgressCaptions.size(); ++row) {
-      ReadGroup(table->ProgressCaptions[row], ProgressCaptionsSection(static_cast<int>(row)));
+      ReadGroup(lang, table->ProgressCaptions[row], ProgressCaptionsSection(static_cast<int>(row)));
     }
   } catch (const std::exception&) {
     // No run folder to read from: what was read so far stays, the rest is built in.
