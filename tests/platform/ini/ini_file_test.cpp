@@ -79,6 +79,21 @@ TEST_F(RunFolderTest, DirectWritesReachTheFileAtOnce) {
   EXPECT_EQ(reader.ReadInteger("Units", "UnitM_1", 0), 123456);
 }
 
+// Another program that replaces the file by a rename is seen even when the
+// new text has the old one's size and modification time.
+TEST_F(RunFolderTest, FileReplacedWithTheSameSizeAndTimeIsReadAgain) {
+  const auto file = run_folder_.Home() / "r.ini";
+  run_folder_.Write("r.ini", "[Units]\nUnitM_1=1\n");
+  IniFile reader(file);
+  EXPECT_EQ(reader.ReadInteger("Units", "UnitM_1", 0), 1);
+  const auto time = fs::last_write_time(file);
+  run_folder_.Write("r.new", "[Units]\nUnitM_1=2\n");
+  fs::last_write_time(run_folder_.Home() / "r.new", time);
+  fs::rename(run_folder_.Home() / "r.new", file);
+  ASSERT_EQ(fs::last_write_time(file), time);
+  EXPECT_EQ(reader.ReadInteger("Units", "UnitM_1", 0), 2);
+}
+
 TEST_F(RunFolderTest, MemoryFileWritesOnlyOnUpdate) {
   const auto file = run_folder_.Write("m.ini", "[A]\nx=1\n");
   MemIniFile ini(file);
