@@ -1,0 +1,85 @@
+#include "cli/process_end.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace norv::cli {
+namespace {
+
+struct Counted {
+  explicit Counted(int& freed) : freed_(&freed) {}
+  Counted(Counted&& other) noexcept : freed_(std::exchange(other.freed_, nullptr)) {}
+  ~Counted() {
+    if (freed_ != nullptr) ++*freed_;
+  }
+  int* freed_;
+};
+
+// What the child process printed and how it ended.
+struct Ending {
+  std::string output;
+  int status = -1;
+};
+
+template <typename Fn>
+Ending RunInChild(Fn body) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return {};
+  std::cout.flush();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipe_ends[1], STDOUT_FILENO);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    body();
+    std::_Exit(99);  // EndProcess did not end the process
+  }
+  close(pipe_ends[1]);
+  Ending ending;
+  char buffer[256];
+  for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) ending.output.append(buffer, n);
+  close(pipe_ends[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ending.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ending;
+}
+
+// Run in-process, as the tests run commands, what a command is done with is
+// freed at once and the status is handed back.
+TEST(ProcessEndTest, InProcessRunsFreeAtOnceAndReturnTheStatus) {
+  ASSERT_FALSE(TeardownLeftToExit());
+  int freed = 0;
+  {
+    Counted object(freed);
+    const KeptUntilExit keep(object);
+  }
+  EXPECT_EQ(freed, 1);
+  EXPECT_EQ(EndProcess(4), 4);
+}
+
+// Left to the exit, the objects are kept, and the process ends with the
+// status after everything written to standard output has gone out.
+TEST(ProcessEndTest, LeftToTheExitKeepsObjectsAndFlushesBeforeEnding) {
+  const Ending ending = RunInChild([] {
+    LeaveTeardownToExit();
+    int freed = 0;
+    {
+      Counted object(freed);
+      const KeptUntilExit keep(object);
+    }
+    std::cout << "kept " << freed;
+    std::printf(", printed");
+    EndProcess(3);
+  });
+  EXPECT_EQ(ending.status, 3);
+  EXPECT_EQ(ending.output, "kept 0, printed");
+}
+
+}  // namespace
+}  // namespace norv::cli
