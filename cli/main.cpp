@@ -1,6 +1,7 @@
 // The `norv` program: opens artwork in the host application stand-in and runs
 // the plotter module's tools on it from the command line.
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -161,6 +162,11 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A run builds one document and one job and ends: large blocks come from the
+  // heap and what is freed stays there for the next step, instead of going
+  // back to the system and coming back as fresh pages.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
 #if !defined(__SANITIZE_ADDRESS__)
   // A leak-checking build frees everything, so that the check sees what is left.
   cli::LeaveTeardownToExit();
