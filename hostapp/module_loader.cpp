@@ -33,7 +33,30 @@ PluginModule::~PluginModule() {
   if (handle_) dlclose(handle_);
 }
 
+namespace {
+bool in_module_call = false;
+uint64_t module_call_serial = 0;
+}  // namespace
+
+ModuleCallScope::ModuleCallScope() : outer_(in_module_call) {
+  in_module_call = true;
+  ++module_call_serial;
+}
+
+ModuleCallScope::~ModuleCallScope() {
+  in_module_call = outer_;
+}
+
+bool ModuleCallScope::Active() {
+  return in_module_call;
+}
+
+uint64_t ModuleCallScope::Serial() {
+  return module_call_serial;
+}
+
 void PluginModule::Call(int32_t code) const {
+  const ModuleCallScope scope;
   entry_(code);
 }
 

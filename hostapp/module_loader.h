@@ -9,6 +9,22 @@
 
 namespace norv::hostapp {
 
+// While the host waits in a call of a module, nothing but the module's
+// automation calls touches the documents. Set for the time of a call.
+class ModuleCallScope {
+ public:
+  ModuleCallScope();
+  ~ModuleCallScope();
+  ModuleCallScope(const ModuleCallScope&) = delete;
+  ModuleCallScope& operator=(const ModuleCallScope&) = delete;
+  static bool Active();
+  // Which call it is: every scope begins a new one.
+  static uint64_t Serial();
+
+ private:
+  bool outer_;
+};
+
 class PluginModule {
  public:
   // Throws PlatformError naming the library when it cannot be loaded or has no entry.

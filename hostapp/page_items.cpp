@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "hostapp/collection.h"
+#include "hostapp/module_loader.h"
 
 namespace norv::hostapp {
 
@@ -34,6 +35,34 @@ ColorRef ColorFromVariant(const Variant& value) {
   auto color = std::dynamic_pointer_cast<HostColor>(value.ToObject());
   if (!color) ThrowAutomationError(AutomationErrorCode::TypeMismatch, "not a colour object");
   return color;
+}
+
+// Position, Width and Height are read one after the other for every item.
+// During a module call only automation touches the document, so when the
+// call just before this one read the same item's bounds in the same module
+// call, they still hold.
+HostRect BoundsForRead(const PageItem& item) {
+  struct Last {
+    const PageItem* item = nullptr;
+    uint64_t module_call = 0;
+    uint64_t call = 0;
+    HostRect bounds;
+  };
+  static Last last;
+  const uint64_t call = automation::DispatchObject::CallCount();
+  const bool in_module_call = ModuleCallScope::Active();
+  if (in_module_call && last.item == &item && last.call + 1 == call &&
+      last.module_call == ModuleCallScope::Serial()) {
+    last.call = call;
+    return last.bounds;
+  }
+  const HostRect bounds = item.Bounds();
+  if (in_module_call) {
+    last = {&item, ModuleCallScope::Serial(), call, bounds};
+  } else {
+    last.item = nullptr;
+  }
+  return bounds;
 }
 
 using PathPointsView = VectorView<PathItem, PathPoint>;
@@ -188,7 +217,7 @@ MemberTable PageItem::BaseMembers(std::string type_name) {
       .Property(
           "Position",
           [](PageItem& p, Args) {
-            const HostRect r = p.Bounds();
+            const HostRect r = BoundsForRead(p);
             return PointVariant({r.left, r.top});
           },
           [](PageItem& p, Args, const Variant& v) {
@@ -196,8 +225,8 @@ MemberTable PageItem::BaseMembers(std::string type_name) {
             const HostRect r = p.Bounds();
             p.Translate(to.x - r.left, to.y - r.top);
           })
-      .Property("Width", [](PageItem& p, Args) { return Variant(p.Bounds().Width()); })
-      .Property("Height", [](PageItem& p, Args) { return Variant(p.Bounds().Height()); })
+      .Property("Width", [](PageItem& p, Args) { return Variant(BoundsForRead(p).Width()); })
+      .Property("Height", [](PageItem& p, Args) { return Variant(BoundsForRead(p).Height()); })
       .Property("GeometricBounds",
                 [](PageItem& p, Args) {
                   const HostRect r = p.Bounds();

@@ -12,6 +12,9 @@ const MemberTable& NoMembers() {
   return table;
 }
 
+// Automation runs on one thread.
+uint64_t call_count = 0;
+
 // Out of line, so the lookup every by-name call makes stays short.
 [[noreturn, gnu::noinline]] void ThrowUnknownName(const DispatchObject& object,
                                                   std::string_view name) {
@@ -81,7 +84,12 @@ DispId DispatchObject::GetIdOfName(std::string_view name) {
   ThrowUnknownName(*this, name);
 }
 
+uint64_t DispatchObject::CallCount() {
+  return call_count;
+}
+
 Variant DispatchObject::Invoke(DispId id, InvokeKind kind, Args args) {
+  ++call_count;
   const MemberTable::Entry* found = FindEntry(id);
   if (!found) {
     ThrowAutomationError(AutomationErrorCode::MemberNotFound,

@@ -3,6 +3,7 @@
 // of its own; they are searched before the class's and may stand in for them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -22,6 +23,10 @@ class DispatchObject : public Dispatch, public std::enable_shared_from_this<Disp
 
   // Argument checks for member bodies; they raise BadParamCount.
   void ExpectArgs(Args args, size_t count, std::string_view member) const;
+
+  // How many calls objects have answered so far, counted as each begins: an
+  // object can tell from it whether anything at all was called in between.
+  static uint64_t CallCount();
 
  protected:
   // An object answering the members of its class; `members` outlives it.

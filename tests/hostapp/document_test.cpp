@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "hostapp/module_loader.h"
 #include "platform/automation/object_registry.h"
 
 namespace norv::hostapp {
@@ -127,6 +128,46 @@ TEST(HostDocumentTest, CreatingPathsThroughTheCurrentLayer) {
   EXPECT_EQ(nodes[0].left, (HostPoint{3, 4}));
   EXPECT_EQ(nodes[0].right, (HostPoint{5, 6}));
   EXPECT_EQ(layer.Get(dispid::kPathItems).Get("count").ToInteger(), 2);
+}
+
+// Within a module call, Width and Height right after Position take that read's
+// bounds; any other call in between, or a read outside a module call, measures
+// the item again, so a change made in between is always seen.
+TEST(HostDocumentTest, BoundsReadBackToBackAreMeasuredOnceOnlyInAModuleCall) {
+  Fixture f;
+  const Variant item(f.path);
+  const auto move_first_point = [&f](double x) { f.path->points[0]->anchor.x = x; };
+  // Outside a module call a change between two reads is seen, also by the
+  // first read of a module call, and one module call's reads do not carry
+  // over into the next.
+  EXPECT_DOUBLE_EQ(item.Get("Width").ToDouble(), 40);
+  move_first_point(0);
+  EXPECT_DOUBLE_EQ(item.Get("Width").ToDouble(), 50);
+  move_first_point(-10);
+  {
+    const ModuleCallScope call;
+    EXPECT_DOUBLE_EQ(item.Get("Width").ToDouble(), 60);
+  }
+  move_first_point(0);
+  {
+    const ModuleCallScope call;
+    EXPECT_EQ(item.Get("Position"), Variant::Array({0.0, 40.0}));
+    EXPECT_DOUBLE_EQ(item.Get("Width").ToDouble(), 50);
+    EXPECT_DOUBLE_EQ(item.Get("Height").ToDouble(), 30);
+    // A put between two reads: measured again.
+    item.Put("Position", Variant::Array({5.0, 40.0}));
+    EXPECT_DOUBLE_EQ(item.Get("Width").ToDouble(), 50);
+    EXPECT_EQ(item.Get("Position"), Variant::Array({5.0, 40.0}));
+    // A read of another member between two reads: measured again.
+    f.path->points[1]->anchor.x = 105;
+    item.Get("Name");
+    EXPECT_DOUBLE_EQ(item.Get("Width").ToDouble(), 100);
+    // Another item read between two reads of this one.
+    const Variant other(f.doc->CurrentLayer()->AddPath());
+    other.Get("Width");
+    EXPECT_DOUBLE_EQ(item.Get("Height").ToDouble(), 30);
+  }
+  EXPECT_FALSE(ModuleCallScope::Active());
 }
 
 TEST(HostDocumentTest, GroupsAndOtherItems) {
