@@ -42,7 +42,8 @@ Ending RunInChild(Fn body) {
   close(pipe_ends[1]);
   Ending ending;
   char buffer[256];
-  for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) ending.output.append(buffer, n);
+  for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+    ending.output.append(buffer, n);
   close(pipe_ends[0]);
   int status = 0;
   waitpid(pid, &status, 0);
