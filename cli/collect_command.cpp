@@ -4,6 +4,7 @@
 #include "cli/process_end.h"
 #include "cli/store_json.h"
 #include "hostapp/document.h"
+#include "hostapp/module_loader.h"
 #include "hostapp/svg_reader.h"
 #include "module/host/collector_form.h"
 #include "module/host/host_automation.h"
@@ -21,7 +22,11 @@ int RunCollect(const CommandLine& line, std::ostream& out, std::ostream& err) {
   // modally, walks the selection. Its message (nothing selected) is shown by
   // the ui backend; headless, on standard error.
   ReleaseHostApplication();
-  RunCollectorForm();
+  {
+    // The collector runs here as it does inside a module call.
+    const hostapp::ModuleCallScope module_call;
+    RunCollectorForm();
+  }
 
   WriteShapeDataJson(out, ShapeData);
   int status = 0;
