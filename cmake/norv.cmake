@@ -12,7 +12,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
 endif()
 
 # Same input, same bytes on every machine: no contraction into FMA, no fast-math.
-set(NORV_FP_FLAGS -ffp-contract=off -fno-fast-math)
+# Math functions need not set errno (nothing reads it after them), so square
+# roots compile to the instruction, also in vector form; results do not change.
+set(NORV_FP_FLAGS -ffp-contract=off -fno-fast-math -fno-math-errno)
 # Nothing of ours is meant to be replaced by a preloaded library, so calls
 # within a shared library may bind and inline directly, as in a program.
 set(NORV_CODEGEN_FLAGS -fno-semantic-interposition)

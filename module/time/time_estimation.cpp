@@ -194,10 +194,10 @@ double CurveSpeed(double d) {
 
 namespace {
 
-// One coordinate of the samples at t = i / n, i = 1 … n, evaluated as
-// BezierPoint does; the first level's differences do not depend on t.
+// One coordinate of the samples at t = i / n, i = 1 … n, into out[0 … n - 1],
+// evaluated as BezierPoint does; the first level's differences do not depend on t.
 template <int n>
-void BezierSamples(double c0, double c1, double c2, double c3, double (&out)[n]) {
+void BezierSamples(double c0, double c1, double c2, double c3, double* out) {
   const double d01 = c1 - c0;
   const double d12 = c2 - c1;
   const double d23 = c3 - c2;
@@ -217,16 +217,19 @@ void BezierSamples(double c0, double c1, double c2, double c3, double (&out)[n])
 double BezierLengthOf32(const TMmPoint& p0, const TMmPoint& p1, const TMmPoint& p2,
                         const TMmPoint& p3) {
   constexpr int n = kBezierLengthChords;
-  double xs[n], ys[n];
-  BezierSamples<n>(p0.X, p1.X, p2.X, p3.X, xs);
-  BezierSamples<n>(p0.Y, p1.Y, p2.Y, p3.Y, ys);
-  double length = 0.0;
-  TMmPoint previous = BezierPoint(p0, p1, p2, p3, 0.0);
+  double xs[n + 1], ys[n + 1];
+  const TMmPoint start = BezierPoint(p0, p1, p2, p3, 0.0);
+  xs[0] = start.X;
+  ys[0] = start.Y;
+  BezierSamples<n>(p0.X, p1.X, p2.X, p3.X, xs + 1);
+  BezierSamples<n>(p0.Y, p1.Y, p2.Y, p3.Y, ys + 1);
+  // The chords do not depend on each other either; only their sum runs in order.
+  double chords[n];
   for (int i = 0; i < n; ++i) {
-    const TMmPoint sample{xs[i], ys[i]};
-    length += Distance(previous, sample);
-    previous = sample;
+    chords[i] = Distance(TMmPoint{xs[i], ys[i]}, TMmPoint{xs[i + 1], ys[i + 1]});
   }
+  double length = 0.0;
+  for (int i = 0; i < n; ++i) length += chords[i];
   return length;
 }
 
