@@ -92,6 +92,9 @@ int main(int argc, char** argv) {
         fs::remove_all(home);
         measured.push_back(
             norv::bench::RunProgramOnce(ToolArgs(norv, tool, svg, home, work / "out.plt")));
+        // Each run starts from an empty run folder; the folders of earlier runs
+        // (a plot leaves its PLT file there) are not left to weigh on later ones.
+        fs::remove_all(home);
       }
       const Measure m = Median(measured);
       std::printf("%-8s %8s %9lld %9.3f %10.1f %12.3f%s\n", tool.c_str(), size.c_str(),
