@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace norv::hostapp {
 
@@ -101,7 +102,9 @@ void IncludeSegmentTurns(HostRect& rect, const BezierNode& a, const BezierNode& 
   Turns turns;
   Extrema(c.p0.x, c.p1.x, c.p2.x, c.p3.x, turns);
   Extrema(c.p0.y, c.p1.y, c.p2.y, c.p3.y, turns);
-  for (int i = 0; i < turns.count && i < 4; ++i) rect.Include(At(c, turns.t[i]));
+  for (int i = 0; i < turns.count && i < static_cast<int>(std::size(turns.t)); ++i) {
+    rect.Include(At(c, turns.t[i]));
+  }
 }
 
 HostRect CurveBounds(const std::vector<BezierNode>& nodes, bool closed) {

@@ -58,22 +58,13 @@ int main(int argc, char** argv) {
   std::string norv = NORV_PROGRAM;
   std::string sizes = "1000,5000,10000,50000";
   std::string tools = "plot,time,collect";
-  int runs = 3;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string name = argv[i], value = argv[i + 1];
-    if (name == "--norv")
-      norv = value;
-    else if (name == "--sizes")
-      sizes = value;
-    else if (name == "--runs")
-      runs = std::max(1, std::atoi(value.c_str()));
-    else if (name == "--tools")
-      tools = value;
-    else {
-      std::cerr << "unknown option " << name << "\n";
-      return 2;
-    }
+  std::string run_count = "3";
+  if (!norv::bench::ReadOptions(
+          argc, argv,
+          {{"--norv", &norv}, {"--sizes", &sizes}, {"--runs", &run_count}, {"--tools", &tools}})) {
+    return 2;
   }
+  const int runs = std::max(1, std::atoi(run_count.c_str()));
   const fs::path work = fs::temp_directory_path() / ("norv-e2e-" + std::to_string(getpid()));
   fs::create_directories(work);
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <sstream>
 
 namespace norv::bench {
@@ -31,6 +32,18 @@ ProgramRun RunProgramOnce(const std::vector<std::string>& argv) {
   run.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+bool ReadOptions(int argc, char** argv, const std::map<std::string, std::string*>& options) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const auto found = options.find(argv[i]);
+    if (found == options.end()) {
+      std::cerr << "unknown option " << argv[i] << "\n";
+      return false;
+    }
+    *found->second = argv[i + 1];
+  }
+  return true;
 }
 
 std::vector<std::string> SplitCommaList(const std::string& text) {

@@ -175,25 +175,18 @@ int main(int argc, char** argv) {
   std::string norv = NORV_PROGRAM;
   std::string sizes = "1000,10000,30000";
   std::string modes = "memory,norv";
-  int64_t one_shape = 10000;
-  int runs = 5;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string name = argv[i], value = argv[i + 1];
-    if (name == "--norv")
-      norv = value;
-    else if (name == "--sizes")
-      sizes = value;
-    else if (name == "--runs")
-      runs = std::max(1, std::atoi(value.c_str()));
-    else if (name == "--one-shape")
-      one_shape = std::atoll(value.c_str());
-    else if (name == "--modes")
-      modes = value;
-    else {
-      std::cerr << "unknown option " << name << "\n";
-      return 2;
-    }
+  std::string one_shape_text = "10000";
+  std::string run_count = "5";
+  if (!norv::bench::ReadOptions(argc, argv,
+                                {{"--norv", &norv},
+                                 {"--sizes", &sizes},
+                                 {"--runs", &run_count},
+                                 {"--one-shape", &one_shape_text},
+                                 {"--modes", &modes}})) {
+    return 2;
   }
+  const int64_t one_shape = std::atoll(one_shape_text.c_str());
+  const int runs = std::max(1, std::atoi(run_count.c_str()));
   const fs::path work = fs::temp_directory_path() / ("norv-weed-" + std::to_string(getpid()));
   fs::create_directories(work);
   const std::vector<std::string> mode_list = norv::bench::SplitCommaList(modes);

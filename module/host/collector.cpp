@@ -29,8 +29,7 @@ TOneShapeData& CurrentShape() {
 }
 
 void EmptyStore() {
-  ShapeData.count = 0;
-  ShapeData.Shape.clear();
+  ReleaseShapes(ShapeData);
 }
 
 TBoundRect ItemBounds(const Variant& item) {
@@ -193,8 +192,7 @@ HostStatus ProbeHost() {
 }
 
 void CollectSelection() {
-  ShapeData.count = 0;
-  ShapeData.Shape.clear();
+  EmptyStore();
   ShapeData.NotCurves = 0;
 
   const HostStatus status = ProbeHost();

@@ -130,8 +130,8 @@ static_assert(sizeof(TPoint) == 16);
 extern TShapeData ShapeData;
 
 // Frees the store's shapes (count 0) and keeps the file name, the page and the
-// selection's bounds: for a tool that has taken what it needs from them, so
-// the geometry is not held twice while the tool works.
+// selection's bounds: before the collector refills the store, and for a tool
+// that has taken what it needs, so the geometry is not held twice while it works.
 void ReleaseShapes(TShapeData& store);
 
 }  // namespace norv
