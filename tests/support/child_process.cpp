@@ -12,7 +12,8 @@ namespace norv::test {
 
 int WaitForChild(pid_t pid, std::chrono::milliseconds bound, const std::string& what) {
   const auto deadline = std::chrono::steady_clock::now() + bound;
-  for (auto pause = std::chrono::milliseconds(1);; pause = std::min(pause * 2, decltype(pause)(50))) {
+  for (auto pause = std::chrono::milliseconds(1);;
+       pause = std::min(pause * 2, decltype(pause)(50))) {
     int status = 0;
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) return status;
