@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/graphics/raster.h"
+#include "tests/support/built_backends.h"
 
 namespace norv {
 namespace {
@@ -96,6 +97,7 @@ TEST(PreviewSheet, AutoMediaHeightFollowsTheJob) {
 }
 
 TEST(PreviewSheet, RenderedSheetShowsItsColours) {
+  NORV_SKIP_WITHOUT_QT();
   PlotState plot = JobWithRectangle(Rgb(255, 0, 0));
   graphics::Canvas canvas(425, 325);
   TCMXRect draw_rect;

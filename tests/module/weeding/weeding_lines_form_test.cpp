@@ -15,6 +15,7 @@
 #include "platform/keyboard/keyboard.h"
 #include "platform/ui/ui.h"
 #include "tests/module/shapes_host/shape_exchange_test_support.h"
+#include "tests/support/built_backends.h"
 #include "tests/support/headless_ui.h"
 
 namespace norv {
@@ -279,6 +280,7 @@ bool IsLinePixel(ui::TColor c) {
 }
 
 TEST_F(WeedingDialogTest, ThePreviewAfterApplyLinesShowsRedLinesOnWhite) {
+  NORV_SKIP_WITHOUT_QT();
   auto doc = hostapp::ReadSvgFile(NORV_EXAMPLES_DIR "/weeding-rows.svg");
   doc->selection = doc->TopLevelItems();
   app_->Open(doc);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/graphics/raster.h"
+#include "tests/support/built_backends.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_run_folder.h"
 
@@ -72,6 +73,7 @@ TEST_F(NorvPlotProgramTest, CutsWithTheStoredSettingsAndSaysWhere) {
 }
 
 TEST_F(NorvPlotProgramTest, SavesThePreviewSheet) {
+  NORV_SKIP_WITHOUT_QT();
   const fs::path png = work_ / "sheet.png";
   const RunResult run = Norv({"plot", artwork_.string(), "--preview", png.string()});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -297,6 +299,7 @@ TEST_F(NorvPlotProgramTest, ListShowsEveryDialogOfTheModule) {
 }
 
 TEST_F(NorvPlotProgramTest, AWaitInWindowsPassesInRealTime) {
+  NORV_SKIP_WITHOUT_QT();
   // The Qt backend's clock is real time: the script waits with the windows
   // running instead of failing.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);

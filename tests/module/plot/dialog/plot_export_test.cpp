@@ -12,6 +12,7 @@
 #include "platform/graphics/raster.h"
 #include "platform/keyboard/keyboard.h"
 #include "tests/module/plot/dialog/plot_dialog_support.h"
+#include "tests/support/built_backends.h"
 
 namespace norv {
 namespace {
@@ -306,6 +307,7 @@ TEST_F(PlotExportTest, AMissingPltFolderIsReportedAndPrintCutWorksAgain) {
 }
 
 TEST_F(PlotExportTest, ThePreviewSheetOfAnExampleRendersToPng) {
+  NORV_SKIP_WITHOUT_QT();
   auto document = hostapp::ReadSvgFile(fs::path(NORV_EXAMPLES_DIR) / "parking-arrow.svg");
   document->selection = document->TopLevelItems();
   app_->Open(document);
