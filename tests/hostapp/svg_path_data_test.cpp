@@ -200,6 +200,28 @@ TEST(SvgPathDataTest, NumbersReadBitForBitAsFromChars) {
   }
 }
 
+// Attribute values are views into the whole file: the digits and exponent
+// that follow a view are not part of its number, on the short path and on
+// the long one (more than 15 digits).
+TEST(SvgPathDataTest, ANumberEndsWhereItsViewEnds) {
+  struct Case {
+    const char* text;
+    size_t view;
+    double value;
+  };
+  for (const Case& c :
+       {Case{"1234", 2, 12.0}, Case{"1.5e3", 3, 1.5}, Case{"1e23", 3, 100.0}, Case{"2e-5", 2, 2.0},
+        Case{"-.25", 3, -0.2}, Case{"12345678901234567890", 17, 12345678901234567.0},
+        Case{"1.0000000000000001e300", 18, 1.0000000000000001}}) {
+    const std::string_view view = std::string_view(c.text).substr(0, c.view);
+    size_t pos = 0;
+    double value = 0;
+    ASSERT_TRUE(ScanNumber(view, pos, value)) << c.text;
+    EXPECT_EQ(value, c.value) << c.text << " viewed as " << view;
+    EXPECT_LE(pos, c.view) << c.text;
+  }
+}
+
 TEST(SvgPathDataTest, ErrorsNameTheOffset) {
   struct Case {
     const char* data;

@@ -178,6 +178,25 @@ TEST_F(WeedingDialogTest, InchShowsStoredMillimetresWithThreeDecimals) {
   RunWeedingLines();
 }
 
+// The lists offer their entries only: typing never makes other text theirs.
+TEST_F(WeedingDialogTest, TheSeparatorsAndUnitsListsTakeNoTypedText) {
+  SelectTwoSquares();
+  bool seen = false;
+  OnDialog([&](TWeedingLinesFm& f) {
+    seen = true;
+    for (ui::TComboBox* list : {f.WLA_Separators, f.ecUnits}) {
+      SCOPED_TRACE(list->Name());
+      const int index = list->ItemIndex();
+      ASSERT_GE(index, 0);
+      ui::input::TypeText(*list, "q5;");
+      EXPECT_EQ(list->ItemIndex(), index);
+      EXPECT_EQ(list->Text(), list->Items()->Strings(index));
+    }
+  });
+  RunWeedingLines();
+  EXPECT_TRUE(seen);
+}
+
 TEST_F(WeedingDialogTest, TheWheelZoomsOnlyWhileTheMouseIsOverThePreview) {
   SelectTwoSquares();
   OnDialog([](TWeedingLinesFm& f) {
