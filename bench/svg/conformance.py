@@ -32,7 +32,8 @@ import zlib
 
 TOLERANCE_PX = 2
 STRAY_PIXELS = 6
-ALPHA_DRAWN = 96  # of 255: a pixel at least this covered counts as drawn
+ALPHA_DRAWN = 32  # of 255: a pixel at least this covered counts as drawn (a stroke scaled down stays faint)
+EDGE_STEP = 40  # of 255: a colour step between neighbours this large is an edge
 TIMEOUT_S = 30
 
 GROUPS = {
@@ -65,42 +66,50 @@ def outlined(svg_text):
     return svg_text[: root.end()] + STYLE + svg_text[root.end():]
 
 
-def png_alpha_mask(data):
-    """Rows of drawn pixels as integers (bit x set when pixel x is drawn)."""
+def png_pixels(data):
+    """Width, height and rows of (r, g, b, a) tuples of an 8-bit or palette PNG."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError("not a PNG")
-    pos, width, height, idat = 8, 0, 0, b""
+    pos, width, height, depth, kind, idat = 8, 0, 0, 8, 6, b""
+    palette, alpha = [], b""
     while pos < len(data):
         length = int.from_bytes(data[pos:pos + 4], "big")
-        kind = data[pos + 4:pos + 8]
+        chunk = data[pos + 4:pos + 8]
         body = data[pos + 8:pos + 8 + length]
         pos += 12 + length
-        if kind == b"IHDR":
+        if chunk == b"IHDR":
             width, height = int.from_bytes(body[0:4], "big"), int.from_bytes(body[4:8], "big")
-            if body[8] != 8 or body[9] != 6 or body[12] != 0:
-                raise ValueError("expected 8-bit RGBA, not interlaced")
-        elif kind == b"IDAT":
+            depth, kind = body[8], body[9]
+            if body[12] != 0 or (kind != 3 and depth != 8):
+                raise ValueError("interlaced or 16-bit PNG")
+        elif chunk == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
+        elif chunk == b"tRNS":
+            alpha = body
+        elif chunk == b"IDAT":
             idat += body
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[kind]
+    bpp = max(1, channels * depth // 8)
+    stride = (width * channels * depth + 7) // 8
     raw = zlib.decompress(idat)
-    stride, bpp = width * 4, 4
     prev = bytearray(stride)
     rows = []
     at = 0
     for _ in range(height):
-        kind = raw[at]
+        filt = raw[at]
         line = bytearray(raw[at + 1:at + 1 + stride])
         at += 1 + stride
-        if kind == 1:
+        if filt == 1:
             for i in range(bpp, stride):
                 line[i] = (line[i] + line[i - bpp]) & 255
-        elif kind == 2:
+        elif filt == 2:
             for i in range(stride):
                 line[i] = (line[i] + prev[i]) & 255
-        elif kind == 3:
+        elif filt == 3:
             for i in range(stride):
                 left = line[i - bpp] if i >= bpp else 0
                 line[i] = (line[i] + ((left + prev[i]) >> 1)) & 255
-        elif kind == 4:
+        elif filt == 4:
             for i in range(stride):
                 a = line[i - bpp] if i >= bpp else 0
                 b = prev[i]
@@ -109,13 +118,62 @@ def png_alpha_mask(data):
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
                 line[i] = (line[i] + pred) & 255
+        prev = line
+        if kind == 6:
+            row = [tuple(line[x * 4:x * 4 + 4]) for x in range(width)]
+        elif kind == 2:
+            row = [tuple(line[x * 3:x * 3 + 3]) + (255,) for x in range(width)]
+        elif kind == 4:
+            row = [(line[x * 2],) * 3 + (line[x * 2 + 1],) for x in range(width)]
+        elif kind == 0:
+            row = [(line[x],) * 3 + (255,) for x in range(width)]
+        else:
+            per_byte = 8 // depth
+            row = []
+            for x in range(width):
+                byte = line[x // per_byte]
+                index = (byte >> (8 - depth * (x % per_byte + 1))) & ((1 << depth) - 1)
+                a = alpha[index] if index < len(alpha) else 255
+                row.append(palette[index] + (a,))
+        rows.append(row)
+    return width, height, rows
+
+
+def png_alpha_mask(data):
+    """Rows of drawn pixels as integers (bit x set when pixel x is drawn)."""
+    width, height, rows = png_pixels(data)
+    masks = []
+    for row in rows:
+        bits = 0
+        for x, px in enumerate(row):
+            if px[3] >= ALPHA_DRAWN:
+                bits |= 1 << x
+        masks.append(bits)
+    return width, height, masks
+
+
+def png_edge_mask(data):
+    """Rows of pixels where the drawing, over white, changes colour."""
+    width, height, rows = png_pixels(data)
+    flat = []
+    for row in rows:
+        line = []
+        for r, g, b, a in row:
+            line.append(tuple((c * a + 255 * (255 - a)) // 255 for c in (r, g, b)))
+        flat.append(line)
+    masks = []
+    for y in range(height):
         bits = 0
         for x in range(width):
-            if line[x * 4 + 3] >= ALPHA_DRAWN:
-                bits |= 1 << x
-        rows.append(bits)
-        prev = line
-    return width, height, rows
+            here = flat[y][x]
+            for nx, ny in ((x + 1, y), (x, y + 1)):
+                if nx < width and ny < height:
+                    other = flat[ny][nx]
+                    if max(abs(here[i] - other[i]) for i in range(3)) > EDGE_STEP:
+                        bits |= 1 << x
+                        break
+        masks.append(bits)
+    return width, height, masks
 
 
 def dilate(rows, width, r):
@@ -184,11 +242,42 @@ def judge(path, outlines, work):
     if ours is None:
         return False, "our outlines do not render"
     _, _, our_rows = ours
-    missing = beyond(ref_rows, dilate(our_rows, width, TOLERANCE_PX))
-    extra = beyond(our_rows, dilate(ref_rows, width, TOLERANCE_PX))
-    if missing <= STRAY_PIXELS and extra <= STRAY_PIXELS:
+    missing, extra = compare(ref_rows, our_rows, width, TOLERANCE_PX, STRAY_PIXELS)
+    if missing is None:
         return True, ""
-    return False, "differs: %d px missing, %d px extra" % (missing, extra)
+    cause = "differs: %d px missing, %d px extra" % (missing, extra)
+    # Second opinion: the suite's own picture of the file, its edges against
+    # the edges of what we read, drawn with its paint.
+    expected = path[:-4] + ".png"
+    if not os.path.exists(expected):
+        return False, cause
+    with open(expected, "rb") as f:
+        suite_png = f.read()
+    s_width, s_height, suite_edges = png_edge_mask(suite_png)
+    drawn = os.path.join(work, "ours-painted.svg")
+    with open(drawn, "w", encoding="utf-8") as f:
+        f.write(read.stdout.decode("utf-8", "replace"))
+    done = subprocess.run(["rsvg-convert", "--format=png", "-w", str(s_width), "-h", str(s_height),
+                           drawn], capture_output=True, timeout=TIMEOUT_S)
+    if done.returncode != 0:
+        return False, cause
+    _, _, our_edges = png_edge_mask(done.stdout)
+    scale = s_width / width
+    missing, extra = compare(suite_edges, our_edges, s_width, round(TOLERANCE_PX * scale),
+                             round(STRAY_PIXELS * scale * scale))
+    if missing is None:
+        return True, "suite"
+    return False, cause + "; against the suite's picture: %d px missing, %d px extra" % (
+        missing, extra)
+
+
+def compare(a_rows, b_rows, width, tolerance, stray):
+    """(None, None) when the masks match within the tolerance, else the counts."""
+    missing = beyond(a_rows, dilate(b_rows, width, tolerance))
+    extra = beyond(b_rows, dilate(a_rows, width, tolerance))
+    if missing <= stray and extra <= stray:
+        return None, None
+    return missing, extra
 
 
 def main():
@@ -205,7 +294,7 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory() as work:
         for group in args.groups.split(","):
-            passed = counted = skipped = 0
+            passed = counted = skipped = by_suite = 0
             per_folder = []
             for folder in GROUPS[group]:
                 base = os.path.join(args.suite, folder)
@@ -223,13 +312,16 @@ def main():
                     if ok:
                         passed += 1
                         f_pass += 1
+                        if cause == "suite":
+                            by_suite += 1
                     else:
                         failures.append((os.path.relpath(path, args.suite), cause))
                 per_folder.append((folder, f_pass, f_count))
-            totals.append((group, passed, counted, skipped, per_folder))
-    for group, passed, counted, skipped, per_folder in totals:
+            totals.append((group, passed, counted, skipped, by_suite, per_folder))
+    for group, passed, counted, skipped, by_suite, per_folder in totals:
         rate = 100.0 * passed / counted if counted else 0.0
-        print("%-10s %4d / %4d  %5.1f %%  (%d not judged)" % (group, passed, counted, rate, skipped))
+        print("%-10s %4d / %4d  %5.1f %%  (%d of them only against the suite's picture; %d not judged)"
+              % (group, passed, counted, rate, by_suite, skipped))
         if len(per_folder) > 1:
             for folder, p, c in per_folder:
                 print("    %-24s %4d / %4d" % (folder, p, c))

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   try {
     const auto document =
         norv::hostapp::ReadSvgFile(argv[1], norv::hostapp::kDefaultMaxSvgFileBytes, false);
+    for (const std::string& line : document->left_out) std::cerr << line << "\n";
     std::cout << norv::hostapp::WriteSvg(*document);
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";

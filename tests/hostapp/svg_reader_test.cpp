@@ -49,6 +49,10 @@ std::string ErrorOf(const std::string& text) {
   return "<no error>";
 }
 
+std::vector<std::string> LeftOut(const std::string& text) {
+  return Read(text)->left_out;
+}
+
 struct UnitCase {
   const char* width;
   double points;
@@ -337,8 +341,9 @@ TEST(SvgReaderTest, UseRepeatsAnElement) {
   EXPECT_TRUE(Near(first->points[1]->anchor, {30, 100}));
   auto second = Item<PathItem>(doc, 1);
   EXPECT_TRUE(Near(second->points[1]->anchor, {30, 70}));
-  EXPECT_NE(ErrorOf(Svg(R"~(<use id="u" href="#u"/>)~")).find("refers to itself"),
-            std::string::npos);
+  const auto self = LeftOut(Svg(R"~(<use id="u" href="#u"/>)~"));
+  ASSERT_EQ(self.size(), 1u);
+  EXPECT_NE(self[0].find("refers to itself through 'u'"), std::string::npos) << self[0];
 }
 
 struct BadCase {
@@ -362,23 +367,128 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"Empty", "", "1:1: malformed XML"},
         BadCase{"Unclosed", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<g>\n</svg>",
                 "3:3: malformed XML"},
-        BadCase{"BrokenPath", Svg("\n  <path id=\"p\" d=\"M 1 2 L 3\"/>"),
-                "2:3: <path id=\"p\">: bad path data at character 10 of d: expected a number"},
-        BadCase{"UnknownUnit", Svg("<rect width=\"3furlong\" height=\"1\"/>"),
-                "1:196: <rect>: width: unknown unit 'furlong'"},
-        BadCase{"UnknownRootUnit", Svg("", "width=\"5qq\" height=\"5pt\""),
-                "1:1: <svg>: width: unknown unit 'qq'"},
-        BadCase{"BadColour", Svg("<path d=\"M0 0\" fill=\"#12345\"/>"),
-                "1:196: <path>: fill: bad colour '#12345'"},
-        BadCase{"BadTransform", Svg("<g transform=\"spin(3)\"/>"),
-                "1:196: <g>: bad transform at character 1: unknown transform 'spin'"},
-        BadCase{"OddPoints", Svg("<polygon points=\"1 2 3\"/>"),
-                "1:196: <polygon>: points needs pairs"},
-        BadCase{"NegativeSize", Svg("<rect width=\"-1\" height=\"2\"/>"),
-                "1:196: <rect>: negative width"},
-        BadCase{"BadViewBox", Svg("", "viewBox=\"0 0 10\""),
-                "1:1: <svg>: viewBox needs four numbers"}),
+        BadCase{"EntitiesBeyondTheBound",
+                "<!DOCTYPE svg [<!ENTITY a \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\">"
+                "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+                "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
+                "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">]>"
+                "<svg xmlns=\"http://www.w3.org/2000/svg\"><desc>&f;</desc></svg>",
+                "1:"},
+        BadCase{"EntityInALoop",
+                "<!DOCTYPE svg [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]>"
+                "<svg xmlns=\"http://www.w3.org/2000/svg\"><desc>&a;</desc></svg>",
+                "1:16: entity refers to itself"}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
+
+// Renderers' error rules: the element or attribute in error is left out or
+// read at its initial value, the rest of the file is read, and the place and
+// reason are listed once.
+struct LeftOutCase {
+  const char* name;
+  std::string text;
+  std::string message;  // after "test.svg:"
+  size_t items;         // top-level items still read
+};
+
+class SvgLeftOutTest : public ::testing::TestWithParam<LeftOutCase> {};
+
+TEST_P(SvgLeftOutTest, IsListedWithItsPlaceAndTheRestRead) {
+  const auto doc = Read(GetParam().text);
+  ASSERT_EQ(doc->left_out.size(), 1u);
+  EXPECT_EQ(doc->left_out[0], "test.svg:" + GetParam().message);
+  EXPECT_EQ(doc->TopLevelItems().size(), GetParam().items);
+}
+
+const std::string kOk = R"~(<path id="ok" d="M 0 0 L 1 1"/>)~";
+
+INSTANTIATE_TEST_SUITE_P(
+    ErrorRules, SvgLeftOutTest,
+    ::testing::Values(
+        LeftOutCase{"PathDataUpToItsError", Svg("\n  <path id=\"p\" d=\"M 1 2 L 3 4 L 5\"/>"),
+                    "2:3: <path id=\"p\">: bad path data at character 16 of d: expected a number; "
+                    "drawn up to there",
+                    1},
+        LeftOutCase{"PathDataWithoutMoveto", Svg(kOk + "<path d=\"L 1 1\"/>"),
+                    "1:227: <path>: bad path data at character 1 of d: path data must start with "
+                    "a moveto; left out",
+                    1},
+        LeftOutCase{"UnknownUnit", Svg(kOk + "<rect width=\"3furlong\" height=\"1\"/>"),
+                    "1:227: <rect>: width: unknown unit 'furlong' in '3furlong'; its initial "
+                    "value is used",
+                    1},
+        LeftOutCase{"InheritOnAGeometryAttribute",
+                    Svg("<rect x=\"inherit\" width=\"1\" height=\"1\"/>"),
+                    "1:196: <rect>: x: bad length 'inherit'; its initial value is used", 1},
+        LeftOutCase{"UnknownRootUnit", Svg(kOk, "width=\"5qq\" height=\"5pt\""),
+                    "1:1: <svg>: width: unknown unit 'qq' in '5qq'; its initial value is used", 1},
+        LeftOutCase{"BadColour", Svg("<path d=\"M0 0 L 1 1\" fill=\"#12345\"/>"),
+                    "1:196: <path>: fill: bad colour '#12345'; not applied", 1},
+        LeftOutCase{"BadTransform", Svg("<path d=\"M0 0 L 1 1\" transform=\"spin(3)\"/>"),
+                    "1:196: <path>: bad transform at character 1: unknown transform 'spin'; not "
+                    "applied",
+                    1},
+        LeftOutCase{"TransformWithoutItsParenthesis",
+                    Svg("<path d=\"M0 0 L 1 1\" transform=\"scale(2\"/>"),
+                    "1:196: <path>: bad transform at character 6: missing ')'; not applied", 1},
+        LeftOutCase{"MatrixOfFiveNumbers",
+                    Svg("<path d=\"M0 0 L 1 1\" transform=\"matrix(1 0 0 1 5)\"/>"),
+                    "1:196: <path>: bad transform at character 1: wrong number of values for "
+                    "matrix; not applied",
+                    1},
+        LeftOutCase{"OddPoints", Svg("<polygon points=\"1 2 3 4 5 6 7\"/>"),
+                    "1:196: <polygon>: points: an odd number of coordinates; the last is left out",
+                    1},
+        LeftOutCase{"PointsUpToTheirError", Svg("<polyline points=\"1 2 3 4 x 6\"/>"),
+                    "1:196: <polyline>: bad points at character 9: expected a number; drawn up "
+                    "to there",
+                    1},
+        LeftOutCase{"NegativeSize", Svg(kOk + "<rect width=\"-1\" height=\"2\"/>"),
+                    "1:227: <rect>: negative width or height; left out", 1},
+        LeftOutCase{"NegativeRadius", Svg(kOk + "<circle r=\"-1\"/>"),
+                    "1:227: <circle>: negative radius; left out", 1},
+        LeftOutCase{"NegativeCornerRadiusIsAuto",
+                    Svg("<rect width=\"4\" height=\"2\" rx=\"-1\" ry=\"1\"/>"),
+                    "1:196: <rect>: rx: negative; its initial value is used", 1},
+        LeftOutCase{"BadViewBox", Svg(kOk, "viewBox=\"0 0 10\""),
+                    "1:1: <svg>: viewBox needs four numbers; not applied", 1},
+        LeftOutCase{"ViewBoxOfNoWidth",
+                    Svg(kOk + "<svg viewBox=\"0 0 0 10\"><rect width=\"1\" height=\"1\"/></svg>"),
+                    "1:227: <svg>: viewBox: zero width or height; nothing of the element is "
+                    "drawn",
+                    1},
+        LeftOutCase{"BadAspectRatio",
+                    Svg(kOk, "viewBox=\"0 0 10 10\" preserveAspectRatio=\"xLeft\""),
+                    "1:1: <svg>: bad preserveAspectRatio 'xLeft'; its initial value is used", 1},
+        LeftOutCase{"MissingUseTarget", Svg(kOk + "<use id=\"u\" href=\"#nowhere\"/>"),
+                    "1:227: <use id=\"u\">: use refers to a missing element 'nowhere'; left out",
+                    1},
+        LeftOutCase{"UseOfAnotherFile", Svg(kOk + "<use href=\"other.svg#a\"/>"),
+                    "1:227: <use>: use refers to no element of this file ('other.svg#a'); left "
+                    "out",
+                    1},
+        LeftOutCase{"RecursiveUse",
+                    Svg("<g id=\"g\"><use id=\"u\" href=\"#g\"/><path d=\"M0 0 L1 1\"/></g>"),
+                    "1:206: <use id=\"u\">: use refers to itself through 'g'; left out", 1},
+        LeftOutCase{"BadClipPathValue", Svg("<path d=\"M0 0 L 1 1\" clip-path=\"#c\"/>"),
+                    "1:196: <path>: clip-path: bad shape '#c'; not applied", 1},
+        LeftOutCase{"BadStyleDeclaration", Svg("<path d=\"M0 0 L 1 1\" style=\"fill red\"/>"),
+                    "1:196: <path>: style: bad style declaration 'fill red'; left out", 1},
+        LeftOutCase{"BadVisibility", Svg("<path d=\"M0 0 L 1 1\" visibility=\"gone\"/>"),
+                    "1:196: <path>: visibility: bad visibility 'gone'; not applied", 1}),
+    [](const auto& test_info) { return std::string(test_info.param.name); });
+
+TEST(SvgReaderTest, WhatIsLeftOutIsListedOncePerPlace) {
+  // Copies of an element in error repeat its error; the list names it once.
+  const auto doc = Read(Svg(R"~(<defs><rect id="r" width="-1" height="1"/></defs>
+    <use href="#r"/><use href="#r"/>)~"));
+  ASSERT_EQ(doc->left_out.size(), 1u);
+  EXPECT_NE(doc->left_out[0].find("test.svg:1:202: <rect id=\"r\">: negative width"),
+            std::string::npos)
+      << doc->left_out[0];
+  EXPECT_TRUE(LeftOut(Svg(kOk)).empty());
+}
 
 TEST(SvgReaderTest, ExcessiveNestingIsRefused) {
   std::string deep;
