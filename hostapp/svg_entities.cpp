@@ -123,7 +123,8 @@ class Expander {
     if (end == std::string_view::npos) Fail(start, "unterminated entity declaration");
     // The first declaration of a name counts; external and parameter
     // entities are not read.
-    if (internal && !parameter && !name.empty()) entities_.try_emplace(name, Entity{value, start, std::nullopt, false});
+    if (internal && !parameter && !name.empty())
+      entities_.try_emplace(name, Entity{value, start, std::nullopt, false});
     return end + 1;
   }
 
