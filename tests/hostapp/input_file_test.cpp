@@ -16,9 +16,9 @@ namespace {
 // What gzip writes (and Inkscape's "Compressed Inkscape SVG").
 std::string Gzip(const std::string& text) {
   z_stream stream{};
-  EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8,
-                         Z_DEFAULT_STRATEGY),
-            Z_OK);
+  EXPECT_EQ(
+      deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY),
+      Z_OK);
   std::string out(deflateBound(&stream, text.size()), '\0');
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
   stream.avail_in = static_cast<uInt>(text.size());
@@ -49,9 +49,8 @@ class InputFileTest : public ::testing::Test {
 };
 
 TEST_F(InputFileTest, CompressedArtworkIsReadAsTheTextItHolds) {
-  const std::string svg =
-      R"(<svg xmlns="http://www.w3.org/2000/svg" width="10pt" height="10pt">)"
-      R"(<rect id="r" width="4" height="4"/></svg>)";
+  const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10pt" height="10pt">)"
+                          R"(<rect id="r" width="4" height="4"/></svg>)";
   const auto path = Write("sign.svgz", Gzip(svg));
   EXPECT_EQ(ReadInputFile(path, kBytesPerMiB), svg);
   const auto doc = ReadSvgFile(path);
