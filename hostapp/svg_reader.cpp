@@ -346,8 +346,9 @@ class Reader {
   PageItemRef ImageItem(pugi::xml_node node, const Context& ctx);
   // The content clipped as `clip_value` says; the content itself when the
   // value is in error, nothing when the clip lets nothing through.
+  // Object bounding boxes are those of `box_of`, when given, else of the content.
   PageItemRef ClipItem(pugi::xml_node node, const Context& ctx, const PageItemRef& content,
-                       std::string_view clip_value);
+                       std::string_view clip_value, const PageItemRef& box_of = nullptr);
   std::vector<SubPath> BasicShapeSubPaths(pugi::xml_node node, std::string_view value,
                                           const Context& ctx, const PageItemRef& content,
                                           bool& evenodd);
@@ -375,8 +376,9 @@ class Reader {
   std::vector<PageItemRef> loose_items_;  // what one child of the root made, reused
   double viewport_width_ = 0;             // user units, for percentages
   double viewport_height_ = 0;
-  std::set<std::string_view> using_;  // ids being expanded by <use>, against loops
-  pugi::xml_node outer_use_;          // the outermost <use> being expanded, if any
+  std::set<std::string_view> using_;     // ids being expanded by <use>, against loops
+  std::set<std::string_view> clipping_;  // clip paths being applied, against loops
+  pugi::xml_node outer_use_;             // the outermost <use> being expanded, if any
   int depth_ = 0;
   size_t parts_ = 0;  // counted against kMaxParts
   std::set<std::pair<ptrdiff_t, std::string>> warned_;
@@ -1881,14 +1883,16 @@ std::vector<SubPath> Reader::BasicShapeSubPaths(pugi::xml_node node, std::string
 }
 
 PageItemRef Reader::ClipItem(pugi::xml_node node, const Context& ctx, const PageItemRef& content,
-                             std::string_view raw) {
+                             std::string_view raw, const PageItemRef& box_of) {
   const std::string_view value = Trim(raw);
+  const PageItemRef& boxed = box_of ? box_of : content;
+  std::string_view own_clip;  // the clip path's own clip-path
   std::vector<SubPath> subpaths;
   bool evenodd = false;
   std::string name;
   if (!value.starts_with("url(")) {
     try {
-      subpaths = BasicShapeSubPaths(node, value, ctx, content, evenodd);
+      subpaths = BasicShapeSubPaths(node, value, ctx, boxed, evenodd);
     } catch (const SvgValueError& e) {
       Warn(node, std::string("clip-path: ") + e.what() + "; not applied");
       return content;
@@ -1908,12 +1912,20 @@ PageItemRef Reader::ClipItem(pugi::xml_node node, const Context& ctx, const Page
       Warn(node, "clip-path: no clip path '" + std::string(id) + "'; not applied");
       return content;
     }
+    if (clipping_.count(id) != 0) {
+      Warn(node, "clip-path refers to itself through '" + std::string(id) + "'; not applied");
+      return content;
+    }
     name = id;
     bool visible = true;
-    Context clip_ctx = ChildContext(clip, ctx, visible);
+    Declared clip_declared;
+    Context clip_ctx = ChildContext(clip, ctx, visible, &clip_declared);
+    if (clip_declared.present[kClipPath] && Trim(clip_declared.value[kClipPath]) != "none") {
+      own_clip = clip_declared.value[kClipPath];
+    }
     if (std::string_view(clip.attribute("clipPathUnits").value()) == "objectBoundingBox") {
       // The unit square is the element's box in its own user space.
-      const HostRect box = BoundsIn(*content, ctx.ctm.Inverse());
+      const HostRect box = BoundsIn(*boxed, ctx.ctm.Inverse());
       if (box.empty || box.Width() <= 0 || box.Height() <= 0) return {};
       clip_ctx.ctm =
           clip_ctx.ctm.After(Affine{box.Width(), 0, 0, box.Height(), box.left, box.bottom});
@@ -1977,7 +1989,18 @@ PageItemRef Reader::ClipItem(pugi::xml_node node, const Context& ctx, const Page
   unpainted.style.stroke = {};
   PageItemRef clip_item = ItemFromSubPaths(std::move(subpaths), unpainted, name, evenodd);
   clip_item->source_element = kPartOfElement;
-  return WrapInClip(content, clip_item);
+  PageItemRef clipped = WrapInClip(content, clip_item);
+  if (own_clip.empty()) return clipped;
+  // A clip path clipped in turn: what shows lies inside both, a clipping
+  // group inside another.
+  const pugi::xml_node clip = FindId(name);
+  clipping_.insert(clip.attribute("id").value());
+  struct Release {
+    std::set<std::string_view>& clipping;
+    std::string_view id;
+    ~Release() { clipping.erase(id); }
+  } release{clipping_, clip.attribute("id").value()};
+  return ClipItem(clip, ctx, clipped, own_clip, boxed);
 }
 
 ColorRef Reader::MakeColor(const ColorSpec& color) {

@@ -750,6 +750,28 @@ TEST(SvgReaderTest, ClipPathOnTheRootClipsEveryItemAndOnAUseItsCopy) {
   EXPECT_TRUE(BoxIs(ClipOf(use, "u")->Bounds(), 0, 100, 50, 0));
 }
 
+TEST(SvgReaderTest, AClipPathClippedInTurnNestsTheClippingGroups) {
+  const auto doc = Read(Svg(R"~(
+    <clipPath id="outer"><rect width="50" height="100"/></clipPath>
+    <clipPath id="inner" clip-path="url(#outer)"><rect width="100" height="50"/></clipPath>
+    <clipPath id="loop" clip-path="url(#loop)"><rect width="10" height="10"/></clipPath>
+    <rect id="a" width="100" height="100" clip-path="url(#inner)"/>
+    <rect id="b" width="100" height="100" clip-path="url(#loop)"/>)~"));
+  auto outer = Item<GroupItem>(doc, 0);
+  ASSERT_TRUE(outer && outer->clipped);
+  EXPECT_EQ(outer->members[0]->name, "outer");
+  auto inner = std::dynamic_pointer_cast<GroupItem>(outer->members[1]);
+  ASSERT_TRUE(inner && inner->clipped);
+  EXPECT_EQ(inner->members[0]->name, "inner");
+  EXPECT_EQ(inner->members[1]->name, "a");
+  EXPECT_EQ(ClipOf(doc, "b")->name, "loop");
+  ASSERT_EQ(doc->left_out.size(), 1u);
+  EXPECT_NE(doc->left_out[0].find("<clipPath id=\"loop\">: clip-path refers to itself through "
+                                  "'loop'; not applied"),
+            std::string::npos)
+      << doc->left_out[0];
+}
+
 TEST(SvgReaderTest, TextClipsAsAClosedOutline) {
   const auto doc = Read(Svg(R"~(
     <clipPath id="t"><text x="10" y="50" font-size="10">AB</text></clipPath>
