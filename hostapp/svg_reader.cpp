@@ -258,8 +258,9 @@ enum class Axis { kHorizontal, kVertical, kNeither };
 
 class Reader {
  public:
-  Reader(std::string_view text, std::string file_name, SvgSourceLayout* layout = nullptr)
-      : text_(text), file_name_(std::move(file_name)), layout_(layout) {}
+  Reader(std::string_view text, std::string file_name, SvgSourceLayout* layout = nullptr,
+         SvgReadStatistics* stats = nullptr)
+      : text_(text), file_name_(std::move(file_name)), layout_(layout), stats_(stats) {}
 
   std::shared_ptr<Document> Read();
 
@@ -362,7 +363,8 @@ class Reader {
 
   std::string_view text_;
   std::string file_name_;
-  SvgSourceLayout* layout_;  // filled when reading for a save
+  SvgSourceLayout* layout_;   // filled when reading for a save
+  SvgReadStatistics* stats_;  // filled when asked for
   pugi::xml_document xml_;
   // Elements by id, views into the XML text; made on the first reference.
   std::unordered_map<std::string_view, pugi::xml_node> ids_;
@@ -390,8 +392,6 @@ class Reader {
   std::set<std::string, std::less<>> svg_prefixes_;  // prefixes bound to the SVG namespace
   pugi::xml_node root_;
   std::string_view root_clip_;  // the root's clip-path, which clips every item
- public:
-  SvgReadStatistics* stats_ = nullptr;
 };
 
 std::string Reader::Where(ptrdiff_t offset) const {
@@ -2080,9 +2080,7 @@ std::shared_ptr<Document> ReadSvgText(std::string_view text, const std::string& 
   std::optional<std::string> expanded = ExpandInternalEntities(text, file_name);
   if (expanded) text = *expanded;
   if (keep_source) return ReadKeepingSource(std::make_shared<const std::string>(text), file_name);
-  Reader reader(text, file_name);
-  reader.stats_ = statistics;
-  return reader.Read();
+  return Reader(text, file_name, nullptr, statistics).Read();
 }
 
 std::shared_ptr<Document> ReadSvgFile(const std::filesystem::path& path, uint64_t max_file_bytes,
@@ -2094,8 +2092,7 @@ std::shared_ptr<Document> ReadSvgFile(const std::filesystem::path& path, uint64_
   if (keep_source) {
     return ReadKeepingSource(std::make_shared<const std::string>(std::move(text)), path.string());
   }
-  Reader reader(text, path.string());
-  return reader.Read();
+  return Reader(text, path.string()).Read();
 }
 
 SvgSourceLayout ReadSvgLayout(std::string_view text, const std::string& file_name) {
