@@ -1413,6 +1413,11 @@ PageItemRef Reader::UseItem(pugi::xml_node node, const Context& ctx) {
       Context symbol_ctx = ChildContext(target, use_ctx, visible, &declared);
       symbol_ctx.ctm = use_ctx.ctm;  // a symbol has no transform of its own
       if (!visible) return {};
+      // Drawing programs write overflow="visible" on the <use> of a symbol.
+      if (!declared.present[kOverflow]) {
+        const Declared use_declared = Declare(node);
+        if (use_declared.present[kOverflow]) declared.Set(kOverflow, use_declared.value[kOverflow]);
+      }
       const Restore keep_width(viewport_width_), keep_height(viewport_height_);
       std::vector<SubPath> clip;
       if (!EnterViewBox(target, declared, symbol_ctx, x, y, w, h, clip)) return {};

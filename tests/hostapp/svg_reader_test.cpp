@@ -825,6 +825,13 @@ TEST(SvgReaderTest, SymbolsTakeTheirSizeFromTheUse) {
   // Scaled by 2 to meet 40 x 20, to the right: 20 points in.
   EXPECT_TRUE(BoxIs(BoundsOf(doc, "u"), 30, 90, 50, 70));
   EXPECT_TRUE(BoxIs(BoundsOf(doc, "whole"), 50, 50, 60, 40));
+  // What leaves the symbol's viewport is clipped, unless the <use> lets it show.
+  const auto spill = Read(Svg(R"~(
+    <symbol id="s" viewBox="0 0 10 10"><rect width="20" height="10"/></symbol>
+    <use id="clipped" href="#s" width="10" height="10"/>
+    <use id="shown" href="#s" width="10" height="10" overflow="visible"/>)~"));
+  EXPECT_TRUE(BoxIs(ClipOf(spill, "clipped")->Bounds(), 0, 100, 10, 90));
+  EXPECT_FALSE(std::dynamic_pointer_cast<GroupItem>(spill->FindByName("shown"))->clipped);
 }
 
 struct AspectCase {
