@@ -238,7 +238,7 @@ std::string PlotUsageText() {
 int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
             std::ostream& err) {
   const std::string& file = line.arguments.at(0);
-  HostSession host = OpenArtwork(line);
+  HostSession host = OpenArtwork(line, err);
   const KeptUntilExit keep_host(host);
   std::vector<std::string> clipped;
   for (const auto& item : host.document->selection) CollectClippedGroups(item, clipped);
@@ -310,7 +310,8 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
           << ", \"reason\": " << (reason.empty() ? std::string("null") : JsonString(reason));
       const bool delivered = status == 0 && job.has_value();
       out << ", \"channel\": " << (delivered ? JsonString(ChannelName(job->channel)) : "null")
-          << ", \"destination\": " << (delivered ? JsonString(job->destination) : "null") << "}\n";
+          << ", \"destination\": " << (delivered ? JsonString(job->destination) : "null")
+          << ", \"left_out\": " << LeftOutJson(*host.document) << "}\n";
     }
     return status;
   };

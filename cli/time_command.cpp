@@ -92,7 +92,7 @@ std::string TimeUsageText() {
 
 int RunTime(const CommandLine& line, std::ostream& out, std::ostream& err) {
   const std::string& file = line.arguments.at(0);
-  HostSession host = OpenArtwork(line);
+  HostSession host = OpenArtwork(line, err);
   const KeptUntilExit keep_host(host);
 
   ResultTexts texts;

@@ -183,7 +183,7 @@ int RunWeed(const CommandLine& line, const WeedOptions& weed, std::ostream& out,
   if (!weed.in_place && SameFile(file, output)) {
     ThrowDataError(output + ": is the artwork itself; write the result to another file");
   }
-  HostSession host = OpenArtwork(line);
+  HostSession host = OpenArtwork(line, err);
   const KeptUntilExit keep_host(host);
   const auto& document = host.document;
   ReleaseHostApplication();

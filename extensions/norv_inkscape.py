@@ -42,12 +42,30 @@ def selection_options(ids):
 
 
 def run_norv(args, env=None):
-    """Runs norv to its end; its output is returned, never shown on the way."""
+    """Runs norv to its end; its output is returned, never shown on the way,
+    except what reading the drawing left out, which Inkscape shows when the
+    extension ends."""
     try:
-        return subprocess.run([norv_program()] + args, stdin=subprocess.DEVNULL,
+        proc = subprocess.run([norv_program()] + args, stdin=subprocess.DEVNULL,
                               capture_output=True, text=True, env=env, check=False)
     except OSError as error:
         raise inkex.AbortExtension(f"norv could not be started: {error}") from error
+    report_left_out(proc.stderr)
+    return proc
+
+
+def report_left_out(stderr):
+    """The lines of norv's report of what it left out of the drawing."""
+    lines = stderr.splitlines()
+    for i, line in enumerate(lines):
+        if line.startswith("norv: ") and "of the artwork left out" in line:
+            block = [line[len("norv: "):]]
+            for more in lines[i + 1:]:
+                if not more.startswith("  "):
+                    break
+                block.append(more.strip())
+            inkex.errormsg("\n".join(block))
+            return
 
 
 def fail(proc):

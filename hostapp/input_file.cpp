@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/base/errors.h"
@@ -59,7 +61,57 @@ std::string ReadInputFile(const std::filesystem::path& path, uint64_t max_bytes)
     if (content.size() + static_cast<uint64_t>(got) > max_bytes) ThrowDataError(too_large);
     content.append(chunk, static_cast<size_t>(got));
   }
+  if (IsGzip(content)) return Inflate(content, name, max_bytes);
   return content;
+}
+
+bool IsGzip(std::string_view content) {
+  return content.size() >= 2 && static_cast<unsigned char>(content[0]) == 0x1f &&
+         static_cast<unsigned char>(content[1]) == 0x8b;
+}
+
+std::string Inflate(std::string_view compressed, const std::string& name, uint64_t max_bytes) {
+  z_stream stream{};
+  // 16 + the largest window: a gzip stream, not a bare zlib one.
+  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) {
+    ThrowDataError(name + ": cannot uncompress the file");
+  }
+  struct End {
+    z_stream& stream;
+    ~End() { inflateEnd(&stream); }
+  } end{stream};
+  std::string out;
+  char chunk[1 << 16];
+  size_t offset = 0;
+  while (true) {
+    // zlib counts in 32 bits: the input goes in in pieces.
+    if (stream.avail_in == 0 && offset < compressed.size()) {
+      const size_t piece = std::min<size_t>(compressed.size() - offset, size_t{1} << 30);
+      stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data() + offset));
+      stream.avail_in = static_cast<uInt>(piece);
+      offset += piece;
+    }
+    stream.next_out = reinterpret_cast<Bytef*>(chunk);
+    stream.avail_out = sizeof chunk;
+    const int status = inflate(&stream, Z_NO_FLUSH);
+    const size_t got = sizeof chunk - stream.avail_out;
+    if (out.size() + got > max_bytes) {
+      ThrowDataError(name + ": larger than " + SizeText(max_bytes) + " once uncompressed");
+    }
+    out.append(chunk, got);
+    if (status == Z_STREAM_END) {
+      // Several gzip members follow each other as one file.
+      if (stream.avail_in == 0 && offset >= compressed.size()) return out;
+      if (inflateReset(&stream) != Z_OK) ThrowDataError(name + ": cannot uncompress the file");
+      continue;
+    }
+    if (status == Z_BUF_ERROR && stream.avail_in == 0 && offset >= compressed.size()) {
+      ThrowDataError(name + ": the compressed file is cut short");
+    }
+    if (status != Z_OK && status != Z_BUF_ERROR) {
+      ThrowDataError(name + ": the compressed file is damaged");
+    }
+  }
 }
 
 }  // namespace norv::hostapp

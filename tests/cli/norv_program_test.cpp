@@ -191,16 +191,10 @@ TEST_F(NorvProgramTest, BadInputIsOneLineAndANonZeroExit) {
   for (const Case& c : std::vector<Case>{
            {{"collect", data + "/missing.svg"},
             "norv: " + data + "/missing.svg: cannot open the file"},
-           {{"collect", data + "/broken-path.svg"},
-            "norv: " + data +
-                "/broken-path.svg:4:3: <path id=\"broken\">: bad path data at character 20 of d: "
-                "expected a number"},
            {{"collect", data + "/not-svg.svg"},
             "norv: " + data + "/not-svg.svg:2:1: not an SVG document (the root element is <html>)"},
            {{"collect", data + "/malformed.svg"},
             "norv: " + data + "/malformed.svg:1:62: malformed XML: Start-end tags mismatch"},
-           {{"collect", data + "/unknown-unit.svg"},
-            "norv: " + data + "/unknown-unit.svg:1:1: <svg>: width: unknown unit 'furlong'"},
            {{"collect", examples + "/open-lettering.svg", "--select", "O,Q"},
             "norv: " + examples + "/open-lettering.svg: no item with the id 'Q'"},
            {{"collect", examples + "/open-lettering.svg", "--colour"},
@@ -217,6 +211,26 @@ TEST_F(NorvProgramTest, BadInputIsOneLineAndANonZeroExit) {
     EXPECT_EQ(run.err.rfind(c.error, 0), 0u) << "got: " << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
+}
+
+TEST_F(NorvProgramTest, WhatReadingLeftOutIsListedOnTheTerminalAndInTheJson) {
+  const std::string data = NORV_TEST_SVG_DIR;
+  const RunResult run = Norv({"collect", data + "/broken-path.svg"});
+  const std::string place = data +
+                            "/broken-path.svg:4:3: <path id=\"broken\">: bad path data at "
+                            "character 20 of d: expected a number; drawn up to there";
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "norv: " + data +
+                         "/broken-path.svg: 1 part of the artwork left out or read at its "
+                         "initial value, as renderers read it:\n  " +
+                         place + "\n");
+  // The path is cut up to its error, the other as it stands.
+  EXPECT_NE(run.out.find("\"Name\": \"broken\""), std::string::npos);
+  EXPECT_NE(run.out.find("\"LeftOut\": [\n    \"" + data +
+                         "/broken-path.svg:4:3: <path id=\\\"broken\\\">: bad path data at "
+                         "character 20 of d: expected a number; drawn up to there\"\n  ]"),
+            std::string::npos)
+      << run.out;
 }
 
 TEST_F(NorvProgramTest, AnEmptyPageShowsTheCollectorsMessageInTheRunFoldersLanguage) {

@@ -239,5 +239,30 @@ TEST(SvgPathDataTest, ErrorsNameTheOffset) {
   }
 }
 
+TEST(SvgPathDataTest, UpToTheErrorKeepsEveryWholeSegmentBeforeIt) {
+  struct Case {
+    const char* data;
+    size_t subpaths;
+    size_t last_nodes;  // of the last sub-path
+    size_t offset;      // of the error
+  };
+  for (const Case& c : {Case{"M 0 0 L 1 1 L 2", 1, 2, 15},  // a pair cut short
+                        Case{"M 0 0 L 1 1 Z M 5 5 C 1 2 3 4", 2, 1, 29},
+                        Case{"M 0 0 h 5 a 1 1 0 2 0 5 5", 1, 2, 18},  // a flag of 2
+                        Case{"M 0 0 a1 1 0 00 1 1 a1,1,0,1,1,1,1", 1, 0, 0}}) {
+    std::optional<SvgSyntaxError> error;
+    const auto paths = ParsePathDataUpToError(c.data, error);
+    ASSERT_EQ(paths.size(), c.subpaths) << c.data;
+    if (c.last_nodes == 0) {  // valid: compact arc flags
+      EXPECT_FALSE(error) << c.data << ": " << error->what();
+      EXPECT_EQ(paths.back().nodes.back().anchor, (HostPoint{2, 2}));
+      continue;
+    }
+    ASSERT_TRUE(error) << c.data;
+    EXPECT_EQ(error->Offset(), c.offset) << c.data;
+    EXPECT_EQ(paths.back().nodes.size(), c.last_nodes) << c.data;
+  }
+}
+
 }  // namespace
 }  // namespace norv::hostapp

@@ -384,16 +384,17 @@ TEST_F(NorvPlotProgramTest, JsonSaysWhatHappenedOnTheLastLine) {
       {"click ButtonPLOT", 0,
        "{\"outcome\": \"cut\", \"status\": 0, \"artwork\": \"" + artwork_.string() +
            "\", \"plt\": \"" + plt +
-           "\", \"reason\": null, \"channel\": \"printer\", \"destination\": \"Plotter A\"}\n"},
+           "\", \"reason\": null, \"channel\": \"printer\", \"destination\": \"Plotter A\", "
+           "\"left_out\": []}\n"},
       {"click ButtonGoToOrigin; close", 3,
        "{\"outcome\": \"plotter commands only\", \"status\": 3, \"artwork\": \"" +
            artwork_.string() +
            "\", \"plt\": null, \"reason\": \"only plotter commands were sent\", "
-           "\"channel\": null, \"destination\": null}\n"},
+           "\"channel\": null, \"destination\": null, \"left_out\": []}\n"},
       {"close", 1,
        "{\"outcome\": \"nothing cut\", \"status\": 1, \"artwork\": \"" + artwork_.string() +
            "\", \"plt\": null, \"reason\": \"nothing was cut\", \"channel\": null, "
-           "\"destination\": null}\n"},
+           "\"destination\": null, \"left_out\": []}\n"},
   };
   for (const Case& c : cases) {
     const RunResult run = Norv({"plot", artwork_.string(), "--json", "--ui", c.script});
