@@ -197,12 +197,6 @@ PlotOptions TakePlotOptions(std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     OptionWord word(args, i);
     const std::string& name = word.Name();
-    if (name == "--json") {
-      word.NoValue();
-      plot.json = true;
-      plot.given.push_back(name);
-      continue;
-    }
     if (name == "--preview") {
       plot.preview = word.Value("a file");
       if (plot.preview->empty()) throw UsageError("option --preview needs a file");

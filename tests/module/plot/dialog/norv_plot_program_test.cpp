@@ -397,7 +397,7 @@ TEST_F(NorvPlotProgramTest, JsonSaysWhatHappenedOnTheLastLine) {
     EXPECT_EQ(run.status, c.status) << c.script << ": " << run.err;
     EXPECT_EQ(run.out, c.last_line) << c.script;
   }
-  EXPECT_EQ(Norv({"collect", artwork_.string(), "--json"}).status, 2);
+  EXPECT_EQ(Norv({"collect", artwork_.string(), "--json"}).status, 0);  // JSON already
 }
 
 TEST_F(NorvPlotProgramTest, BadCommandLines) {
