@@ -75,7 +75,8 @@ void CheckDevicePath(const std::string& option, const std::string& path) {
   for (const char c : path) {
     fine = fine && c > ' ' && c != '?' && c != '#' && c != '+' && c != '%' && c != '"';
   }
-  if (!fine) throw UsageError("option " + option + " needs an absolute device path, not '" + path + "'");
+  if (!fine)
+    throw UsageError("option " + option + " needs an absolute device path, not '" + path + "'");
 }
 
 struct HostPort {
@@ -91,7 +92,8 @@ HostPort ParseHostPort(const std::string& text) {
     if (close == std::string::npos) throw UsageError("option --tcp: no ']' after the IPv6 address");
     result.host = text.substr(0, close + 1);
     if (close + 1 < text.size()) {
-      if (text[close + 1] != ':') throw UsageError("option --tcp needs HOST[:PORT], not '" + text + "'");
+      if (text[close + 1] != ':')
+        throw UsageError("option --tcp needs HOST[:PORT], not '" + text + "'");
       port_text = text.substr(close + 2);
     }
   } else {
@@ -101,9 +103,9 @@ HostPort ParseHostPort(const std::string& text) {
   }
   bool host_fine = !result.host.empty();
   for (const char c : result.host) {
-    host_fine = host_fine && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                              (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':' ||
-                              c == '[' || c == ']');
+    host_fine =
+        host_fine && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '.' || c == ':' || c == '[' || c == ']');
   }
   if (!host_fine || result.host[0] == '-') {
     throw UsageError("option --tcp needs a host name or address, not '" + text + "'");
@@ -200,7 +202,8 @@ std::vector<Cutter> CupsCutters() {
       if (line.rfind(kPrefix, 0) != 0) continue;
       const size_t colon = line.find(": ", kPrefix.size());
       if (colon == std::string::npos) continue;
-      cutters.push_back({line.substr(kPrefix.size(), colon - kPrefix.size()), "cups",
+      cutters.push_back({line.substr(kPrefix.size(), colon - kPrefix.size()),
+                         "cups",
                          Trimmed(line.substr(colon + 2)),
                          {}});
     }
@@ -337,8 +340,8 @@ std::string TestWithSender(const std::string& text) {
   }
   sender::SenderConfig config;
   try {
-    config = sender::ParseSenderConfig(
-        files::ReadWholeFile(files::MapPath(kSenderIni)).value_or(""));
+    config =
+        sender::ParseSenderConfig(files::ReadWholeFile(files::MapPath(kSenderIni)).value_or(""));
   } catch (const std::exception& e) {
     ThrowDataError(e.what());
   }
@@ -364,8 +367,8 @@ void TestWithSpooler(const std::string& name, const std::string& text) {
   const auto fail = [&](const std::string& step) {
     const uint32_t error = spooler::GetLastError();
     if (printer != spooler::kNoPrinter) spooler::ClosePrinter(printer);
-    ThrowPlatformError("the print system refused the test for " + name + " (" + step +
-                       ", error " + std::to_string(error) + ")");
+    ThrowPlatformError("the print system refused the test for " + name + " (" + step + ", error " +
+                       std::to_string(error) + ")");
   };
   if (!spooler::OpenPrinter(name, printer)) fail("no such printer");
   if (spooler::StartDocPrinter(printer, 1, spooler::DocInfo1{"Norv test", "", "RAW"}) == 0) {

@@ -1,7 +1,11 @@
 #include "cli/plot_command.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -72,17 +76,21 @@ class PreviewSaver {
     if (sheet == nullptr) return;
     const graphics::Canvas& canvas = *sheet->Picture()->Bitmap()->Canvas();
     if (saved_ && canvas.Revision() == revision_) return;
+    // A picture that cannot be written is said once at the end; the cut goes on.
     if (!graphics::SavePng(graphics::RenderCanvas(canvas), *file_)) {
-      ThrowPlatformError("cannot write the preview " + *file_);
+      failed_ = true;
+      return;
     }
     saved_ = true;
     revision_ = canvas.Revision();
   }
   bool Saved() const { return saved_; }
+  bool Failed() const { return failed_; }
 
  private:
   std::optional<std::string> file_;
   bool saved_ = false;
+  bool failed_ = false;
   uint64_t revision_ = 0;
 };
 
@@ -183,6 +191,24 @@ bool IsPrintToFileFailure(std::string_view text) {
   return text == "No Such Directory!" || text == "Wrong FileName!" || text == "Error copying file";
 }
 
+// The preview picture's folder must take a new file before the run starts, so
+// that a mistyped folder is one line and not a cut without its picture.
+void CheckPreviewTarget(const std::string& file) {
+  std::error_code ec;
+  const fs::path target(file);
+  if (fs::is_directory(target, ec)) {
+    ThrowDataError("cannot write the preview " + file + ": it is a folder");
+  }
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  if (!fs::is_directory(folder, ec)) {
+    ThrowDataError("cannot write the preview " + file + ": no folder " + folder.string());
+  }
+  if (access(folder.c_str(), W_OK) != 0) {
+    ThrowDataError("cannot write the preview " + file + ": " + std::strerror(errno));
+  }
+}
+
 std::string JoinNames(const std::vector<std::string>& names) {
   std::string text;
   for (size_t i = 0; i < names.size(); ++i) text += (i ? ", '" : "'") + names[i] + "'";
@@ -232,6 +258,7 @@ std::string PlotUsageText() {
 int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
             std::ostream& err) {
   const std::string& file = line.arguments.at(0);
+  if (plot.preview) CheckPreviewTarget(*plot.preview);
   HostSession host = OpenArtwork(line);
   const KeptUntilExit keep_host(host);
   std::vector<std::string> clipped;
@@ -314,7 +341,9 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
   }
 
   if (plot.preview) {
-    if (saver.Saved()) {
+    if (saver.Failed()) {
+      err << "norv: cannot write the preview " << *plot.preview << "\n";
+    } else if (saver.Saved()) {
       out << "preview sheet saved to " << *plot.preview << "\n";
     } else {
       err << "norv: no preview sheet was shown, " << *plot.preview << " is not written\n";

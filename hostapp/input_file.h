@@ -6,14 +6,21 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace norv::hostapp {
 
 inline constexpr uint64_t kBytesPerMiB = uint64_t{1} << 20;
 
-// The whole content. Throws DataError "FILE: cannot open the file", "FILE: not
-// a regular file" (a folder, a FIFO, a device), "FILE: larger than N MiB" or
-// "FILE: cannot read the file".
+// The whole content. Throws DataError "FILE: no such file", "FILE: permission
+// denied", "FILE: cannot open the file: REASON", "FILE: not a regular file" (a
+// folder, a FIFO, a device), "FILE: larger than N MiB" or "FILE: cannot read
+// the file: REASON".
 std::string ReadInputFile(const std::filesystem::path& path, uint64_t max_bytes);
+
+// Throws DataError "FILE: not an SVG file (it is a PNG picture)" and the like
+// for content that is plainly another kind of file: a picture, a document, an
+// archive, an empty file or text that holds no XML. Compressed content passes.
+void RefuseOtherFileKinds(std::string_view content, const std::string& name);
 
 }  // namespace norv::hostapp

@@ -1316,6 +1316,7 @@ std::shared_ptr<Document> ReadSvgText(std::string_view text, const std::string& 
 std::shared_ptr<Document> ReadSvgFile(const std::filesystem::path& path, uint64_t max_file_bytes,
                                       bool keep_source) {
   std::string text = ReadInputFile(path, max_file_bytes);
+  RefuseOtherFileKinds(text, path.string());
   if (keep_source) {
     return ReadKeepingSource(std::make_shared<const std::string>(std::move(text)), path.string());
   }

@@ -150,8 +150,8 @@ TEST_F(CutterCommandTest, WithoutCupsTheSenderProgramCarriesTestAndCut) {
   ASSERT_EQ(add.status, 0) << add.out << add.err;
   EXPECT_NE(add.out.find("sender program"), std::string::npos) << add.out;
   const test::ProgramResult list = Norv({"cutter", "list", "--json"});
-  EXPECT_NE(list.out.find("{\"name\": \"vinyl\", \"kind\": \"sender\", \"device\": \"TCP " +
-                          where + "\"}"),
+  EXPECT_NE(list.out.find("{\"name\": \"vinyl\", \"kind\": \"sender\", \"device\": \"TCP " + where +
+                          "\"}"),
             std::string::npos)
       << list.out;
 
@@ -249,8 +249,9 @@ TEST_F(CutterCommandTest, ClassOfThreeQueuesSharesJobsAndSkipsACutterThatIsDown)
   for (const auto& [name, cutter] : queues) {
     EXPECT_GE(cutter->Jobs().size(), 1u) << name << " got no share";
   }
-  std::cout << "round 1: " << kJobsPerRound << " jobs to class shop of 3 queues; arrived a="
-            << a.Jobs().size() << " b=" << b.Jobs().size() << " c=" << c.Jobs().size() << "\n";
+  std::cout << "round 1: " << kJobsPerRound
+            << " jobs to class shop of 3 queues; arrived a=" << a.Jobs().size()
+            << " b=" << b.Jobs().size() << " c=" << c.Jobs().size() << "\n";
 
   // cutter-b is switched off; the scheduler hands its jobs to the others.
   b.Down();

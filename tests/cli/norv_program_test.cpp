@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -189,8 +190,7 @@ TEST_F(NorvProgramTest, BadInputIsOneLineAndANonZeroExit) {
     std::string error;
   };
   for (const Case& c : std::vector<Case>{
-           {{"collect", data + "/missing.svg"},
-            "norv: " + data + "/missing.svg: cannot open the file"},
+           {{"collect", data + "/missing.svg"}, "norv: " + data + "/missing.svg: no such file"},
            {{"collect", data + "/broken-path.svg"},
             "norv: " + data +
                 "/broken-path.svg:4:3: <path id=\"broken\">: bad path data at character 20 of d: "
@@ -261,6 +261,98 @@ TEST_F(NorvProgramTest, HelpShowsTheUsage) {
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("collect FILE.svg [--select ID,...]"), std::string::npos);
   EXPECT_EQ(run.err, "");
+}
+
+TEST_F(NorvProgramTest, EachKindOfUnreadableFileHasItsOwnLine) {
+  std::ofstream(work_ / "logo.png", std::ios::binary) << "\x89PNG\r\n\x1a\n\0\0\0\rIHDR";
+  std::ofstream(work_ / "notes.svg") << "Letters for the bakery: BREAD\n";
+  std::ofstream(work_ / "empty.svg").close();
+  std::ofstream(work_ / "photo.svg", std::ios::binary) << "\xff\xd8\xff\xe0JFIF";
+  const struct {
+    const char* file;
+    const char* error;
+  } cases[] = {
+      {"missing.svg", ": no such file"},
+      {"logo.png", ": not an SVG file (it is a PNG picture)"},
+      {"photo.svg", ": not an SVG file (it is a JPEG picture)"},
+      {"notes.svg", ": not an SVG file (it holds no XML)"},
+      {"empty.svg", ": not an SVG file (it is empty)"},
+  };
+  for (const auto& c : cases) {
+    for (const char* command : {"plot", "time", "collect"}) {
+      const RunResult run = Norv({command, (work_ / c.file).string()});
+      EXPECT_EQ(run.status, 1) << command << " " << c.file;
+      EXPECT_EQ(run.err, "norv: " + (work_ / c.file).string() + c.error + "\n") << command;
+      EXPECT_EQ(run.out, "") << command << " " << c.file;
+    }
+  }
+}
+
+TEST_F(NorvProgramTest, AFileTheUserMayNotReadSaysSo) {
+  const fs::path secret = work_ / "secret.svg";
+  fs::copy_file(std::string(NORV_EXAMPLES_DIR) + "/parking-arrow.svg", secret);
+  fs::permissions(secret, fs::perms::none);
+  RunResult run;
+  if (geteuid() == 0) {
+    // Root reads every file: the run is made as an unprivileged user.
+    fs::permissions(work_, fs::perms::all);
+    fs::permissions(run_folder_.Home(), fs::perms::all);
+    run = test::RunProgram("setpriv",
+                           {"--reuid=65534", "--regid=65534", "--clear-groups", NORV_PROGRAM,
+                            "collect", secret.string()},
+                           work_);
+  } else {
+    run = Norv({"collect", secret.string()});
+  }
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "norv: " + secret.string() + ": permission denied\n");
+}
+
+TEST_F(NorvProgramTest, EveryExitOfEveryCommandEndsWithOneJsonObjectWithJson) {
+  const std::string arrow = std::string(NORV_EXAMPLES_DIR) + "/parking-arrow.svg";
+  const std::string missing = (work_ / "missing.svg").string();
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string says;
+  } cases[] = {
+      {{"plot", missing},
+       1,
+       "{\"command\": \"plot\", \"outcome\": \"error\", \"status\": 1, \"artwork\": \"" + missing +
+           "\", \"reason\": \"" + missing + ": no such file\"}"},
+      {{"time", missing}, 1, "\"outcome\": \"error\", \"status\": 1"},
+      {{"weed", missing, "--lines", "-o", "out.svg"}, 1, "\"outcome\": \"error\", \"status\": 1"},
+      {{"collect", missing}, 1, "\"outcome\": \"error\", \"status\": 1"},
+      {{"weed", arrow, "--lines", "-o", "/nonexistent/out.svg"},
+       1,
+       "\"reason\": \"cannot write /nonexistent/out.svg: No such file or directory\"}"},
+      {{"plot", arrow, "--preview", "/nonexistent/sheet.png"},
+       1,
+       "\"reason\": \"cannot write the preview /nonexistent/sheet.png: no folder /nonexistent\"}"},
+      {{"plot", arrow, "--ui", "click NoSuchButton"}, 1, "\"outcome\": \"script failed\""},
+      {{"plot", arrow, "--frobnicate"},
+       2,
+       "{\"command\": \"\", \"outcome\": \"usage error\", \"status\": 2, \"artwork\": null, "
+       "\"reason\": \"unknown option --frobnicate\"}"},
+      {{"time", arrow}, 0, "\"seconds\": 5, \"time\": \"0h. 0m. 5s.\", \"hour_price\": 200, "},
+      {{"weed", arrow, "--lines", "-o", "out.svg"}, 0, "\"outcome\": \"written\", \"status\": 0"},
+      {{"about"}, 0, "\"outcome\": \"shown\", \"status\": 0, \"lines\": [\"NorvAICS51_Plotter\""},
+      {{"cutter", "list"}, 0, "{\"command\": \"cutter list\", \"status\": 0"},
+      {{"--version"}, 0, "{\"program\": \"norv\", \"version\": \""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("--json");
+    const RunResult run = Norv(args);
+    EXPECT_EQ(run.status, c.status) << args.at(0) << ": " << run.err;
+    ASSERT_FALSE(run.out.empty()) << args.at(0);
+    const std::string last = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
+    EXPECT_TRUE(JsonChecker(last).Valid()) << last;
+    EXPECT_NE(last.find(c.says), std::string::npos) << last;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), c.status == 0 ? 0 : 1)
+        << args.at(0) << ": " << run.err;
+  }
+  EXPECT_EQ(Norv({"--version"}).out, "norv " NORV_VERSION "\n");
 }
 
 // Artwork that once hung, crashed or exhausted memory: each run is bounded by

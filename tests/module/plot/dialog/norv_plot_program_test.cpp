@@ -91,7 +91,7 @@ TEST_F(NorvPlotProgramTest, TheScriptPrintsToAFile) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(Plt().empty());
   EXPECT_EQ(test::ReadFileText(copy), Plt());
-  EXPECT_NE(run.err.find("path"), std::string::npos) << run.err;  // the file name was asked for
+  EXPECT_EQ(run.err, "") << run.err;  // the question for the file name is not echoed
   EXPECT_TRUE(run.out.ends_with("\ncut sent to the file " + copy.string() + "\n")) << run.out;
 }
 
