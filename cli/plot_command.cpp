@@ -15,6 +15,7 @@
 #include "cli/delivery_watch.h"
 #include "cli/host_session.h"
 #include "cli/install_layout.h"
+#include "cli/json_outcome.h"
 #include "cli/process_end.h"
 #include "cli/store_json.h"
 #include "hostapp/document.h"
@@ -314,6 +315,7 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
     }
   } restore{app, shown_before, message_before};
 
+  const WarningWatch warnings;
   const int agent_failures = app.UserAgentFailures();
   DeliveryWatch deliveries(plt, files::MapPath(kSenderProgram));
   {
@@ -331,7 +333,8 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
           << ", \"reason\": " << (reason.empty() ? std::string("null") : JsonString(reason));
       const bool delivered = status == 0 && job.has_value();
       out << ", \"channel\": " << (delivered ? JsonString(ChannelName(job->channel)) : "null")
-          << ", \"destination\": " << (delivered ? JsonString(job->destination) : "null") << "}\n";
+          << ", \"destination\": " << (delivered ? JsonString(job->destination) : "null")
+          << ", \"warnings\": " << warnings.Json() << "}\n";
     }
     return status;
   };

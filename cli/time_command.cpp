@@ -134,6 +134,7 @@ int RunTime(const CommandLine& line, std::ostream& out, std::ostream& err) {
   const KeptUntilExit keep_host(host);
 
   ResultTexts texts;
+  const WarningWatch warnings;
   {
     // Unloading the module frees whatever of its dialogs is left.
     hostapp::PluginModule module(PlotterLibrary());
@@ -161,7 +162,7 @@ int RunTime(const CommandLine& line, std::ostream& out, std::ostream& err) {
         << ", \"hour_price\": " << JsonNumberText(texts.hour_price)
         << ", \"price\": " << JsonNumberText(texts.price)
         << ", \"currency\": " << (currency.empty() ? std::string("null") : JsonString(currency))
-        << "}\n";
+        << ", \"warnings\": " << warnings.Json() << "}\n";
     return 0;
   }
   out << WithLineFeeds(texts.report) << "\n" << texts.price_caption << ": " << texts.price << "\n";

@@ -70,10 +70,11 @@ int CountPaths(weeding::TWeedingGenerator& gen, bool lines) {
 
 // The written result for scripts; `shapes` is −1 when the dialog did the work.
 void WriteWeedJson(std::ostream& out, const std::string& file, const std::string& output, int paths,
-                   int shapes) {
+                   int shapes, const WarningWatch& warnings) {
   out << "{\"command\": \"weed\", \"outcome\": \"written\", \"status\": 0, \"artwork\": "
       << JsonString(file) << ", \"output\": " << JsonString(output) << ", \"paths\": " << paths
-      << ", \"shapes\": " << (shapes < 0 ? std::string("null") : std::to_string(shapes)) << "}\n";
+      << ", \"shapes\": " << (shapes < 0 ? std::string("null") : std::to_string(shapes))
+      << ", \"warnings\": " << warnings.Json() << "}\n";
 }
 
 // Loads the module as the host does and runs function code 6 on the open
@@ -81,6 +82,7 @@ void WriteWeedJson(std::ostream& out, const std::string& file, const std::string
 int RunWeedDialog(hostapp::Document& document, const std::string& file, const std::string& output,
                   bool json, std::ostream& out, std::ostream& err) {
   const size_t before = document.TopLevelItems().size();
+  const WarningWatch warnings;
   {
     const hostapp::PluginModule module(PlotterLibrary());
     module.Call(6);
@@ -94,7 +96,7 @@ int RunWeedDialog(hostapp::Document& document, const std::string& file, const st
   }
   hostapp::WriteSvgFile(document, output, kWeedingLayerLabel);
   if (json) {
-    WriteWeedJson(out, file, output, static_cast<int>(created), -1);
+    WriteWeedJson(out, file, output, static_cast<int>(created), -1, warnings);
   } else {
     out << created << (created == 1 ? " weeding shape" : " weeding shapes") << " written to "
         << output << "\n";
@@ -215,7 +217,9 @@ int RunWeed(const CommandLine& line, const WeedOptions& weed, std::ostream& out,
 
   weeding::TWeedingGenerator gen;
   gen.Parameters = weed.parameters;
+  const WarningWatch warnings;
   CollectSelectionWithProgress(gen.SourceShapes(), true, true);
+  if (gen.SourceShapes().ShapeCount() > 0) WarnOfNotCurveItems();
   if (gen.SourceShapes().ShapeCount() == 0) {
     err << "norv: nothing to weed in " << file << "\n";
     ReleaseHostApplication();
@@ -236,7 +240,7 @@ int RunWeed(const CommandLine& line, const WeedOptions& weed, std::ostream& out,
 
   hostapp::WriteSvgFile(*document, output, kWeedingLayerLabel);
   if (line.common.json) {
-    WriteWeedJson(out, file, output, paths, gen.SourceShapes().ShapeCount());
+    WriteWeedJson(out, file, output, paths, gen.SourceShapes().ShapeCount(), warnings);
     return 0;
   }
   out << paths << (weed.lines ? " weeding lines" : " weeding boxes") << " for "

@@ -263,6 +263,28 @@ TEST_F(NorvProgramTest, HelpShowsTheUsage) {
   EXPECT_EQ(run.err, "");
 }
 
+TEST_F(NorvProgramTest, TimeAndWeedingWarnOfTextAndImagesAsPlotDoes) {
+  const std::string sign = std::string(NORV_EXAMPLES_DIR) + "/bakery-sign.svg";
+  const std::string warning = "Lost object not in curves: 2";
+  const std::vector<std::string> commands[] = {
+      {"time", sign},
+      {"weed", sign, "--lines", "-o", (work_ / "lines.svg").string()},
+      {"weed", sign, "--ui", "click WLA_Apply; click Button1", "-o", (work_ / "d.svg").string()},
+  };
+  for (const auto& args : commands) {
+    const RunResult run = Norv(args);
+    EXPECT_EQ(run.status, 0) << args.at(0) << run.err;
+    EXPECT_EQ(run.err, "Norv: " + warning + "\n") << args.at(0);
+    std::vector<std::string> json = args;
+    json.push_back("--json");
+    EXPECT_NE(Norv(json).out.find("\"warnings\": [\"" + warning + "\"]}"), std::string::npos)
+        << args.at(0);
+  }
+  // Artwork of paths alone: no word.
+  const RunResult plain = Norv({"time", std::string(NORV_EXAMPLES_DIR) + "/parking-arrow.svg"});
+  EXPECT_EQ(plain.err, "");
+}
+
 TEST_F(NorvProgramTest, EachKindOfUnreadableFileHasItsOwnLine) {
   std::ofstream(work_ / "logo.png", std::ios::binary) << "\x89PNG\r\n\x1a\n\0\0\0\rIHDR";
   std::ofstream(work_ / "notes.svg") << "Letters for the bakery: BREAD\n";

@@ -15,6 +15,7 @@
 #include "module/plot/dialog/plot_adv_form.h"
 #include "module/plot/dialog/plot_preview_form.h"
 #include "module/plot/flatten.h"
+#include "module/plot/job_layout.h"
 #include "module/plot/output/job_log.h"
 #include "module/plot/output/output_channels.h"
 #include "module/plot/plot_settings.h"
@@ -43,6 +44,8 @@ int32_t last_media_length = 1000;
 
 // The last entry of the printer list: no printer, the job goes to a file.
 constexpr const char* kFilePrinter = "FILE";
+// The Errors text of a job larger than the media.
+constexpr int kLargerThanMediaMessage = 30;
 constexpr const char* kNewProfile = "New Profile";
 constexpr const char* kCommonSection = "COMMON";
 
@@ -930,6 +933,23 @@ void TqPlotFm4::FlattenForPreview() {
   ComputePathRects(job);
 }
 
+namespace {
+
+// The job went out, but the cutter may run off the media: the user is told how
+// large the job is against the media set in Options.
+void WarnIfLargerThanMedia(const PlotState& plot) {
+  const MediaFit fit = FitOnMedia(plot);
+  if (!fit.TooWide && !fit.TooLong) return;
+  const TParameters& p = plot.Parameters;
+  const std::string media_height =
+      p.MediaHeightAuto ? std::string("auto") : std::to_string(p.MediaHeight);
+  ShowMessageDialog(Messages().Errors[kLargerThanMediaMessage] + ": " +
+                    std::to_string(fit.JobWidthMm) + " x " + std::to_string(fit.JobHeightMm) +
+                    " mm > " + std::to_string(p.MediaWidth) + " x " + media_height + " mm");
+}
+
+}  // namespace
+
 void TqPlotFm4::ButtonPLOTClick() {
   WriteUnitsAndLogs();
   const RunGuard guard(plot_running);
@@ -974,6 +994,7 @@ void TqPlotFm4::ButtonPLOTClick() {
       if (RunPlotJob(plot, RunInputs(), hooks, plt)) {
         SendPlotFile(p, printer, plt);
         hooks.progress(0);
+        WarnIfLargerThanMedia(plot);
         if (p.WriteLOGS) AppendJobLog(plot, ShapeData.FileName);
       }
     }
