@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli/run_folder_setup.h"
 #include "hostapp/svg_reader.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_run_folder.h"
@@ -113,8 +114,18 @@ class NorvProgramTest : public test::RunFolderTest {
     fs::create_directories(template_ / "ini");
     std::ofstream(template_ / "ini" / "LangAI.ini") << "[Errors]\n001=Select objects!\n";
     setenv("NORV_TEMPLATE_DIR", template_.c_str(), 1);
+    // The machine's own print system is never asked: no scheduler answers here.
+    if (const char* server = std::getenv("CUPS_SERVER")) saved_cups_server_ = server;
+    setenv("CUPS_SERVER", (work_ / "no-cups.sock").c_str(), 1);
   }
-  void TearDown() override { unsetenv("NORV_TEMPLATE_DIR"); }
+  void TearDown() override {
+    unsetenv("NORV_TEMPLATE_DIR");
+    if (saved_cups_server_.empty()) {
+      unsetenv("CUPS_SERVER");
+    } else {
+      setenv("CUPS_SERVER", saved_cups_server_.c_str(), 1);
+    }
+  }
 
   RunResult Norv(const std::vector<std::string>& args) {
     return test::RunProgram(NORV_PROGRAM, args, work_);
@@ -122,6 +133,7 @@ class NorvProgramTest : public test::RunFolderTest {
 
   fs::path work_;
   fs::path template_;
+  std::string saved_cups_server_;
 };
 
 TEST_F(NorvProgramTest, AboutShowsTheAboutBoxForEachOfItsCodes) {
@@ -283,6 +295,16 @@ TEST_F(NorvProgramTest, TimeAndWeedingWarnOfTextAndImagesAsPlotDoes) {
   // Artwork of paths alone: no word.
   const RunResult plain = Norv({"time", std::string(NORV_EXAMPLES_DIR) + "/parking-arrow.svg"});
   EXPECT_EQ(plain.err, "");
+}
+
+TEST_F(NorvProgramTest, AnUpgradedInstallationsSenderReplacesTheOldOneInTheRunFolder) {
+  const fs::path sender = run_folder_.Home() / "Tarn.exe";
+  std::ofstream(sender, std::ios::binary) << "an earlier sender; usage: Tarn.exe <plot file>\n";
+  ASSERT_EQ(Norv({"about"}).status, 0);
+  EXPECT_EQ(test::ReadFileText(sender), test::ReadFileText(BuiltSenderProgram()));
+  std::ofstream(sender, std::ios::binary) << "#!/bin/sh\n# the shop's own sender\n";
+  ASSERT_EQ(Norv({"about"}).status, 0);
+  EXPECT_EQ(test::ReadFileText(sender), "#!/bin/sh\n# the shop's own sender\n");
 }
 
 TEST_F(NorvProgramTest, EachKindOfUnreadableFileHasItsOwnLine) {
