@@ -1,5 +1,7 @@
 #include "cli/run_folder_setup.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -89,7 +91,9 @@ void InstallSenderProgram(const fs::path& program, const fs::path& run_folder) {
   }
   // A new file beside the old one, renamed over it: a sender starting now
   // runs either the old program or the new one, never half of one.
-  const fs::path fresh = run_folder / ".Tarn.exe.new";
+  // Named for this process: two runs setting up one run folder at once each
+  // rename a whole file of their own.
+  const fs::path fresh = run_folder / (".Tarn.exe." + std::to_string(getpid()) + ".new");
   fs::remove(fresh, ec);
   ec.clear();
   fs::copy_file(program, fresh, fs::copy_options::overwrite_existing, ec);

@@ -87,6 +87,7 @@ TTimeParameters LoadParameters(TqTimeFm& form) {
   form.FreeProgress();
   const TTimeParameters parameters = ReadTimeParameters();
   form.etCost->SetValue(parameters.etCost);
+  form.ShowCurrency(ReadTimeCurrency());
   return parameters;
 }
 

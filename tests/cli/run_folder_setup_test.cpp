@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "platform/base/errors.h"
+#include "platform/ini/ini_file.h"
 #include "tests/support/temp_run_folder.h"
 
 namespace norv::cli {
@@ -80,7 +82,9 @@ TEST(RunFolderSetupTest, TheRunFolderRunsTheInstallationsSenderAndKeepsTheShopsO
   InstallSenderProgram(program, temp.Home());
   EXPECT_EQ(ReadFile(installed), version_2);
   EXPECT_NE(fs::status(installed).permissions() & fs::perms::others_exec, fs::perms::none);
-  EXPECT_FALSE(fs::exists(temp.Home() / ".Tarn.exe.new"));
+  for (const auto& entry : fs::directory_iterator(temp.Home())) {
+    EXPECT_EQ(entry.path().filename(), "Tarn.exe") << "nothing left beside it";
+  }
 
   // A program the shop put there instead is its own business, as is a link.
   WriteFile(installed, "#!/bin/sh\nexec /opt/shop/send \"$1\"\n");
@@ -93,6 +97,17 @@ TEST(RunFolderSetupTest, TheRunFolderRunsTheInstallationsSenderAndKeepsTheShopsO
 
   InstallSenderProgram(temp.Home() / "none", temp.Home() / "elsewhere");
   EXPECT_FALSE(fs::exists(temp.Home() / "elsewhere"));
+}
+
+TEST(RunFolderSetupTest, TheTemplateHasOneKnifeOffsetForCuttingAndForTheTimeEstimate) {
+  const fs::path folder = InstallTemplateFolder();
+  const ini::IniFile plot(folder / "ini/AI/Plot/qPLOTR4.ini");
+  const ini::IniFile time(folder / "ini/AI/Time/Config.ini");
+  const double knife_mm = plot.ReadFloat("FILE", "KnifeOffset", -1);
+  const double time_um = time.ReadFloat("qTIME", "etOFF", -1);
+  EXPECT_GT(knife_mm, 0);
+  EXPECT_EQ(std::lround(knife_mm * 1000), std::lround(time_um));  // mm and micrometres
+  EXPECT_EQ(time.ReadString("qTIME", "Currency", ""), "EUR");
 }
 
 }  // namespace

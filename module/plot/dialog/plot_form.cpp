@@ -21,6 +21,7 @@
 #include "module/plot/plot_settings.h"
 #include "module/plot/plot_state.h"
 #include "module/plot/preview_sheet.h"
+#include "module/translate/language_files.h"
 #include "module/translate/message_table.h"
 #include "module/translate/translate_form.h"
 #include "platform/base/errors.h"
@@ -60,6 +61,8 @@ constexpr graphics::ColorRef kKnifeWayColor = graphics::Rgb(0, 0, 255);
 constexpr int kPageLeft = 8;
 constexpr int kPageWidth = 330;
 constexpr int kFieldWidth = 90;
+// The size fields leave room for their unit before the scale fields.
+constexpr int kSizeFieldWidth = 70;
 constexpr int kFieldHeight = 21;
 
 // Detaches an event for the lifetime of the guard and puts it back after.
@@ -84,6 +87,17 @@ void WriteSetting(std::string_view file, const std::function<void(ini::IniFile&)
     ini::IniFile ini(files::MapPath(file));
     write(ini);
   });
+}
+
+// The colour list's first row stands for every colour; its text is kept in the
+// dialog's section of the language file under the name code of "ListColorAll".
+std::string AllColorsCaption() {
+  try {
+    const ini::IniFile lang(LanguageFilePath(kLangAiIni));
+    return lang.ReadString("TqPlotFm4", NameCode("ListColorAll"), "All colours");
+  } catch (const std::exception&) {
+    return "All colours";
+  }
 }
 
 const std::string& PlotCaption(int index) {
@@ -209,10 +223,10 @@ void TqPlotFm4::CreateLayoutTab(const forms::FormBuilder& build) {
   PositionDY = build.Numeric(*TabSheet2, "PositionDY", {100, 68, kFieldWidth, kFieldHeight},
                              NumericSpec{0, 20000, 0, 0, vtFloat, true});
   Label7 = build.Label(*TabSheet2, "Label7", 12, 108, "Width");
-  SizeW = build.Numeric(*TabSheet2, "SizeW", {100, 104, kFieldWidth, kFieldHeight},
+  SizeW = build.Numeric(*TabSheet2, "SizeW", {100, 104, kSizeFieldWidth, kFieldHeight},
                         NumericSpec{0, 0, 0, 3, vtFloat, true});
   Label8 = build.Label(*TabSheet2, "Label8", 12, 134, "Height");
-  SizeH = build.Numeric(*TabSheet2, "SizeH", {100, 130, kFieldWidth, kFieldHeight},
+  SizeH = build.Numeric(*TabSheet2, "SizeH", {100, 130, kSizeFieldWidth, kFieldHeight},
                         NumericSpec{0, 0, 0, 3, vtFloat, true});
   SizeWScale = build.Numeric(*TabSheet2, "SizeWScale", {196, 104, 60, kFieldHeight},
                              NumericSpec{10, 200, 100, 2, vtFloat, false});
@@ -221,6 +235,10 @@ void TqPlotFm4::CreateLayoutTab(const forms::FormBuilder& build) {
   Label9 = build.Label(*TabSheet2, "Label9", 260, 108, "%");
   Label10 = build.Label(*TabSheet2, "Label10", 260, 134, "%");
   SizeScaleLock = build.Check(*TabSheet2, "SizeScaleLock", {276, 120, 44, 17}, "lock");
+  UnitDX = build.Label(*TabSheet2, "UnitDX", 100 + kFieldWidth + 4, 46, "mm");
+  UnitDY = build.Label(*TabSheet2, "UnitDY", 100 + kFieldWidth + 4, 72, "mm");
+  UnitW = build.Label(*TabSheet2, "UnitW", 100 + kSizeFieldWidth + 3, 108, "mm");
+  UnitH = build.Label(*TabSheet2, "UnitH", 100 + kSizeFieldWidth + 3, 134, "mm");
   Label11 = build.Label(*TabSheet2, "Label11", 12, 170, "Passes");
   PassC = build.Numeric(*TabSheet2, "PassC", {100, 166, 60, kFieldHeight},
                         NumericSpec{1, 10, 1, 0, vtInteger, false});
@@ -277,6 +295,9 @@ void TqPlotFm4::CreatePrepressTab(const forms::FormBuilder& build) {
   Label17 = build.Label(*TabSheet4, "Label17", 12, 250, "Crop marks");
   CropMarkCB =
       build.Combo(*TabSheet4, "CropMarkCB", {130, 246, 180, kFieldHeight}, {"no", "Roland GX"}, 0);
+  UnitBlock = build.Label(*TabSheet4, "UnitBlock", 130 + kFieldWidth + 4, 66, "mm");
+  UnitClose = build.Label(*TabSheet4, "UnitClose", 130 + kFieldWidth + 4, 146, "mm");
+  UnitRollDown = build.Label(*TabSheet4, "UnitRollDown", 130 + kFieldWidth + 4, 222, "mm");
 }
 
 // Advanced: the display unit and the job log.
@@ -416,6 +437,7 @@ void TqPlotFm4::FillColorList() {
 
   const TCMXRect& sel = plot.SelectionRect;
   ui::TListItem* all = ListColor->Items()->Add();
+  all->SetCaption(AllColorsCaption());
   all->SubItems()->Add(SizeText(sel.Right, sel.Left));
   all->SubItems()->Add(SizeText(sel.Top, sel.Bottom));
   all->SubItems()->Add(std::to_string(plot.JobRecords.SbpCount()));
@@ -768,6 +790,10 @@ void TqPlotFm4::epUnitsChange() {
   }
   CloseCurveVal->SetDecimal(kOvercutDecimals[static_cast<size_t>(index)]);
   CloseCurveVal->SetValue(CloseCurveVal->Value());
+  const std::string unit = epUnits->Items()->Strings(index);
+  for (ui::TLabel* label : {UnitDX, UnitDY, UnitW, UnitH, UnitBlock, UnitClose, UnitRollDown}) {
+    label->SetCaption(unit);
+  }
   UpdateColorListTexts();
 }
 

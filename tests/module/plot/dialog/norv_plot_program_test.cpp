@@ -311,7 +311,7 @@ TEST_F(NorvPlotProgramTest, ListShowsEveryDialogOfTheModule) {
        "\n  edtInput (TEdit) Text=\"\""},
       {{"time", art},
        "list; close",
-       "form qTimeFm (TqTimeFm) \"qTime\"",
+       "form qTimeFm (TqTimeFm) \"Time and price\"",
        "\n  ConfButton (TBitBtn)"},
       {{"time", art},
        "click ConfButton; list; close; close",
