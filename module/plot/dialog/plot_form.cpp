@@ -234,7 +234,7 @@ void TqPlotFm4::CreateLayoutTab(const forms::FormBuilder& build) {
                              NumericSpec{10, 200, 100, 2, vtFloat, false});
   Label9 = build.Label(*TabSheet2, "Label9", 260, 108, "%");
   Label10 = build.Label(*TabSheet2, "Label10", 260, 134, "%");
-  SizeScaleLock = build.Check(*TabSheet2, "SizeScaleLock", {276, 120, 44, 17}, "lock");
+  SizeScaleLock = build.Check(*TabSheet2, "SizeScaleLock", {276, 120, 50, 17}, "lock");
   UnitDX = build.Label(*TabSheet2, "UnitDX", 100 + kFieldWidth + 4, 46, "mm");
   UnitDY = build.Label(*TabSheet2, "UnitDY", 100 + kFieldWidth + 4, 72, "mm");
   UnitW = build.Label(*TabSheet2, "UnitW", 100 + kSizeFieldWidth + 3, 108, "mm");

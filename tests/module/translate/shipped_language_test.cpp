@@ -291,7 +291,7 @@ TEST_F(ShippedLanguageTest, TheChosenLanguageIsKeptInTheRunFolder) {
   EXPECT_EQ(Messages().Errors[1], "Objekte auswählen!");
   const auto plot = ui::CreateForm<TqPlotFm4>();
   TranslateFormByCode(*plot);
-  EXPECT_EQ(plot->ButtonPLOT->Caption(), "Drucken/Schneiden");
+  EXPECT_EQ(plot->ButtonPLOT->Caption(), "Schneiden");
   SelectLanguage("en");
   LoadMessageTable();
   EXPECT_EQ(Messages().Errors[1], "Select objects!");
