@@ -8,11 +8,16 @@
   weed    Weeding lines on a selection with Apply result: the saved document
           is the drawing unchanged plus the new layer "Weeding lines" at the
           end of the root.
+  text    A typed word (and flowed text) in a font the distribution ships:
+          Plot, Time and Weeding lines with "Convert text to paths" cut, time
+          and weed it as norv does the same drawing converted by hand with
+          Inkscape's object-to-path; the document keeps its text as text.
 
 Exits 77 (skipped) only when Inkscape is not installed.
 """
 import argparse
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -90,6 +95,12 @@ def shape(element):
             [shape(child) for child in element])
 
 
+def shape_without_ids(element):
+    """The same, without the ids Inkscape gives new elements when it saves."""
+    return (element.tag, sorted((k, v) for k, v in element.attrib.items() if k != "id"),
+            (element.text or "").strip(), [shape_without_ids(child) for child in element])
+
+
 def drawing(root):
     """The root's children without the view settings Inkscape keeps per window."""
     return [child for child in root if child.tag != SODIPODI + "namedview"]
@@ -143,9 +154,67 @@ def case_weed(args, env, work):
     same_drawing("after Weeding lines", root, ET.parse(args.fixture).getroot())
 
 
+def norv_logging(norv, work):
+    """A stand-in for norv that runs it and keeps what it printed, so that the
+    test sees the output the extension does not show."""
+    log = os.path.join(work, "norv-output.log")
+    wrapper = os.path.join(work, "norv-logging")
+    with open(wrapper, "w", encoding="utf-8") as stream:
+        stream.write("#!/bin/sh\n"
+                     f"{shlex.quote(norv)} \"$@\" >\"$0.out\" 2>\"$0.err\"\n"
+                     "status=$?\n"
+                     f"cat \"$0.out\" >>{shlex.quote(log)}\n"
+                     f"cat \"$0.err\" >>{shlex.quote(log)}\n"
+                     "cat \"$0.out\"; cat \"$0.err\" >&2\n"
+                     "exit $status\n")
+    os.chmod(wrapper, 0o755)
+    return wrapper, log
+
+
+def case_text(args, env, work):
+    word = os.path.join(os.path.dirname(args.fixture), "typed-word.svg")
+    # By hand: Path > Object to Path on the text, as a user would do it.
+    hand = os.path.join(work, "by-hand.svg")
+    run(["inkscape", "--actions=select-by-selector:text,flowRoot;object-to-path;"
+         f"export-filename:{hand};export-do", word], env)
+    if b"<text" in read(hand) or b"flowRoot" in read(hand):
+        raise Failure("object-to-path left text in the drawing")
+
+    wrapper, log = norv_logging(args.norv, work)
+    ink_env = dict(env, NORV_PROGRAM=wrapper, NORV_HOME=os.path.join(work, "ink"))
+    timed = os.path.join(work, "timed.svg")
+    inkscape_gui(ink_env, word, ["org.norv.plot.noprefs", "org.norv.time.noprefs",
+                                 "export-filename:" + timed, "export-do"])
+    want = norv_plot(args.norv, env, os.path.join(work, "direct"), hand, [])
+    same_bytes("Plot on the typed word", os.path.join(work, "ink", "temp", "temp.plt"), want)
+    said = read(log).decode("utf-8")
+    direct_time = run([args.norv, "time", hand], dict(env, NORV_HOME=os.path.join(work, "t")))
+    if direct_time.stdout not in said:
+        raise Failure(f"Time on the typed word said\n{said}\nnot\n{direct_time.stdout}")
+    if "Lost object" in said:
+        raise Failure(f"norv still saw text it could not cut:\n{said}")
+    same_drawing("after Plot and Time", ET.parse(timed).getroot(), ET.parse(word).getroot())
+
+    weeded = os.path.join(work, "weeded.svg")
+    inkscape_gui(dict(ink_env, NORV_UI_SCRIPT="click WLA_Apply; click Button1"), word,
+                 ["org.norv.weed.noprefs", "export-filename:" + weeded, "export-do"])
+    root = ET.parse(weeded).getroot()
+    layer = list(root)[-1]
+    by_hand = os.path.join(work, "by-hand-weeded.svg")
+    run([args.norv, "weed", hand, "-o", by_hand, "--ui", "click WLA_Apply; click Button1"],
+        dict(env, NORV_HOME=os.path.join(work, "w")))
+    want_layer = list(ET.parse(by_hand).getroot())[-1]
+    if (layer.get(INKSCAPE + "label") != "Weeding lines" or
+            shape_without_ids(layer) != shape_without_ids(want_layer)):
+        raise Failure("the weeding layer differs from the one of the word converted by hand:\n"
+                      f"  {shape_without_ids(layer)}\n  not {shape_without_ids(want_layer)}")
+    root.remove(layer)
+    same_drawing("after Weeding lines (text kept as text)", root, ET.parse(word).getroot())
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=["plot", "weed"])
+    parser.add_argument("case", choices=["plot", "weed", "text"])
     parser.add_argument("--norv", required=True)
     parser.add_argument("--extensions", required=True)
     parser.add_argument("--fixture", required=True)
@@ -167,7 +236,7 @@ def main():
         env.pop("NORV_UI_SCRIPT", None)
         env.pop("DISPLAY", None)
         try:
-            (case_plot if args.case == "plot" else case_weed)(args, env, work)
+            {"plot": case_plot, "weed": case_weed, "text": case_text}[args.case](args, env, work)
         except Failure as failure:
             print(f"FAILED: {failure}")
             return 1
