@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QTabBar>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
