@@ -96,7 +96,9 @@ def drawing_for_norv(svg_file, folder, convert):
 
 def show_messages(proc):
     """What norv said on the way (warnings such as text it could only see as a
-    box, a job larger than the media) goes to Inkscape's message window."""
-    text = proc.stderr.strip()
-    if text:
-        inkex.errormsg(text)
+    box, a job larger than the media) goes to Inkscape's message window; what
+    libraries print on their own does not."""
+    lines = [line for line in proc.stderr.splitlines()
+             if line.startswith("Norv: ") or line.startswith("norv: ")]
+    if lines:
+        inkex.errormsg("\n".join(lines))
