@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -182,6 +183,45 @@ TEST_F(CutterCommandTest, WithoutCupsTheSenderProgramCarriesTestAndCut) {
   }
 }
 
+TEST_F(CutterCommandTest, TheSenderReachesASerialPortAndADeviceFile) {
+  // A serial cutter is the far end of a pseudo-terminal; a USB printer-class
+  // cutter is a device file, here a plain file that exists.
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const std::string port = ttyname(slave);
+  const fs::path device = work_ / "lp0";
+  std::ofstream(device).close();
+
+  ASSERT_EQ(Norv({"cutter", "add", "roll", "--serial", port, "--baud", "19200", "--flow", "xonxoff",
+                  "--sender"})
+                .status,
+            0);
+  EXPECT_NE(
+      Norv({"cutter", "list"}).out.find("roll  sender  serial " + port + " 19200 8N1 XON/XOFF"),
+      std::string::npos);
+  const test::ProgramResult serial = Norv({"cutter", "test", "roll"});
+  EXPECT_EQ(serial.status, 0) << serial.out << serial.err << run_folder_.Read("Tarn.log");
+  std::string got;
+  char buffer[256];
+  for (int tries = 0; tries < 100 && got.find('\n') == std::string::npos; ++tries) {
+    pollfd fd{master, POLLIN, 0};
+    if (poll(&fd, 1, 100) <= 0) continue;
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n > 0) got.append(buffer, static_cast<size_t>(n));
+  }
+  EXPECT_EQ(got, "IN;PU;\n");
+  close(master);
+  close(slave);
+
+  // Another add replaces the sender's one cutter, and says so.
+  const test::ProgramResult file =
+      Norv({"cutter", "add", "lp", "--device", device.string(), "--sender"});
+  EXPECT_NE(file.out.find("(in place of roll)"), std::string::npos) << file.out;
+  ASSERT_EQ(Norv({"cutter", "test", "lp"}).status, 0) << run_folder_.Read("Tarn.log");
+  EXPECT_EQ(test::ReadFileText(device), "IN;PU;\n");
+}
+
 TEST_F(CutterCommandTest, BadCutterSettingsAreRefusedBeforeAnythingIsWritten) {
   const struct {
     std::vector<std::string> args;
@@ -225,7 +265,20 @@ TEST_F(CutterCommandTest, ClassOfThreeQueuesSharesJobsAndSkipsACutterThatIsDown)
     ASSERT_EQ(add.status, 0) << add.out << add.err << server.ErrorLog();
     EXPECT_NE(add.out.find("raw print queue " + name), std::string::npos) << add.out;
   }
+  // The other ports as the print system's device URIs.
+  ASSERT_EQ(Norv({"cutter", "add", "serial-cutter", "--serial", "/dev/ttyUSB0", "--flow", "rtscts"})
+                .status,
+            0);
+  ASSERT_EQ(Norv({"cutter", "add", "usb-cutter", "--device", "/dev/usb/lp0"}).status, 0);
   const test::ProgramResult list = Norv({"cutter", "list", "--json"});
+  EXPECT_NE(list.out.find("{\"name\": \"serial-cutter\", \"kind\": \"cups\", \"device\": "
+                          "\"serial:/dev/ttyUSB0?baud=9600+bits=8+parity=none+flow=hard\"}"),
+            std::string::npos)
+      << list.out;
+  EXPECT_NE(list.out.find("{\"name\": \"usb-cutter\", \"kind\": \"cups\", \"device\": "
+                          "\"parallel:/dev/usb/lp0\"}"),
+            std::string::npos)
+      << list.out;
   EXPECT_NE(list.out.find("{\"name\": \"shop\", \"kind\": \"class\", \"members\": "
                           "[\"cutter-a\", \"cutter-b\", \"cutter-c\"]}"),
             std::string::npos)
