@@ -4,7 +4,9 @@
 // saved as a PNG among the test outputs.
 #include <gtest/gtest.h>
 
+#include <QtCore/QRect>
 #include <QtWidgets/QTabBar>
+#include <QtWidgets/QWidget>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -82,6 +84,35 @@ std::vector<Dialog> Dialogs() {
   };
 }
 
+// Controls side by side that cover each other: a text running into the next
+// field, a unit over its neighbour. Only shown controls of one parent count.
+void Overlaps(const ui::TWinControl& parent, std::vector<std::string>& found) {
+  std::vector<const ui::TControl*> shown;
+  for (const ui::TControl* child : parent.ControlList()) {
+    // The weeding form keeps its model edit "Dummy" behind the preview panel
+    // on purpose: the panel covers it.
+    if (child->Showing() && child->Name() != "Dummy" && ui::QtWidgetOf(*child) != nullptr) {
+      shown.push_back(child);
+    }
+  }
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const QRect a = ui::QtWidgetOf(*shown[i])->geometry();
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      const QRect b = ui::QtWidgetOf(*shown[j])->geometry();
+      if (a.intersects(b)) found.push_back(shown[i]->Name() + " covers " + shown[j]->Name());
+    }
+  }
+  // Into containers only: the parts of a composite control (a spin edit's
+  // buttons) are laid out by the control itself.
+  for (const ui::TControl* child : shown) {
+    const std::string_view cls = child->ClassName();
+    if (cls != "TGroupBox" && cls != "TTabSheet" && cls != "TPageControl" && cls != "TPanel") {
+      continue;
+    }
+    if (auto* win = dynamic_cast<const ui::TWinControl*>(child)) Overlaps(*win, found);
+  }
+}
+
 // The page controls of a form, searched through its controls.
 void PageControls(const ui::TControl& control, std::vector<ui::TPageControl*>& found) {
   if (auto* pages = dynamic_cast<const ui::TPageControl*>(&control)) {
@@ -126,6 +157,9 @@ TEST_P(DialogTextsQtTest, EveryCaptionFitsItsControlOnEveryTab) {
         if (entry.find(": \"\" needs") == std::string::npos) clipped.push_back(entry);
       }
       EXPECT_EQ(clipped, std::vector<std::string>{}) << view;
+      std::vector<std::string> covered;
+      Overlaps(*form, covered);
+      EXPECT_EQ(covered, std::vector<std::string>{}) << view;
       // Every tab shows whole, without scroll buttons.
       for (ui::TPageControl* control : pages) {
         QWidget* widget = ui::QtWidgetOf(*control);
