@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/base/errors.h"
 
@@ -40,7 +41,12 @@ std::string ReadInputFile(const std::filesystem::path& path, uint64_t max_bytes)
   // Non-blocking, so that opening a FIFO does not wait for a writer; reads
   // from a regular file are not affected.
   const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (file.Get() < 0) ThrowDataError(name + ": cannot open the file");
+  if (file.Get() < 0) {
+    const int error = errno;
+    if (error == ENOENT) ThrowDataError(name + ": no such file");
+    if (error == EACCES || error == EPERM) ThrowDataError(name + ": permission denied");
+    ThrowDataError(name + ": cannot open the file: " + std::strerror(error));
+  }
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) ThrowDataError(name + ": cannot read the file");
   if (!S_ISREG(info.st_mode)) ThrowDataError(name + ": not a regular file");
@@ -55,7 +61,7 @@ std::string ReadInputFile(const std::filesystem::path& path, uint64_t max_bytes)
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      ThrowDataError(name + ": cannot read the file");
+      ThrowDataError(name + ": cannot read the file: " + std::strerror(errno));
     }
     // The file may have grown since it was measured.
     if (content.size() + static_cast<uint64_t>(got) > max_bytes) ThrowDataError(too_large);
@@ -112,6 +118,33 @@ std::string Inflate(std::string_view compressed, const std::string& name, uint64
       ThrowDataError(name + ": the compressed file is damaged");
     }
   }
+}
+
+void RefuseOtherFileKinds(std::string_view content, const std::string& name) {
+  struct Kind {
+    std::string_view magic;
+    const char* what;
+  };
+  static constexpr Kind kKinds[] = {
+      {"\x89PNG\r\n\x1a\n", "a PNG picture"},
+      {"\xff\xd8\xff", "a JPEG picture"},
+      {"GIF8", "a GIF picture"},
+      {"%PDF-", "a PDF document"},
+      {"%!PS", "a PostScript file"},
+      {"PK\x03\x04", "a ZIP archive"},
+  };
+  for (const Kind& kind : kKinds) {
+    if (content.starts_with(kind.magic)) {
+      ThrowDataError(name + ": not an SVG file (it is " + kind.what + ")");
+    }
+  }
+  // Compressed artwork is the reader's to unpack.
+  if (content.starts_with("\x1f\x8b")) return;
+  std::string_view text = content;
+  if (text.starts_with("\xef\xbb\xbf")) text.remove_prefix(3);
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) ThrowDataError(name + ": not an SVG file (it is empty)");
+  if (text[first] != '<') ThrowDataError(name + ": not an SVG file (it holds no XML)");
 }
 
 }  // namespace norv::hostapp

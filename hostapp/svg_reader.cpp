@@ -2091,6 +2091,7 @@ std::shared_ptr<Document> ReadSvgText(std::string_view text, const std::string& 
 std::shared_ptr<Document> ReadSvgFile(const std::filesystem::path& path, uint64_t max_file_bytes,
                                       bool keep_source) {
   std::string text = ReadInputFile(path, max_file_bytes);
+  RefuseOtherFileKinds(text, path.string());
   if (std::optional<std::string> expanded = ExpandInternalEntities(text, path.string())) {
     text = std::move(*expanded);
   }

@@ -26,6 +26,9 @@ constexpr TRectDbl kDefaultCurveBox{0, 0.01, 0.01, 0};
 // The curve colour every read starts from: no fill, no outline, width 1.
 constexpr TShapeColor kReadCurveColor{-1, -1, 1.0};
 
+// Items of the current collection read only as their bounds.
+int32_t g_not_curve_items = 0;
+
 void Step(std::string name) {
   CurrentStepName = std::move(name);
 }
@@ -102,6 +105,7 @@ void CollectDataFromSelection(TNorvShapes& shapes, bool /*leave_converted_to_cur
     return;
   }
 
+  g_not_curve_items = 0;
   Step("CollectDataFromSelectionAssignSelection");
   const Variant document = HostApplication.Get(host_dispid::kActiveDocument);
   document.Call(host_dispid::kActivate);
@@ -251,8 +255,13 @@ void CreateCurveFromPath(TNorvOneCurve& curve, const Variant& shape) {
   CreatePathFromSbp(AddEmptyPath(curve), shape, false);
 }
 
+int32_t NotCurveItemCount() {
+  return g_not_curve_items;
+}
+
 void CreateCurveFromDummy(TNorvOneCurve& curve, const Variant& shape) {
   Step("CreateCurveFromDummy");
+  ++g_not_curve_items;
   CreateDummyPath(AddEmptyPath(curve), shape);
 }
 

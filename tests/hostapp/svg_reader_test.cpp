@@ -502,7 +502,7 @@ TEST(SvgReaderTest, FilesThatCannotBeReadAreNamed) {
     ReadSvgFile("/nonexistent/sign.svg");
     FAIL();
   } catch (const DataError& e) {
-    EXPECT_STREQ(e.what(), "/nonexistent/sign.svg: cannot open the file");
+    EXPECT_STREQ(e.what(), "/nonexistent/sign.svg: no such file");
   }
 }
 

@@ -14,6 +14,15 @@ timeout -k 5 400 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/pkg"
   { cat "$work/cpack.log"; fail "cpack did not build the package"; }
 deb="$(ls "$work"/pkg/norv_*.deb)"
 dpkg-deb --field "$deb" Package Depends
+
+# Debian's policy checker finds no error and no warning (what it reports and
+# the package keeps is overridden, with the reason, in its lintian overrides).
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/setup installs it)"
+lintian "$deb" >"$work/lintian.log" 2>&1 || true
+if grep -E '^[EW]: ' "$work/lintian.log"; then fail "lintian reports the lines above"; fi
+for field in python3 python3-lxml; do
+  dpkg-deb --field "$deb" Depends | grep -Eq "(^|, )$field(,|$| )" || fail "Depends lacks $field"
+done
 dpkg -x "$deb" "$work/root"
 root="$work/root"
 for file in usr/bin/norv usr/lib/norv/libNorvAICS51_Plotter.so usr/lib/norv/libnorvplatform.so \
@@ -24,7 +33,8 @@ for file in usr/bin/norv usr/lib/norv/libNorvAICS51_Plotter.so usr/lib/norv/libn
             usr/share/inkscape/extensions/norv/norv_weed.inx \
             usr/share/inkscape/extensions/norv/norv_output.inx \
             usr/share/inkscape/extensions/norv/norv_inkscape.py \
-            usr/share/man/man1/norv.1 usr/share/doc/norv/README.md \
+            usr/share/man/man1/norv.1.gz usr/share/doc/norv/README.md \
+            usr/share/doc/norv/copyright usr/share/doc/norv/changelog.gz \
             usr/share/doc/norv/examples/parking-arrow.svg; do
   [[ -e "$root/$file" ]] || fail "the package lacks /$file"
 done

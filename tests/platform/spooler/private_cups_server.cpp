@@ -75,7 +75,8 @@ fs::path MakeRoot() {
 
 }  // namespace
 
-PrivateCupsServer::PrivateCupsServer() : root_(MakeRoot()), socket_(root_ / "cups.sock") {
+PrivateCupsServer::PrivateCupsServer(std::string log_level)
+    : log_level_(std::move(log_level)), root_(MakeRoot()), socket_(root_ / "cups.sock") {
   if (const char* old = std::getenv("CUPS_SERVER")) saved_server_ = old;
   WriteConfiguration();
   const fs::path cupsd = FindProgram("cupsd");
@@ -123,7 +124,7 @@ void PrivateCupsServer::WriteConfiguration() {
   chmod((root_ / "out").c_str(), 0755);
   std::ofstream daemon(root_ / "etc" / "cupsd.conf");
   daemon << "Listen " << socket_.string() << "\n"
-         << "LogLevel info\n"
+         << "LogLevel " << log_level_ << "\n"
          << "Browsing No\n"
          << "WebInterface No\n"
          << "DefaultAuthType None\n"
