@@ -178,8 +178,9 @@ void RunCupsTool(const std::vector<std::string>& argv) {
   }
 }
 
-// CUPS is there when its scheduler answers.
+// CUPS is there when its scheduler answers, and this build can print to it.
 bool CupsRunning() {
+  if (!NORV_HAVE_CUPS) return false;
   const ChildResult run = RunTool({"lpstat", "-r"});
   return run.started && !run.timed_out && run.status == 0 &&
          run.output.find("scheduler is running") != std::string::npos;

@@ -19,7 +19,10 @@
 #include <sstream>
 #include <thread>
 
+#if NORV_HAVE_CUPS
 #include "tests/platform/spooler/private_cups_server.h"
+#endif
+#include "tests/support/built_backends.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_run_folder.h"
 
@@ -250,6 +253,7 @@ TEST_F(CutterCommandTest, BadCutterSettingsAreRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(run_folder_.Read("Tarn.ini").find("[Sender]\nName"), std::string::npos);
 }
 
+#if NORV_HAVE_CUPS
 // Three raw queues on three loopback cutters in one class: the scheduler
 // shares the jobs among them, each arrives once, and when one cutter is off
 // its share goes to the others.
@@ -341,6 +345,12 @@ TEST_F(CutterCommandTest, ClassOfThreeQueuesSharesJobsAndSkipsACutterThatIsDown)
             << " b=" << b.Jobs().size() << " c=" << c.Jobs().size()
             << " (totals); jobs cutter-b was handed and passed on: " << handed_on.size() << "\n";
 }
+
+#else
+TEST_F(CutterCommandTest, ClassOfThreeQueuesSharesJobsAndSkipsACutterThatIsDown) {
+  NORV_SKIP_WITHOUT_CUPS();
+}
+#endif
 
 }  // namespace
 }  // namespace norv::cli
