@@ -56,16 +56,16 @@ TPlotAdvFm::TPlotAdvFm(ui::TComponent* owner) : ui::TForm(owner) {
   GroupBox1 = build.Group(*TabSheet1, "GroupBox1", {8, 4, 380, 48}, "Knife");
   Label1 = build.Label(*GroupBox1, "Label1", 12, 22, "Offset, mm");
   KnifeOffset = build.Numeric(*GroupBox1, "KnifeOffset", {150, 18, kEditWidth, kEditHeight},
-                              NumericSpec{0, 0, 0, 2, vtFloat, false});
+                              NumericSpec{.decimals = 2});
 
   GroupBox2 = build.Group(*TabSheet1, "GroupBox2", {8, 56, 380, 190}, "Plotter");
   Label2 = build.Label(*GroupBox2, "Label2", 12, 20, "Sheet size");
   Label3 = build.Label(*GroupBox2, "Label3", 100, 20, "Width");
   MediaWidth = build.Numeric(*GroupBox2, "MediaWidth", {150, 16, kEditWidth, kEditHeight},
-                             NumericSpec{10, 3000, 1000, 0, vtFloat, true});
+                             NumericSpec{.min = 10, .max = 3000, .value = 1000, .convert = true});
   Label4 = build.Label(*GroupBox2, "Label4", 100, 46, "Length");
   MediaHeight = build.Numeric(*GroupBox2, "MediaHeight", {150, 42, kEditWidth, kEditHeight},
-                              NumericSpec{10, 25000, 1000, 0, vtFloat, true});
+                              NumericSpec{.min = 10, .max = 25000, .value = 1000, .convert = true});
   // The sheet is kept in whole millimetres, whatever unit the plot dialog shows.
   UnitMediaWidth = build.Label(*GroupBox2, "UnitMediaWidth", 150 + kEditWidth + 4, 20, "mm");
   UnitMediaHeight = build.Label(*GroupBox2, "UnitMediaHeight", 150 + kEditWidth + 4, 46, "mm");
@@ -73,10 +73,10 @@ TPlotAdvFm::TPlotAdvFm(ui::TComponent* owner) : ui::TForm(owner) {
   Label5 = build.Label(*GroupBox2, "Label5", 12, 76, "Scale compensation");
   Label6 = build.Label(*GroupBox2, "Label6", 130, 76, "DX");
   ScaleFactorX = build.Numeric(*GroupBox2, "ScaleFactorX", {150, 72, kEditWidth, kEditHeight},
-                               NumericSpec{10, 1000, 100, 2, vtFloat, false});
+                               NumericSpec{.min = 10, .max = 1000, .value = 100, .decimals = 2});
   Label7 = build.Label(*GroupBox2, "Label7", 130, 102, "DY");
   ScaleFactorY = build.Numeric(*GroupBox2, "ScaleFactorY", {150, 98, kEditWidth, kEditHeight},
-                               NumericSpec{10, 1000, 100, 2, vtFloat, false});
+                               NumericSpec{.min = 10, .max = 1000, .value = 100, .decimals = 2});
   // Ticked as a printer that was never configured reads them.
   ScaleFactorLock = build.Check(*GroupBox2, "ScaleFactorLock", {250, 86, 110, 17}, "Lock", true);
   RotateAxis = build.Check(*GroupBox2, "RotateAxis", {12, 130, 360, 17},

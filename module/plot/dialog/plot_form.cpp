@@ -204,7 +204,7 @@ void TqPlotFm4::CreateMainTab(const forms::FormBuilder& build) {
 
   GroupBox2 = build.Group(*TabSheet1, "GroupBox2", {6, 206, 310, 60}, "Comands");
   RollDownValue = build.Numeric(*GroupBox2, "RollDownValue", {12, 24, 80, kFieldHeight},
-                                NumericSpec{0, 25000, 0, 0, vtFloat, true});
+                                NumericSpec{.max = 25000, .convert = true});
   ButtonRollDown = build.Button(*GroupBox2, "ButtonRollDown", {100, 22, 95, 25}, "Roll down");
   ButtonGoToOrigin =
       build.Button(*GroupBox2, "ButtonGoToOrigin", {205, 22, 95, 25}, "Go to origin");
@@ -218,20 +218,20 @@ void TqPlotFm4::CreateLayoutTab(const forms::FormBuilder& build) {
       {"Left bottom", "Right bottom", "Center", "Left top", "Right top", "no", "Center bottom"}, 1);
   Label5 = build.Label(*TabSheet2, "Label5", 12, 46, "Position X");
   PositionDX = build.Numeric(*TabSheet2, "PositionDX", {100, 42, kFieldWidth, kFieldHeight},
-                             NumericSpec{0, 2000, 0, 0, vtFloat, true});
+                             NumericSpec{.max = 2000, .convert = true});
   Label6 = build.Label(*TabSheet2, "Label6", 12, 72, "Position Y");
   PositionDY = build.Numeric(*TabSheet2, "PositionDY", {100, 68, kFieldWidth, kFieldHeight},
-                             NumericSpec{0, 20000, 0, 0, vtFloat, true});
+                             NumericSpec{.max = 20000, .convert = true});
   Label7 = build.Label(*TabSheet2, "Label7", 12, 108, "Width");
   SizeW = build.Numeric(*TabSheet2, "SizeW", {100, 104, kSizeFieldWidth, kFieldHeight},
-                        NumericSpec{0, 0, 0, 3, vtFloat, true});
+                        NumericSpec{.decimals = 3, .convert = true});
   Label8 = build.Label(*TabSheet2, "Label8", 12, 134, "Height");
   SizeH = build.Numeric(*TabSheet2, "SizeH", {100, 130, kSizeFieldWidth, kFieldHeight},
-                        NumericSpec{0, 0, 0, 3, vtFloat, true});
+                        NumericSpec{.decimals = 3, .convert = true});
   SizeWScale = build.Numeric(*TabSheet2, "SizeWScale", {196, 104, 60, kFieldHeight},
-                             NumericSpec{10, 200, 100, 2, vtFloat, false});
+                             NumericSpec{.min = 10, .max = 200, .value = 100, .decimals = 2});
   SizeHScale = build.Numeric(*TabSheet2, "SizeHScale", {196, 130, 60, kFieldHeight},
-                             NumericSpec{10, 200, 100, 2, vtFloat, false});
+                             NumericSpec{.min = 10, .max = 200, .value = 100, .decimals = 2});
   Label9 = build.Label(*TabSheet2, "Label9", 260, 108, "%");
   Label10 = build.Label(*TabSheet2, "Label10", 260, 134, "%");
   SizeScaleLock = build.Check(*TabSheet2, "SizeScaleLock", {276, 120, 50, 17}, "lock");
@@ -241,7 +241,7 @@ void TqPlotFm4::CreateLayoutTab(const forms::FormBuilder& build) {
   UnitH = build.Label(*TabSheet2, "UnitH", 100 + kSizeFieldWidth + 3, 134, "mm");
   Label11 = build.Label(*TabSheet2, "Label11", 12, 170, "Passes");
   PassC = build.Numeric(*TabSheet2, "PassC", {100, 166, 60, kFieldHeight},
-                        NumericSpec{1, 10, 1, 0, vtInteger, false});
+                        NumericSpec{.min = 1, .max = 10, .value = 1, .type = vtInteger});
 }
 
 // Color: which colour groups are cut.
@@ -274,7 +274,7 @@ void TqPlotFm4::CreatePrepressTab(const forms::FormBuilder& build) {
   Label14 = build.Label(*TabSheet4, "Label14", 12, 66, "Block height");
   SortBlockHeight =
       build.Numeric(*TabSheet4, "SortBlockHeight", {130, 62, kFieldWidth, kFieldHeight},
-                    NumericSpec{0, 1000, 100, 0, vtFloat, true});
+                    NumericSpec{.max = 1000, .value = 100, .convert = true});
   Label15 = build.Label(*TabSheet4, "Label15", 12, 92, "First point");
   ChangeFirstPointCombo =
       build.Combo(*TabSheet4, "ChangeFirstPointCombo", {130, 88, 180, kFieldHeight},
@@ -284,14 +284,14 @@ void TqPlotFm4::CreatePrepressTab(const forms::FormBuilder& build) {
                                            {130, 114, 180, kFieldHeight}, {"Auto", "0", "90"}, 0);
   CloseCurve = build.Check(*TabSheet4, "CloseCurve", {12, 144, 110, 17}, "Close");
   CloseCurveVal = build.Numeric(*TabSheet4, "CloseCurveVal", {130, 142, kFieldWidth, kFieldHeight},
-                                NumericSpec{0, 5, 0, 2, vtFloat, true});
+                                NumericSpec{.max = 5, .decimals = 2, .convert = true});
   CheckMedia = build.Check(*TabSheet4, "CheckMedia", {12, 170, 150, 17}, "Check before cut");
   DrawDots = build.Check(*TabSheet4, "DrawDots", {170, 170, 140, 17}, "Draw dots");
   MarkPlot = build.Check(*TabSheet4, "MarkPlot", {12, 194, 150, 17}, "Mark plotted");
   Mirror = build.Check(*TabSheet4, "Mirror", {170, 194, 140, 17}, "Mirror");
   RollDown = build.Check(*TabSheet4, "RollDown", {12, 220, 110, 17}, "Roll cutted");
   RollDownVal = build.Numeric(*TabSheet4, "RollDownVal", {130, 218, kFieldWidth, kFieldHeight},
-                              NumericSpec{0, 1000, 0, 0, vtFloat, true});
+                              NumericSpec{.max = 1000, .convert = true});
   Label17 = build.Label(*TabSheet4, "Label17", 12, 250, "Crop marks");
   CropMarkCB =
       build.Combo(*TabSheet4, "CropMarkCB", {130, 246, 180, kFieldHeight}, {"no", "Roland GX"}, 0);
