@@ -118,12 +118,7 @@ void BuildPolygonAndSegments(TSbpData& sbp) {
   sbp.BezierORDEREDCount = format::CheckedInt32(3 * int64_t{n} - 2, "control polygon size");
   sbp.BezierORDERED.clear();
   sbp.BezierORDERED.reserve(static_cast<size_t>(sbp.BezierORDEREDCount));
-  auto add = [&sbp](double x, double y) {
-    TBezierNodeData p;
-    p.X = x;
-    p.Y = y;
-    sbp.BezierORDERED.push_back(p);
-  };
+  auto add = [&sbp](double x, double y) { sbp.BezierORDERED.push_back(x, y); };
   for (int32_t k = 0; k < n; ++k) {
     const TBezierNodeData& node = sbp.Bezier[static_cast<size_t>(k)];
     if (k > 0) add(node.plx, node.ply);
@@ -133,17 +128,17 @@ void BuildPolygonAndSegments(TSbpData& sbp) {
   sbp.SegmentCount = format::Div<int32_t>(sbp.BezierORDEREDCount, 3);
   sbp.Segment.assign(static_cast<size_t>(sbp.SegmentCount), TSegmentData{});
   for (int32_t s = 0; s < sbp.SegmentCount; ++s) {
-    const auto& poly = sbp.BezierORDERED;
+    const TOrderedNodeList& poly = sbp.BezierORDERED;
     const size_t base = static_cast<size_t>(s) * 3;
     TSegmentData& seg = sbp.Segment[static_cast<size_t>(s)];
-    seg.StartNodePositionX = poly[base].X;
-    seg.StartNodePositionY = poly[base].Y;
-    seg.StartingControlPointX = poly[base + 1].X;
-    seg.StartingControlPointY = poly[base + 1].Y;
-    seg.EndingControlPointX = poly[base + 2].X;
-    seg.EndingControlPointY = poly[base + 2].Y;
-    seg.EndNodePositionX = poly[base + 3].X;
-    seg.EndNodePositionY = poly[base + 3].Y;
+    seg.StartNodePositionX = poly.Point(base).X;
+    seg.StartNodePositionY = poly.Point(base).Y;
+    seg.StartingControlPointX = poly.Point(base + 1).X;
+    seg.StartingControlPointY = poly.Point(base + 1).Y;
+    seg.EndingControlPointX = poly.Point(base + 2).X;
+    seg.EndingControlPointY = poly.Point(base + 2).Y;
+    seg.EndNodePositionX = poly.Point(base + 3).X;
+    seg.EndNodePositionY = poly.Point(base + 3).Y;
     const bool straight = seg.StartingControlPointX == seg.StartNodePositionX &&
                           seg.StartingControlPointY == seg.StartNodePositionY &&
                           seg.EndingControlPointX == seg.EndNodePositionX &&

@@ -3,7 +3,9 @@
 // millimetres (page frame, y up) together with the host objects they came from.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,72 @@ struct TBezierINTNodeData {
   int32_t prx = 0;
   int32_t pry = 0;
   int32_t Type_ = 0;
+};
+
+// The control polygon of a sub-path. Only a point's X and Y are ever set
+// there, so only those are kept (16 bytes a point instead of a whole node);
+// a point reads back as a node with everything else zero.
+class TOrderedNodeList {
+ public:
+  struct XY {
+    double X;
+    double Y;
+  };
+  class const_iterator {
+   public:
+    using value_type = TBezierNodeData;
+    using difference_type = std::ptrdiff_t;
+    const_iterator() = default;
+    explicit const_iterator(const XY* at) : at_(at) {}
+    TBezierNodeData operator*() const { return Node(*at_); }
+    const_iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const const_iterator before = *this;
+      ++at_;
+      return before;
+    }
+    bool operator==(const const_iterator&) const = default;
+
+   private:
+    const XY* at_ = nullptr;
+  };
+
+  TOrderedNodeList() = default;
+  TOrderedNodeList(std::initializer_list<TBezierNodeData> nodes) { Assign(nodes); }
+  TOrderedNodeList& operator=(std::initializer_list<TBezierNodeData> nodes) {
+    Assign(nodes);
+    return *this;
+  }
+
+  size_t size() const { return points_.size(); }
+  bool empty() const { return points_.empty(); }
+  void clear() { points_.clear(); }
+  void reserve(size_t n) { points_.reserve(n); }
+  void shrink_to_fit() { points_.shrink_to_fit(); }
+  void push_back(const TBezierNodeData& node) { points_.push_back(XY{node.X, node.Y}); }
+  void push_back(double x, double y) { points_.push_back(XY{x, y}); }
+  TBezierNodeData operator[](size_t i) const { return Node(points_[i]); }
+  const XY& Point(size_t i) const { return points_[i]; }
+  const_iterator begin() const { return const_iterator(points_.data()); }
+  const_iterator end() const { return const_iterator(points_.data() + points_.size()); }
+
+ private:
+  static TBezierNodeData Node(const XY& p) {
+    TBezierNodeData node;
+    node.X = p.X;
+    node.Y = p.Y;
+    return node;
+  }
+  void Assign(std::initializer_list<TBezierNodeData> nodes) {
+    points_.clear();
+    points_.reserve(nodes.size());
+    for (const TBezierNodeData& node : nodes) push_back(node);
+  }
+
+  std::vector<XY> points_;
 };
 
 struct TSegmentData {
@@ -83,7 +151,7 @@ struct TSbpData {
   // Control polygon: anchor, right control point, left control point of the
   // next node, next anchor, ...; 3 * BezierCount - 2 entries, only X and Y set.
   int32_t BezierORDEREDCount = 0;
-  std::vector<TBezierNodeData> BezierORDERED;
+  TOrderedNodeList BezierORDERED;
   int32_t SegmentCount = 0;
   std::vector<TSegmentData> Segment;
   int32_t NodeCount = 0;

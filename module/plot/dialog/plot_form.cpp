@@ -926,8 +926,7 @@ void TqPlotFm4::StoreSettingsAndReload() {
 void TqPlotFm4::FlattenForPreview() {
   DrawPendingPreview();
   TCMXRecords& job = Plot().JobRecords;
-  FlattenRecords(job, FlattenSettings{kPreviewRecursionLimit, 0, false}, -1);
-  ComputePathRects(job);
+  MeasurePreviewRecords(job);
 }
 
 void TqPlotFm4::ButtonPLOTClick() {
