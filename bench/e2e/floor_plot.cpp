@@ -6,13 +6,12 @@
 //
 //   norv_floor INPUT.svg OUTPUT.plt [chords per curve, default 8]
 
-#include <pugixml.hpp>
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 

@@ -18,6 +18,9 @@ namespace norv::automation {
 class DispatchObject : public Dispatch, public std::enable_shared_from_this<DispatchObject> {
  public:
   DispId GetIdOfName(std::string_view name) override;
+  // Takes the remembered identifier when the object answers only its class's
+  // members and the class's names have not changed since.
+  DispId GetIdOfCachedName(CachedName& name) override;
   Variant Invoke(DispId id, InvokeKind kind, Args args) override;
   std::string TypeName() const override;
 
