@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "module/host/collector.h"
@@ -283,7 +284,7 @@ void CreatePathFromSbp(TNorvOnePath& path, const Variant& sbp, bool only_bounds)
     TNorvOneSegment segment;
     CreateFromSegment(segment, p0.NumberAt(0), p0.NumberAt(1), p1.NumberAt(0), p1.NumberAt(1),
                       p2.NumberAt(0), p2.NumberAt(1), p3.NumberAt(0), p3.NumberAt(1));
-    path.AddSegment(segment);
+    path.AddSegment(std::move(segment));
   }
 }
 
@@ -305,7 +306,7 @@ void CreateDummyPath(TNorvOnePath& path, const Variant& shape) {
   for (int i = 0; i < 4; ++i) {
     TNorvOneSegment segment;
     segment.MakeLine(corners[i][0], corners[i][1], corners[i + 1][0], corners[i + 1][1]);
-    path.AddSegment(segment);
+    path.AddSegment(std::move(segment));
   }
 }
 
