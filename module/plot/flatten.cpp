@@ -299,11 +299,52 @@ bool FlattenRecords(TCMXRecords& job, const FlattenSettings& settings, int32_t r
   }
 }
 
+namespace {
+
+bool Inside(const TCMXRect& box, const TPoint& p) {
+  return p.X >= box.Left && p.X <= box.Right && p.Y >= box.Bottom && p.Y <= box.Top;
+}
+
+// The bounds FlattenRecord gives the record. Every point a curve yields is a
+// mean of means of its control points, and a mean of two integers truncated
+// toward zero lies between them: the points stay within the control points'
+// box. The anchors are all part of the polyline, so a curve whose handles lie
+// within the box the anchors and the curves measured so far span adds
+// nothing to it and need not be subdivided.
+TCMXRect PreviewBounds(const TCMXOneRecord& record, const FlattenSettings& settings) {
+  const std::vector<TPoint>& node = record.Node;
+  BoundsSink sink;
+  sink.Start();
+  if (node.empty()) return sink.Bounds();
+  const size_t segments = (node.size() - 1) / 3;
+  sink.Add(node[0].X, node[0].Y);
+  for (size_t i = 0; i < segments; ++i) sink.Add(node[3 * i + 3].X, node[3 * i + 3].Y);
+  Flattener<BoundsSink> flattener(settings, sink);
+  for (size_t i = 0; i < segments; ++i) {
+    const TPoint& p1 = node[3 * i];
+    const TPoint& c1 = node[3 * i + 1];
+    const TPoint& c2 = node[3 * i + 2];
+    const TPoint& p4 = node[3 * i + 3];
+    if (SamePosition(p1, c1) && SamePosition(c2, p4)) continue;
+    const TCMXRect box = sink.Bounds();
+    if (Inside(box, c1) && Inside(box, c2)) continue;
+    if (NotNegative(p1) && NotNegative(c1) && NotNegative(c2) && NotNegative(p4)) {
+      flattener.SubdivideCubic(PackedXY::Of(p1), PackedXY::Of(c1), PackedXY::Of(c2),
+                               PackedXY::Of(p4), 0);
+    } else {
+      flattener.SubdivideCubic(WideXY::Of(p1), WideXY::Of(c1), WideXY::Of(c2), WideXY::Of(p4), 0);
+    }
+  }
+  return sink.Bounds();
+}
+
+}  // namespace
+
 void MeasurePreviewRecords(TCMXRecords& job) {
   const FlattenSettings settings{kPreviewRecursionLimit, 0, false};
-  BoundsSink sink;
   for (TCMXOneRecord& record : job.Sbp) {
-    Flattener<BoundsSink>(settings, sink).FlattenRecord(record);
+    record.BoundBox = PreviewBounds(record, settings);
+    record.Length = 0;
     record.PointRect = record.BoundBox;
     record.Point.clear();
     record.Point.shrink_to_fit();

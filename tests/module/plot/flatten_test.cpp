@@ -333,6 +333,17 @@ TEST(MeasurePreviewRecords, GivesTheBoundsOfThePreviewFlattening) {
     measured.Sbp.Append().Node = nodes;
     flattened.Sbp.Append().Node = std::move(nodes);
   }
+  // Quarter arcs, handles within their anchors' box, on both sides of zero;
+  // one handle just outside it.
+  for (const int32_t o : {0, -3000000}) {
+    const std::vector<TPoint> arcs = {P(o + 100000, o),         P(o + 100000, o + 55230),
+                                      P(o + 55230, o + 100000), P(o, o + 100000),
+                                      P(o - 55230, o + 100000), P(o - 100000, o + 55230),
+                                      P(o - 100000, o),         P(o - 100001, o - 55230),
+                                      P(o - 55230, o - 100000), P(o, o - 100000)};
+    measured.Sbp.Append().Node = arcs;
+    flattened.Sbp.Append().Node = arcs;
+  }
   measured.Sbp.Append();  // no node: the empty bounds
   flattened.Sbp.Append();
   measured.Sbp[1].Point = {P(-5, -5)};  // what an earlier run left
