@@ -27,6 +27,27 @@ constexpr TRectDbl kDefaultCurveBox{0, 0.01, 0.01, 0};
 // The curve colour every read starts from: no fill, no outline, width 1.
 constexpr TShapeColor kReadCurveColor{-1, -1, 1.0};
 
+using automation::CachedName;
+
+// The members read for every path and point, one name per call site: each
+// is looked up once per class.
+struct PathNames {
+  CachedName PathItems{"PathItems"};
+  CachedName PathCount{"Count"};
+  CachedName PathItem{"Item"};
+  CachedName Closed{"Closed"};
+  CachedName Length{"Length"};
+  CachedName PathPoints{"PathPoints"};
+  CachedName PointCount{"Count"};
+  CachedName SegmentStart{"Item"};
+  CachedName SegmentEnd{"Item"};
+  CachedName StartAnchor{"Anchor"};
+  CachedName RightDirection{"RightDirection"};
+  CachedName LeftDirection{"LeftDirection"};
+  CachedName EndAnchor{"Anchor"};
+};
+PathNames names;
+
 void Step(std::string name) {
   CurrentStepName = std::move(name);
 }
@@ -212,10 +233,10 @@ void CreateCurveFromShape(TNorvOneCurve& curve, const Variant& shape, bool /*onl
 
 void CreateCurveFromCompoundPath(TNorvOneCurve& curve, const Variant& shape) {
   Step("CreateCurveFromCompoundPath");
-  const Variant items = shape.Get("PathItems");
-  const int32_t n = items.Get("Count").ToInteger();
+  const Variant items = shape.Get(names.PathItems);
+  const int32_t n = items.Get(names.PathCount).ToInteger();
   for (int32_t i = 1; i <= n; ++i) {
-    CreatePathFromSbp(AddEmptyPath(curve), items.Call("Item", {i}), false);
+    CreatePathFromSbp(AddEmptyPath(curve), items.Call(names.PathItem, {i}), false);
   }
 }
 
@@ -264,23 +285,23 @@ void CreatePathFromSbp(TNorvOnePath& path, const Variant& sbp, bool only_bounds)
   path.Length(0);
   path.LengthFromCDR(0);
 
-  path.HostClosed(sbp.Get("Closed").ToBoolean());
+  path.HostClosed(sbp.Get(names.Closed).ToBoolean());
   // The host's length, in points: approximation replaces Length by millimetres.
-  const double host_length = sbp.Get("Length").ToDouble();
+  const double host_length = sbp.Get(names.Length).ToDouble();
   path.Length(host_length);
   path.LengthFromCDR(host_length);
 
-  const Variant points = sbp.Get("PathPoints");
-  const int32_t count = points.Get("Count").ToInteger();
+  const Variant points = sbp.Get(names.PathPoints);
+  const int32_t count = points.Get(names.PointCount).ToInteger();
   if (count < 1 || only_bounds) return;
   path.Type_(0);
   Step("CreatePathFromSbpSegCount");
   const int32_t segment_count = path.HostClosed() ? count : count - 1;
   for (int32_t i = 0; i < segment_count; ++i) {
-    const Variant a = points.Call("Item", {i + 1});
-    const Variant b = points.Call("Item", {format::Mod(i + 1, count) + 1});
-    const Variant p0 = a.Get("Anchor"), p1 = a.Get("RightDirection");
-    const Variant p2 = b.Get("LeftDirection"), p3 = b.Get("Anchor");
+    const Variant a = points.Call(names.SegmentStart, {i + 1});
+    const Variant b = points.Call(names.SegmentEnd, {format::Mod(i + 1, count) + 1});
+    const Variant p0 = a.Get(names.StartAnchor), p1 = a.Get(names.RightDirection);
+    const Variant p2 = b.Get(names.LeftDirection), p3 = b.Get(names.EndAnchor);
     TNorvOneSegment segment;
     CreateFromSegment(segment, p0.NumberAt(0), p0.NumberAt(1), p1.NumberAt(0), p1.NumberAt(1),
                       p2.NumberAt(0), p2.NumberAt(1), p3.NumberAt(0), p3.NumberAt(1));
