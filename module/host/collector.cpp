@@ -167,31 +167,9 @@ void BuildPolygonAndSegments(TSbpData& sbp) {
     if (k < n - 1) add(node.prx, node.pry);
   }
   sbp.SegmentCount = format::Div<int32_t>(sbp.BezierORDEREDCount, 3);
-  sbp.Segment.assign(static_cast<size_t>(sbp.SegmentCount), TSegmentData{});
-  for (int32_t s = 0; s < sbp.SegmentCount; ++s) {
-    const TOrderedNodeList& poly = sbp.BezierORDERED;
-    const size_t base = static_cast<size_t>(s) * 3;
-    TSegmentData& seg = sbp.Segment[static_cast<size_t>(s)];
-    seg.StartNodePositionX = poly.Point(base).X;
-    seg.StartNodePositionY = poly.Point(base).Y;
-    seg.StartingControlPointX = poly.Point(base + 1).X;
-    seg.StartingControlPointY = poly.Point(base + 1).Y;
-    seg.EndingControlPointX = poly.Point(base + 2).X;
-    seg.EndingControlPointY = poly.Point(base + 2).Y;
-    seg.EndNodePositionX = poly.Point(base + 3).X;
-    seg.EndNodePositionY = poly.Point(base + 3).Y;
-    const bool straight = seg.StartingControlPointX == seg.StartNodePositionX &&
-                          seg.StartingControlPointY == seg.StartNodePositionY &&
-                          seg.EndingControlPointX == seg.EndNodePositionX &&
-                          seg.EndingControlPointY == seg.EndNodePositionY;
-    if (straight) {
-      const double mid_x = (seg.StartNodePositionX + seg.EndNodePositionX) / 2;
-      const double mid_y = (seg.StartNodePositionY + seg.EndNodePositionY) / 2;
-      seg.StartingControlPointX = seg.EndingControlPointX = mid_x;
-      seg.StartingControlPointY = seg.EndingControlPointY = mid_y;
-    }
-    seg.Type_ = 0;
-  }
+  // Each segment follows from the polygon (SegmentOfPolygon) and is read
+  // from it.
+  sbp.Segment.Derive(sbp.BezierORDERED, static_cast<size_t>(sbp.SegmentCount));
 }
 
 }  // namespace
