@@ -95,6 +95,15 @@ void TSegmentList::push_back(const TSegmentData& segment) {
   own_.push_back(segment);
 }
 
+void ReleaseControlPolygons(TShapeData& store) {
+  for (TOneShapeData& shape : store.Shape) {
+    for (TSbpData& sbp : shape.Sbp) {
+      sbp.BezierORDERED.clear();
+      sbp.Segment.clear();
+    }
+  }
+}
+
 void ReleaseShapes(TShapeData& store) {
   store.count = 0;
   std::vector<TOneShapeData>().swap(store.Shape);

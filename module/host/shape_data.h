@@ -237,4 +237,8 @@ extern TShapeData ShapeData;
 // that has taken what it needs, so the geometry is not held twice while it works.
 void ReleaseShapes(TShapeData& store);
 
+// Frees every sub-path's control polygon and segments (counts kept), for a
+// tool that reads only the nodes: the memory then takes what the tool makes.
+void ReleaseControlPolygons(TShapeData& store);
+
 }  // namespace norv

@@ -94,6 +94,9 @@ std::string BuildJob(PlotState& plot) {
   std::string refusal;
   try {
     ResetJob(plot.JobRecords);
+    // The job is made from the nodes alone; its control polygons take the
+    // memory of the store's.
+    ReleaseControlPolygons(ShapeData);
     if (!ConvertStoreToJob(ShapeData, plot.JobRecords)) plot.JobFailed = true;
     // From here on the job is the picture; only the file name is read again.
     ReleaseShapes(ShapeData);

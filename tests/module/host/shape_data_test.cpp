@@ -51,8 +51,7 @@ TEST(OrderedNodeList, KeepsXAndYAndReadsBackWholeNodes) {
 // a straight one with its handles at its middle; later changes to the
 // polygon, to a copy or to the list itself leave the others as they were.
 TEST(SegmentList, ReadsTheSegmentsOfThePolygonItWasMadeFrom) {
-  TOrderedNodeList polygon = {At(0, 0), At(1, 2), At(3, 2), At(4, 0),
-                              At(4, 0), At(6, 0), At(6, 0)};
+  TOrderedNodeList polygon = {At(0, 0), At(1, 2), At(3, 2), At(4, 0), At(4, 0), At(6, 0), At(6, 0)};
   TSegmentList segments;
   segments.Derive(polygon, 2);
   ASSERT_EQ(segments.size(), 2u);
