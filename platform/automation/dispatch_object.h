@@ -15,7 +15,9 @@
 
 namespace norv::automation {
 
-class DispatchObject : public Dispatch, public std::enable_shared_from_this<DispatchObject> {
+// Objects that hand out shared references to themselves say so in their own
+// class: a small object such as a path point carries no weak reference.
+class DispatchObject : public Dispatch {
  public:
   DispId GetIdOfName(std::string_view name) override;
   // Takes the remembered identifier when the object answers only its class's
