@@ -86,7 +86,7 @@ class PathItem : public PageItem {
 
   std::vector<BezierNode> Nodes() const;
   void SetNodes(const std::vector<BezierNode>& nodes);
-  double Length() const { return CurveLength(Nodes(), closed); }
+  double Length() const;
 
   bool closed = false;
   bool evenodd = false;
