@@ -6,6 +6,7 @@
 //
 //   norv_floor INPUT.svg OUTPUT.plt [chords per curve, default 8]
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
