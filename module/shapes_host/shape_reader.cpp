@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -45,11 +46,23 @@ struct PathNames {
   CachedName RightDirection{"RightDirection"};
   CachedName LeftDirection{"LeftDirection"};
   CachedName EndAnchor{"Anchor"};
+  CachedName Red{"Red"};
+  CachedName Green{"Green"};
+  CachedName Blue{"Blue"};
+  CachedName Cyan{"Cyan"};
+  CachedName Magenta{"Magenta"};
+  CachedName Yellow{"Yellow"};
+  CachedName Black{"Black"};
+  CachedName Filled{"Filled"};
+  CachedName FillColor{"FillColor"};
+  CachedName Stroked{"Stroked"};
+  CachedName StrokeColor{"StrokeColor"};
 };
 PathNames names;
 
-void Step(std::string name) {
-  CurrentStepName = std::move(name);
+// Kept in the step name's own memory: a step is named for every path.
+void Step(std::string_view name) {
+  CurrentStepName.assign(name);
 }
 
 // The host object's box in mm: Left, Top from Position, Right and Bottom from
@@ -77,14 +90,15 @@ struct Channels {
 };
 
 Channels RgbOf(const Variant& color) {
-  return {color.Get("Red").ToDouble(), color.Get("Green").ToDouble(), color.Get("Blue").ToDouble()};
+  return {color.Get(names.Red).ToDouble(), color.Get(names.Green).ToDouble(),
+          color.Get(names.Blue).ToDouble()};
 }
 
 Channels CmykOf(const Variant& color) {
-  const double c = color.Get("Cyan").ToDouble() / 100;
-  const double m = color.Get("Magenta").ToDouble() / 100;
-  const double y = color.Get("Yellow").ToDouble() / 100;
-  const double k = color.Get("Black").ToDouble() / 100;
+  const double c = color.Get(names.Cyan).ToDouble() / 100;
+  const double m = color.Get(names.Magenta).ToDouble() / 100;
+  const double y = color.Get(names.Yellow).ToDouble() / 100;
+  const double k = color.Get(names.Black).ToDouble() / 100;
   return {255 * (1 - (c * (1 - k) + k)), 255 * (1 - (m * (1 - k) + k)),
           255 * (1 - (y * (1 - k) + k))};
 }
@@ -348,7 +362,7 @@ void CreateFromSegment(TNorvOneSegment& segment, double x0, double y0, double x1
 
 int32_t GetObjcetColor(const Variant& item) {
   Step("GetObjcetColor");
-  const auto attempt = [&](const char* flag, const char* color,
+  const auto attempt = [&](CachedName& flag, CachedName& color,
                            bool cmyk) -> std::optional<int32_t> {
     try {
       if (!item.Get(flag).ToBoolean()) return std::nullopt;
@@ -358,11 +372,10 @@ int32_t GetObjcetColor(const Variant& item) {
       return std::nullopt;  // the next attempt
     }
   };
-  for (const auto& [flag, color, cmyk] :
-       {std::tuple{"Filled", "FillColor", false}, std::tuple{"Filled", "FillColor", true},
-        std::tuple{"Stroked", "StrokeColor", false}, std::tuple{"Stroked", "StrokeColor", true}}) {
-    if (const auto packed = attempt(flag, color, cmyk)) return *packed;
-  }
+  if (const auto packed = attempt(names.Filled, names.FillColor, false)) return *packed;
+  if (const auto packed = attempt(names.Filled, names.FillColor, true)) return *packed;
+  if (const auto packed = attempt(names.Stroked, names.StrokeColor, false)) return *packed;
+  if (const auto packed = attempt(names.Stroked, names.StrokeColor, true)) return *packed;
   return 0;
 }
 
