@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "cli/install_layout.h"
+#include "cli/json_outcome.h"
+#include "cli/store_json.h"
 #include "hostapp/module_loader.h"
 #include "platform/ui/application.h"
 #include "platform/ui/std_controls.h"
@@ -52,7 +54,7 @@ std::optional<int> TakeAboutCode(std::vector<std::string>& args) {
   return code;
 }
 
-int RunAbout(const CommandLine& /*line*/, int code, std::ostream& out, std::ostream& /*err*/) {
+int RunAbout(const CommandLine& line, int code, std::ostream& out, std::ostream& /*err*/) {
   ui::TApplication& app = ui::Application();
   std::vector<std::string> lines;
   auto shown_before = app.OnFormShown;
@@ -73,6 +75,16 @@ int RunAbout(const CommandLine& /*line*/, int code, std::ostream& out, std::ostr
   {
     const hostapp::PluginModule module(PlotterLibrary());
     module.Call(code);
+  }
+  if (line.common.json) {
+    if (lines.empty()) {
+      WriteOutcomeJson(out, "about", "not shown", 1, std::nullopt, "the about box was not shown");
+      return 1;
+    }
+    out << "{\"command\": \"about\", \"outcome\": \"shown\", \"status\": 0, \"lines\": [";
+    for (size_t i = 0; i < lines.size(); ++i) out << (i ? ", " : "") << JsonString(lines[i]);
+    out << "]}\n";
+    return 0;
   }
   for (const std::string& text : lines) out << text << "\n";
   return lines.empty() ? 1 : 0;

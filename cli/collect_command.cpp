@@ -14,7 +14,7 @@
 namespace norv::cli {
 
 int RunCollect(const CommandLine& line, std::ostream& out, std::ostream& err) {
-  HostSession host = OpenArtwork(line);
+  HostSession host = OpenArtwork(line, err);
   const KeptUntilExit keep_host(host);
   const auto& document = host.document;
 
@@ -28,7 +28,7 @@ int RunCollect(const CommandLine& line, std::ostream& out, std::ostream& err) {
     RunCollectorForm();
   }
 
-  WriteShapeDataJson(out, ShapeData);
+  WriteShapeDataJson(out, ShapeData, document->left_out);
   int status = 0;
   if (ShapeData.count == 0) {
     if (!document->selection.empty()) err << "norv: the selection could not be read\n";

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "cli/store_json.h"
 #include "hostapp/input_file.h"
 #include "hostapp/svg_reader.h"
 #include "platform/base/errors.h"
@@ -30,11 +31,30 @@ uint64_t MaxArtworkBytes() {
 
 }  // namespace
 
-HostSession OpenArtwork(const CommandLine& line) {
+void ReportLeftOut(const hostapp::Document& document, std::ostream& err) {
+  if (document.left_out.empty()) return;
+  const size_t n = document.left_out.size();
+  err << "norv: " << document.file_name << ": " << n << (n == 1 ? " part" : " parts")
+      << " of the artwork left out or read at " << (n == 1 ? "its" : "their")
+      << " initial value, as renderers read it:\n";
+  for (const std::string& line : document.left_out) err << "  " << line << "\n";
+}
+
+std::string LeftOutJson(const hostapp::Document& document) {
+  std::string json = "[";
+  for (size_t i = 0; i < document.left_out.size(); ++i) {
+    if (i > 0) json += ", ";
+    json += JsonString(document.left_out[i]);
+  }
+  return json + "]";
+}
+
+HostSession OpenArtwork(const CommandLine& line, std::ostream& err) {
   const std::string& file = line.arguments.at(0);
   HostSession host;
   // Only weed writes the artwork back; the others need not hold its text.
   host.document = hostapp::ReadSvgFile(file, MaxArtworkBytes(), line.command == "weed");
+  ReportLeftOut(*host.document, err);
   if (line.has_select) {
     host.document->selection.clear();
     for (const std::string& id : line.select) {

@@ -16,6 +16,8 @@
 
 #include "cli/about_command.h"
 #include "cli/collect_command.h"
+#include "cli/cutter_command.h"
+#include "cli/json_outcome.h"
 #include "cli/options.h"
 #include "cli/plot_command.h"
 #include "cli/process_end.h"
@@ -44,6 +46,7 @@ struct Arguments {
   cli::CommandLine line;
   cli::WeedOptions weed;
   cli::PlotOptions plot;
+  cli::CutterOptions cutter;
   std::optional<int> about_code;
 };
 
@@ -53,14 +56,18 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
   std::vector<std::string> rest = args;
   parsed.weed = cli::TakeWeedOptions(rest);
   parsed.plot = cli::TakePlotOptions(rest);
+  parsed.cutter = cli::TakeCutterOptions(rest);
   parsed.about_code = cli::TakeAboutCode(rest);
   parsed.line = cli::ParseCommandLine(rest);
+  parsed.plot.json = parsed.line.common.json;
   const cli::CommandLine& line = parsed.line;
+  if (line.common.help || line.common.version) return parsed;
   if (parsed.about_code && !line.common.help && line.command != "about") {
     throw cli::UsageError("option --code belongs to about");
   }
-  if (!line.common.help) cli::CheckWeedOptions(line, parsed.weed);
-  if (!line.common.help) cli::CheckPlotOptions(line, parsed.plot);
+  cli::CheckWeedOptions(line, parsed.weed);
+  cli::CheckPlotOptions(line, parsed.plot);
+  cli::CheckCutterOptions(line, parsed.cutter);
   return parsed;
 }
 
@@ -114,7 +121,22 @@ int RunCommand(const Arguments& parsed) {
   if (line.command == "weed") return cli::RunWeed(line, parsed.weed, std::cout, std::cerr);
   if (line.command == "time") return cli::RunTime(line, std::cout, std::cerr);
   if (line.command == "plot") return cli::RunPlot(line, parsed.plot, std::cout, std::cerr);
+  if (line.command == "cutter") return cli::RunCutter(line, parsed.cutter, std::cout, std::cerr);
   return cli::RunCollect(line, std::cout, std::cerr);
+}
+
+// The command as scripts name it ("plot", "cutter add").
+std::string CommandName(const cli::CommandLine& line) {
+  if (line.command == "cutter" && !line.arguments.empty()) return "cutter " + line.arguments[0];
+  return line.command;
+}
+
+// The artwork a command was given, for the failure's JSON object.
+std::optional<std::string> ArtworkOf(const cli::CommandLine& line) {
+  if (line.command == "cutter" || line.command == "about" || line.arguments.empty()) {
+    return std::nullopt;
+  }
+  return line.arguments.front();
 }
 
 int Run(const std::vector<std::string>& args) {
@@ -123,6 +145,13 @@ int Run(const std::vector<std::string>& args) {
     parsed = ParseArguments(args);
   } catch (const cli::UsageError& e) {
     std::cerr << "norv: " << e.what() << "\n";
+    // A script asking for JSON gets it even when the command line is wrong.
+    for (const std::string& arg : args) {
+      if (arg == "--json") {
+        cli::WriteOutcomeJson(std::cout, "", "usage error", 2, std::nullopt, e.what());
+        break;
+      }
+    }
     return 2;
   }
   const cli::CommonOptions& common = parsed.line.common;
@@ -130,6 +159,22 @@ int Run(const std::vector<std::string>& args) {
     std::cout << cli::UsageText();
     return 0;
   }
+  if (common.version) {
+    if (common.json) {
+      std::cout << "{\"program\": \"norv\", \"version\": \"" NORV_VERSION "\"}\n";
+    } else {
+      std::cout << "norv " NORV_VERSION "\n";
+    }
+    return 0;
+  }
+  // Every way out of a run below says how it ended, for a script with --json.
+  const auto failed = [&](const std::string& outcome, int status, const std::string& reason) {
+    if (common.json) {
+      cli::WriteOutcomeJson(std::cout, CommandName(parsed.line), outcome, status,
+                            ArtworkOf(parsed.line), reason);
+    }
+    return status;
+  };
   try {
     ApplyWindowOptions(common);
     ApplyUiScript(common);
@@ -150,12 +195,13 @@ int Run(const std::vector<std::string>& args) {
     return ui::Application().UserAgentFailures() > 0 ? 1 : status;
   } catch (const StartupError& e) {
     std::cerr << "norv: " << e.what() << "\n";
-    return 2;
+    return failed("usage error", 2, e.what());
   } catch (const UserAgentError&) {
-    return 1;  // printed where it happened
+    // printed where it happened
+    return failed("script failed", 1, "the ui script could not go on");
   } catch (const std::exception& e) {
     std::cerr << "norv: " << e.what() << "\n";
-    return 1;
+    return failed("error", 1, e.what());
   }
 }
 

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "cli/about_command.h"
+#include "cli/cutter_command.h"
 #include "cli/plot_command.h"
 #include "cli/time_command.h"
 #include "cli/weed_command.h"
@@ -100,6 +101,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (name == "--help" || name == "-h") {
       no_value();
       line.common.help = true;
+    } else if (name == "--version") {
+      no_value();
+      line.common.version = true;
+    } else if (name == "--json") {
+      no_value();
+      line.common.json = true;
     } else if (name == "--home") {
       line.common.home = value();
       if (line.common.home->empty()) throw UsageError("option --home needs a folder");
@@ -135,7 +142,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.arguments.push_back(arg);
     }
   }
-  if (line.common.help) return line;
+  if (line.common.help || line.common.version) return line;
   // Choosing the language alone is a command line of its own.
   if (line.command.empty() && line.common.lang) return line;
   if (line.command.empty()) throw UsageError("no command given (try norv --help)");
@@ -149,6 +156,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (line.arguments.size() != 1) throw UsageError("plot needs exactly one SVG file");
   } else if (line.command == "about") {
     if (!line.arguments.empty()) throw UsageError("about takes no file");
+  } else if (line.command == "cutter") {
+    const std::string action = line.arguments.empty() ? "" : line.arguments[0];
+    if (action == "list") {
+      if (line.arguments.size() != 1) throw UsageError("cutter list takes no name");
+    } else if (action == "add" || action == "test" || action == "remove") {
+      if (line.arguments.size() != 2) throw UsageError("cutter " + action + " needs one name");
+    } else {
+      throw UsageError("cutter needs add, list, test or remove");
+    }
   } else {
     throw UsageError("unknown command '" + line.command + "'");
   }
@@ -168,7 +184,7 @@ Commands:
         every top-level item, in document order), collects the selection as
         the Plot and Time tools do and prints what the module sees as JSON.
 )" + PlotUsageText() +
-         WeedUsageText() + TimeUsageText() + AboutUsageText() + R"(
+         WeedUsageText() + TimeUsageText() + AboutUsageText() + CutterUsageText() + R"(
 
 Options for every command:
   --home DIR          the run folder (instead of NORV_HOME); created from the
@@ -183,6 +199,9 @@ Options for every command:
   --ui "LINE; LINE"   the same actions given inline, separated by ';'
   --quiet, -q         no progress bar (it is shown only when standard error
                       is a terminal)
+  --json              the outcome as one JSON object on the last line of
+                      standard output, on success and on failure
+  --version           the program's name and version
   --help              this text
 )";
 }

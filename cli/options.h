@@ -24,6 +24,8 @@ struct CommonOptions {
   std::vector<std::string> ui_lines;     // --ui "LINE; LINE"
   bool quiet = false;                    // --quiet: no progress bar on the terminal
   std::optional<std::string> lang;  // --lang CODE: the module's language, kept in the run folder
+  bool json = false;                // --json: the outcome as one JSON object on the last line
+  bool version = false;             // --version
   bool help = false;
 };
 

@@ -1,7 +1,11 @@
 #include "cli/plot_command.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,6 +15,7 @@
 #include "cli/delivery_watch.h"
 #include "cli/host_session.h"
 #include "cli/install_layout.h"
+#include "cli/json_outcome.h"
 #include "cli/process_end.h"
 #include "cli/store_json.h"
 #include "hostapp/document.h"
@@ -72,17 +77,21 @@ class PreviewSaver {
     if (sheet == nullptr) return;
     const graphics::Canvas& canvas = *sheet->Picture()->Bitmap()->Canvas();
     if (saved_ && canvas.Revision() == revision_) return;
+    // A picture that cannot be written is said once at the end; the cut goes on.
     if (!graphics::SavePng(graphics::RenderCanvas(canvas), *file_)) {
-      ThrowPlatformError("cannot write the preview " + *file_);
+      failed_ = true;
+      return;
     }
     saved_ = true;
     revision_ = canvas.Revision();
   }
   bool Saved() const { return saved_; }
+  bool Failed() const { return failed_; }
 
  private:
   std::optional<std::string> file_;
   bool saved_ = false;
+  bool failed_ = false;
   uint64_t revision_ = 0;
 };
 
@@ -183,6 +192,24 @@ bool IsPrintToFileFailure(std::string_view text) {
   return text == "No Such Directory!" || text == "Wrong FileName!" || text == "Error copying file";
 }
 
+// The preview picture's folder must take a new file before the run starts, so
+// that a mistyped folder is one line and not a cut without its picture.
+void CheckPreviewTarget(const std::string& file) {
+  std::error_code ec;
+  const fs::path target(file);
+  if (fs::is_directory(target, ec)) {
+    ThrowDataError("cannot write the preview " + file + ": it is a folder");
+  }
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  if (!fs::is_directory(folder, ec)) {
+    ThrowDataError("cannot write the preview " + file + ": no folder " + folder.string());
+  }
+  if (access(folder.c_str(), W_OK) != 0) {
+    ThrowDataError("cannot write the preview " + file + ": " + std::strerror(errno));
+  }
+}
+
 std::string JoinNames(const std::vector<std::string>& names) {
   std::string text;
   for (size_t i = 0; i < names.size(); ++i) text += (i ? ", '" : "'") + names[i] + "'";
@@ -197,12 +224,6 @@ PlotOptions TakePlotOptions(std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     OptionWord word(args, i);
     const std::string& name = word.Name();
-    if (name == "--json") {
-      word.NoValue();
-      plot.json = true;
-      plot.given.push_back(name);
-      continue;
-    }
     if (name == "--preview") {
       plot.preview = word.Value("a file");
       if (plot.preview->empty()) throw UsageError("option --preview needs a file");
@@ -238,7 +259,8 @@ std::string PlotUsageText() {
 int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
             std::ostream& err) {
   const std::string& file = line.arguments.at(0);
-  HostSession host = OpenArtwork(line);
+  if (plot.preview) CheckPreviewTarget(*plot.preview);
+  HostSession host = OpenArtwork(line, err);
   const KeptUntilExit keep_host(host);
   std::vector<std::string> clipped;
   for (const auto& item : host.document->selection) CollectClippedGroups(item, clipped);
@@ -293,6 +315,7 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
     }
   } restore{app, shown_before, message_before};
 
+  const WarningWatch warnings;
   const int agent_failures = app.UserAgentFailures();
   DeliveryWatch deliveries(plt, files::MapPath(kSenderProgram));
   {
@@ -310,7 +333,9 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
           << ", \"reason\": " << (reason.empty() ? std::string("null") : JsonString(reason));
       const bool delivered = status == 0 && job.has_value();
       out << ", \"channel\": " << (delivered ? JsonString(ChannelName(job->channel)) : "null")
-          << ", \"destination\": " << (delivered ? JsonString(job->destination) : "null") << "}\n";
+          << ", \"destination\": " << (delivered ? JsonString(job->destination) : "null")
+          << ", \"left_out\": " << LeftOutJson(*host.document)
+          << ", \"warnings\": " << warnings.Json() << "}\n";
     }
     return status;
   };
@@ -320,7 +345,9 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
   }
 
   if (plot.preview) {
-    if (saver.Saved()) {
+    if (saver.Failed()) {
+      err << "norv: cannot write the preview " << *plot.preview << "\n";
+    } else if (saver.Saved()) {
       out << "preview sheet saved to " << *plot.preview << "\n";
     } else {
       err << "norv: no preview sheet was shown, " << *plot.preview << " is not written\n";

@@ -1,10 +1,17 @@
 #include "cli/run_folder_setup.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <system_error>
 
 #include "cli/install_layout.h"
 #include "platform/base/errors.h"
+#include "sender/sender_job.h"
 
 namespace norv::cli {
 
@@ -51,17 +58,58 @@ fs::path BuiltSenderProgram() {
   return NORV_SENDER_PROGRAM;
 }
 
+namespace {
+
+std::optional<std::string> ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return bytes.str();
+}
+
+// A sender this installation (of any version) made: it carries the usage line.
+bool IsOwnSender(const std::string& bytes) {
+  return bytes.find(sender::kSenderUsage) != std::string::npos;
+}
+
+}  // namespace
+
 void InstallSenderProgram(const fs::path& program, const fs::path& run_folder) {
   std::error_code ec;
   if (!fs::is_regular_file(program, ec)) return;
   const fs::path target = run_folder / "Tarn.exe";
-  if (fs::exists(target, ec)) return;
-  fs::copy_file(program, target, fs::copy_options::skip_existing, ec);
-  if (!ec) {
-    fs::permissions(target, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                    fs::perm_options::add, ec);
+  if (fs::exists(fs::symlink_status(target, ec))) {
+    if (fs::is_symlink(fs::symlink_status(target, ec)) || !fs::is_regular_file(target, ec)) return;
+    const std::optional<std::string> present = ReadBytes(target);
+    if (!present || !IsOwnSender(*present)) return;  // the shop's own program
+    if (fs::file_size(target, ec) == fs::file_size(program, ec)) {
+      const std::optional<std::string> installed = ReadBytes(program);
+      if (!installed || *installed == *present) return;
+    }
   }
-  if (ec) ThrowPlatformError("cannot set up " + target.string() + ": " + ec.message());
+  // A new file beside the old one, renamed over it: a sender starting now
+  // runs either the old program or the new one, never half of one.
+  // Named for this process: two runs setting up one run folder at once each
+  // rename a whole file of their own.
+  const fs::path fresh = run_folder / (".Tarn.exe." + std::to_string(getpid()) + ".new");
+  fs::remove(fresh, ec);
+  ec.clear();
+  fs::copy_file(program, fresh, fs::copy_options::overwrite_existing, ec);
+  if (!ec) {
+    fs::permissions(fresh,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec |
+                        fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                        fs::perms::others_exec,
+                    fs::perm_options::replace, ec);
+  }
+  if (!ec) fs::rename(fresh, target, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(fresh, ignored);
+    ThrowPlatformError("cannot set up " + target.string() + ": " + ec.message());
+  }
 }
 
 }  // namespace norv::cli

@@ -21,9 +21,12 @@ void CreateRunFolderFromTemplate(const std::filesystem::path& template_folder,
 // NORV_SENDER_PROGRAM overrides it.
 std::filesystem::path BuiltSenderProgram();
 
-// Puts the sender program into the run folder as Tarn.exe (executable) unless
-// a file of that name is there already. Nothing happens when `program` does
-// not exist. Throws PlatformError when the copy fails.
+// Puts the sender program into the run folder as Tarn.exe (executable) when
+// none is there, and replaces a sender of the installation's own making that
+// differs from `program` (an earlier version), so that the run folder runs
+// the installation's sender. Any other Tarn.exe is the shop's own and is kept.
+// Nothing happens when `program` does not exist. Throws PlatformError when
+// the copy fails.
 void InstallSenderProgram(const std::filesystem::path& program,
                           const std::filesystem::path& run_folder);
 

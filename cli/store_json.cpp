@@ -287,7 +287,8 @@ void Shape(JsonWriter& w, const TOneShapeData& shape) {
 
 }  // namespace
 
-void WriteShapeDataJson(std::ostream& out, const TShapeData& store) {
+void WriteShapeDataJson(std::ostream& out, const TShapeData& store,
+                        const std::vector<std::string>& left_out) {
   JsonWriter w(out);
   w << "{\n  \"FileName\": ";
   w.Text(store.FileName);
@@ -317,6 +318,12 @@ void WriteShapeDataJson(std::ostream& out, const TShapeData& store) {
     }
     w << "  ]";
   }
+  w << ",\n  \"LeftOut\": [";
+  for (size_t i = 0; i < left_out.size(); ++i) {
+    w << (i > 0 ? ",\n    " : "\n    ");
+    w.Text(left_out[i]);
+  }
+  w << (left_out.empty() ? "]" : "\n  ]");
   w << "\n}\n";
 }
 

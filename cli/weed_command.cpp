@@ -7,7 +7,9 @@
 
 #include "cli/host_session.h"
 #include "cli/install_layout.h"
+#include "cli/json_outcome.h"
 #include "cli/process_end.h"
+#include "cli/store_json.h"
 #include "hostapp/document.h"
 #include "hostapp/module_loader.h"
 #include "hostapp/svg_reader.h"
@@ -66,11 +68,21 @@ int CountPaths(weeding::TWeedingGenerator& gen, bool lines) {
   return count;
 }
 
+// The written result for scripts; `shapes` is −1 when the dialog did the work.
+void WriteWeedJson(std::ostream& out, const std::string& file, const std::string& output, int paths,
+                   int shapes, const WarningWatch& warnings) {
+  out << "{\"command\": \"weed\", \"outcome\": \"written\", \"status\": 0, \"artwork\": "
+      << JsonString(file) << ", \"output\": " << JsonString(output) << ", \"paths\": " << paths
+      << ", \"shapes\": " << (shapes < 0 ? std::string("null") : std::to_string(shapes))
+      << ", \"warnings\": " << warnings.Json() << "}\n";
+}
+
 // Loads the module as the host does and runs function code 6 on the open
 // document; writes the document when the dialog created paths in it.
-int RunWeedDialog(hostapp::Document& document, const std::string& output, std::ostream& out,
-                  std::ostream& err) {
+int RunWeedDialog(hostapp::Document& document, const std::string& file, const std::string& output,
+                  bool json, std::ostream& out, std::ostream& err) {
   const size_t before = document.TopLevelItems().size();
+  const WarningWatch warnings;
   {
     const hostapp::PluginModule module(PlotterLibrary());
     module.Call(6);
@@ -78,11 +90,17 @@ int RunWeedDialog(hostapp::Document& document, const std::string& output, std::o
   const size_t created = document.TopLevelItems().size() - before;
   if (created == 0) {
     err << "norv: the weeding dialog created no paths; " << output << " is not written\n";
+    if (json)
+      WriteOutcomeJson(out, "weed", "nothing created", 1, file, "the dialog created no paths");
     return 1;
   }
   hostapp::WriteSvgFile(document, output, kWeedingLayerLabel);
-  out << created << (created == 1 ? " weeding shape" : " weeding shapes") << " written to "
-      << output << "\n";
+  if (json) {
+    WriteWeedJson(out, file, output, static_cast<int>(created), -1, warnings);
+  } else {
+    out << created << (created == 1 ? " weeding shape" : " weeding shapes") << " written to "
+        << output << "\n";
+  }
   return 0;
 }
 
@@ -183,11 +201,13 @@ int RunWeed(const CommandLine& line, const WeedOptions& weed, std::ostream& out,
   if (!weed.in_place && SameFile(file, output)) {
     ThrowDataError(output + ": is the artwork itself; write the result to another file");
   }
-  HostSession host = OpenArtwork(line);
+  HostSession host = OpenArtwork(line, err);
   const KeptUntilExit keep_host(host);
   const auto& document = host.document;
   ReleaseHostApplication();
-  if (!weed.lines && !weed.boxes) return RunWeedDialog(*document, output, out, err);
+  if (!weed.lines && !weed.boxes) {
+    return RunWeedDialog(*document, file, output, line.common.json, out, err);
+  }
 
   // The weeding tool's texts come from the run folder's Language.ini.
   LoadLanguageFile();
@@ -197,10 +217,14 @@ int RunWeed(const CommandLine& line, const WeedOptions& weed, std::ostream& out,
 
   weeding::TWeedingGenerator gen;
   gen.Parameters = weed.parameters;
+  const WarningWatch warnings;
   CollectSelectionWithProgress(gen.SourceShapes(), true, true);
+  if (gen.SourceShapes().ShapeCount() > 0) WarnOfNotCurveItems();
   if (gen.SourceShapes().ShapeCount() == 0) {
     err << "norv: nothing to weed in " << file << "\n";
     ReleaseHostApplication();
+    if (line.common.json)
+      WriteOutcomeJson(out, "weed", "nothing to weed", 1, file, "nothing to weed");
     return 1;
   }
 
@@ -215,6 +239,10 @@ int RunWeed(const CommandLine& line, const WeedOptions& weed, std::ostream& out,
   ReleaseHostApplication();
 
   hostapp::WriteSvgFile(*document, output, kWeedingLayerLabel);
+  if (line.common.json) {
+    WriteWeedJson(out, file, output, paths, gen.SourceShapes().ShapeCount(), warnings);
+    return 0;
+  }
   out << paths << (weed.lines ? " weeding lines" : " weeding boxes") << " for "
       << gen.SourceShapes().ShapeCount() << " shapes written to " << output << "\n";
   return 0;

@@ -5,6 +5,9 @@ include(GoogleTest)
 
 set(NORV_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
     -Wcast-align -Wunused -Woverloaded-virtual)
+if(NORV_WERROR)
+  list(APPEND NORV_WARNINGS -Werror)
+endif()
 # GCC 12 reports std::string copies inlined at -O2 as overlapping memcpy
 # (-Wrestrict) where none can overlap; the warning says nothing about our code.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
@@ -58,6 +61,11 @@ function(norv_add_target name kind)
   if(TARGET norvplatform_backends AND (kind STREQUAL "EXECUTABLE" OR kind STREQUAL "TEST" OR
                                        kind STREQUAL "SHARED"))
     add_dependencies(${name} norvplatform_backends)
+  endif()
+  if(kind STREQUAL "TEST" OR kind STREQUAL "EXECUTABLE")
+    # Tests and programs can tell which backends this build has.
+    target_compile_definitions(${name} PRIVATE NORV_HAVE_QT=$<BOOL:${NORV_WITH_QT}>
+                                               NORV_HAVE_CUPS=$<BOOL:${NORV_WITH_CUPS}>)
   endif()
   if(kind STREQUAL "TEST")
     target_link_libraries(${name} PRIVATE norv_test_support GTest::gtest_main GTest::gmock)

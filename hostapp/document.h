@@ -76,6 +76,9 @@ class Document : public automation::DispatchObject, public std::enable_shared_fr
   // What saving needs to know of `source`, recorded while reading it; saving
   // reads the source again when this is missing or made from other text.
   std::shared_ptr<const SvgSourceLayout> source_layout;
+  // What reading the file left out or read at an initial value, once each,
+  // as "FILE:LINE:COLUMN: <element id=\"...\">: what was wrong; what was done".
+  std::vector<std::string> left_out;
   std::vector<std::shared_ptr<Artboard>> artboards;
   int active_artboard = 0;  // 0-based
   std::vector<std::shared_ptr<Layer>> layers;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <optional>
 
 namespace norv::hostapp {
 
@@ -244,7 +245,23 @@ class PathDataReader {
  public:
   explicit PathDataReader(std::string_view d) : d_(d) {}
 
+  // Everything before the first error; the error, if any, goes to `error`.
+  std::vector<SubPath> ReadUpToError(std::optional<SvgSyntaxError>& error) {
+    try {
+      Run();
+    } catch (const SvgSyntaxError& e) {
+      error = e;
+    }
+    return builder_.Finish();
+  }
+
   std::vector<SubPath> Read() {
+    Run();
+    return builder_.Finish();
+  }
+
+ private:
+  void Run() {
     SkipWsp(d_, pos_);
     bool first = true;
     while (pos_ < d_.size()) {
@@ -268,10 +285,8 @@ class PathDataReader {
       SkipCommaWsp(d_, pos_);
       if (upper == 'Z') SkipWsp(d_, pos_);
     }
-    return builder_.Finish();
   }
 
- private:
   char ReadCommandLetter() {
     const char command = d_[pos_];
     if (!std::isalpha(static_cast<unsigned char>(command))) {
@@ -400,6 +415,11 @@ class PathDataReader {
 
 std::vector<SubPath> ParsePathData(std::string_view d) {
   return PathDataReader(d).Read();
+}
+
+std::vector<SubPath> ParsePathDataUpToError(std::string_view d,
+                                            std::optional<SvgSyntaxError>& error) {
+  return PathDataReader(d).ReadUpToError(error);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -57,6 +58,10 @@ class PathBuilder {
 };
 
 std::vector<SubPath> ParsePathData(std::string_view data);
+// As renderers draw path data: every segment before the first error. The
+// error, when there is one, is left in `error`.
+std::vector<SubPath> ParsePathDataUpToError(std::string_view data,
+                                            std::optional<SvgSyntaxError>& error);
 
 // A list of numbers separated by blanks and/or commas (points="", viewBox="").
 std::vector<double> ParseNumberList(std::string_view text);

@@ -1,8 +1,9 @@
-// Reads an SVG file into a new host document: paths (several sub-paths make a
-// compound path), basic shapes, groups, clipping groups, text and images as
-// other page items, colours and the fill rule. SVG user units become points
-// with the y axis up; the SVG canvas becomes the active page area; groups
-// marked as layers become layers. Bad input fails with the place it was found
+// Reads an SVG file (or a gzip-compressed one) into a new host document:
+// paths (several sub-paths make a compound path), basic shapes, groups,
+// clipping groups, text and images as other page items, colours and the fill
+// rule. SVG user units become points with the y axis up; the SVG canvas
+// becomes the active page area; groups marked as layers become layers. A file
+// that is no SVG document or breaks a limit fails with the place it was found
 // and no document at all.
 #pragma once
 
@@ -23,7 +24,16 @@ namespace norv::hostapp {
 // Artwork files larger than this are refused unless the caller allows more.
 inline constexpr uint64_t kDefaultMaxSvgFileBytes = uint64_t{512} << 20;
 
-// Throws DataError "FILE:LINE:COLUMN: what was wrong" (or "FILE: ..." when
+// What reading cost, for tests and benchmarks to hold it to its bounds.
+struct SvgReadStatistics {
+  size_t css_selectors_matched = 0;  // selectors whose rules an element was matched against
+  size_t parts_made = 0;             // elements, path points and characters made
+  size_t expansion_counted = 0;      // the largest count of elements a <use> copy stands for
+};
+
+// An element in error is left out, and an attribute in error read at its
+// initial value, as renderers do; the document's `left_out` lists each with
+// its place. Throws DataError "FILE:LINE:COLUMN: what was wrong" (or "FILE: ..." when
 // the file cannot be read at all, is not a regular file or is larger than
 // `max_file_bytes`). With `keep_source` the document keeps the file's text,
 // so that saving it changes only what automation changed.
@@ -32,7 +42,8 @@ std::shared_ptr<Document> ReadSvgFile(const std::filesystem::path& path,
                                       bool keep_source = true);
 // `file_name` names the document and prefixes every error message.
 std::shared_ptr<Document> ReadSvgText(std::string_view text, const std::string& file_name,
-                                      bool keep_source = true);
+                                      bool keep_source = true,
+                                      SvgReadStatistics* statistics = nullptr);
 
 // What saving into a kept source needs to know of it, recorded when the
 // source is kept, so that reading for plotting pays nothing for it.

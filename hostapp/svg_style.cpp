@@ -16,6 +16,10 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
+bool IsDigitChar(char c) {
+  return c >= '0' && c <= '9';
+}
+
 char ToLowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -51,8 +55,8 @@ FunctionArgs ParseFunctionArgs(std::string_view inside, std::string_view whole) 
     double value = 0;
     try {
       if (!ScanNumber(inside, pos, value)) Bad("bad colour", whole);
-    } catch (const SvgSyntaxError& e) {
-      Bad(std::string(e.what()) + " in", whole);  // a number beyond the range of doubles
+    } catch (const SvgSyntaxError& e) {  // a number beyond the range of doubles
+      throw SvgRangeError(std::string(e.what()) + " in '" + std::string(whole) + "'");
     }
     bool pct = false;
     if (pos < inside.size() && inside[pos] == '%') {
@@ -258,8 +262,9 @@ Length ParseLength(std::string_view raw) {
     Bad("bad length", raw);
   }
   // The unit is kept as the canonical (lower-case) spelling of its name.
-  static constexpr std::string_view kUnits[] = {"",   "px", "pt", "pc", "mm", "cm",
-                                                "in", "q",  "em", "ex", "%"};
+  static constexpr std::string_view kUnits[] = {
+      "",   "px", "pt",  "pc",  "mm", "cm", "in", "q",    "em",   "ex", "%", "rem",
+      "ch", "lh", "rlh", "cap", "ic", "vw", "vh", "vmin", "vmax", "vi", "vb"};
   const std::string_view unit = text.substr(pos);
   for (std::string_view known : kUnits) {
     if (EqualsLower(unit, known)) {
@@ -292,7 +297,7 @@ std::optional<double> PointsPerUnit(std::string_view unit) {
   return std::nullopt;
 }
 
-Affine ParseTransform(std::string_view text) {
+Affine ParseTransform(std::string_view text, bool css) {
   Affine result;
   size_t pos = 0;
   auto skip = [&] {
@@ -311,8 +316,28 @@ Affine ParseTransform(std::string_view text) {
     if (close == std::string_view::npos) throw SvgSyntaxError("missing ')'", pos);
     double args[6];
     size_t count = 0;
+    std::string_view inside = text.substr(pos + 1, close - pos - 1);
+    // The CSS property writes lengths in px and angles in deg; both are the
+    // attribute's plain numbers.
+    std::string without_units;
+    if (css) {
+      without_units.reserve(inside.size());
+      for (size_t i = 0; i < inside.size(); ++i) {
+        const bool after_digit = i > 0 && (IsDigitChar(inside[i - 1]) || inside[i - 1] == '.');
+        if (after_digit && (EqualsLower(inside.substr(i, 2), "px"))) {
+          ++i;
+          continue;
+        }
+        if (after_digit && EqualsLower(inside.substr(i, 3), "deg")) {
+          i += 2;
+          continue;
+        }
+        without_units += inside[i];
+      }
+      inside = without_units;
+    }
     try {
-      count = ParseNumbers(text.substr(pos + 1, close - pos - 1), args, std::size(args));
+      count = ParseNumbers(inside, args, std::size(args));
     } catch (const SvgSyntaxError& e) {
       throw SvgSyntaxError(e.what(), pos + 1 + e.Offset());
     }
@@ -327,6 +352,12 @@ Affine ParseTransform(std::string_view text) {
     if (name == "matrix") {
       need({6});
       m = {args[0], args[1], args[2], args[3], args[4], args[5]};
+    } else if (css && name == "translateX") {
+      need({1});
+      m = Affine::Translate(args[0], 0);
+    } else if (css && name == "translateY") {
+      need({1});
+      m = Affine::Translate(0, args[0]);
     } else if (name == "translate") {
       need({1, 2});
       m = Affine::Translate(args[0], count > 1 ? args[1] : 0.0);

@@ -33,6 +33,11 @@ class SvgValueError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+// A number in a value beyond the range of doubles, which input may not hold.
+class SvgRangeError : public SvgValueError {
+ public:
+  using SvgValueError::SvgValueError;
+};
 
 std::optional<ColorSpec> ParseColor(std::string_view text);  // nullopt for "none"/"transparent"
 Paint ParsePaint(std::string_view text);
@@ -55,18 +60,23 @@ class DeclarationScanner {
 // pixels (96 per inch).
 struct Length {
   double value = 0;
-  std::string_view unit;  // "", "px", "pt", "pc", "mm", "cm", "in", "q", "em", "ex", "%"
+  // "", "px", "pt", "pc", "mm", "cm", "in", "q", "%", and those relative to the
+  // font ("em", "ex", "ch", "cap", "ic", "lh", the root's "rem", "rlh") or to
+  // the viewport ("vw", "vh", "vmin", "vmax", "vi", "vb")
+  std::string_view unit;
 };
 Length ParseLength(std::string_view text);
 inline constexpr double kPointsPerInch = 72.0;
 inline constexpr double kPixelsPerInch = 96.0;
-// Size of one unit in CSS pixels; nullopt for "%", "em" and "ex", which need a reference.
+// Size of one unit in CSS pixels; nullopt for the relative units, which need a reference.
 std::optional<double> PixelsPerUnit(std::string_view unit);
 // Size of one unit in points, for the canvas size; the same nullopt cases.
 std::optional<double> PointsPerUnit(std::string_view unit);
 
-// A transform list: matrix, translate, scale, rotate, skewX, skewY.
-Affine ParseTransform(std::string_view text);
+// A transform list: matrix, translate, scale, rotate, skewX, skewY. The CSS
+// property's form (`css`) also takes px and deg after the numbers and
+// translateX/translateY.
+Affine ParseTransform(std::string_view text, bool css = false);
 
 // The text without the blanks around it; a view into the same characters.
 std::string_view Trim(std::string_view text);

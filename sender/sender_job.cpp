@@ -57,7 +57,7 @@ int RunSender(const std::vector<std::string>& args) {
     return kExitBadRequest;  // no run folder: nowhere to send from or to report to
   }
   if (args.size() != 2 || args[1].empty()) {
-    AppendSenderLog(log, "usage: Tarn.exe <plot file>");
+    AppendSenderLog(log, kSenderUsage);
     return kExitBadRequest;
   }
   const std::string& plot_file = args[1];

@@ -15,6 +15,11 @@ namespace norv::sender {
 inline constexpr std::string_view kSenderIni = "c:\\Norv\\Tarn.ini";
 inline constexpr std::string_view kSenderLog = "c:\\Norv\\Tarn.log";
 
+// The program's usage line. Every version of the sender carries it, which is
+// how an installation tells its own sender in a run folder from a program the
+// shop put there instead.
+inline constexpr std::string_view kSenderUsage = "usage: Tarn.exe <plot file>";
+
 // Exit codes of the program.
 inline constexpr int kExitSent = 0;
 inline constexpr int kExitSendFailed = 1;  // the device did not take the job

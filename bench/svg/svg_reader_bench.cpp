@@ -111,6 +111,54 @@ void BM_ReadSmallPaths(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSmallPaths)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// As many universal and tag rules as elements: matching an element costs the
+// selectors it has, not the rules of the sheet, so time grows with the file.
+void BM_ReadManyStyleRules(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  std::string svg =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10mm\" height=\"10mm\"><style>";
+  for (int64_t i = 0; i < n; ++i) {
+    svg += "* { fill: #00000" + std::to_string(i % 8) + " } rect { stroke: #0000" +
+           std::to_string(10 + i % 80) + " }\n";
+  }
+  svg += "</style>";
+  for (int64_t i = 0; i < n; ++i) {
+    svg += "<rect x=\"" + std::to_string(i % 1000) + "\" width=\"1\" height=\"1\"/>\n";
+  }
+  Run(state, svg + "</svg>\n", n * 4);
+}
+BENCHMARK(BM_ReadManyStyleRules)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// Two kilobytes of <use> copying <use> ten times over ten levels: refused by
+// counting before anything is made, in microseconds and a little heap.
+void BM_RefuseUseBomb(benchmark::State& state) {
+  std::string svg =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10mm\" height=\"10mm\">"
+      "<style>* { fill: red }</style><defs><rect id=\"l0\" width=\"1\" height=\"1\"/>";
+  for (int level = 1; level <= 10; ++level) {
+    svg += "<g id=\"l" + std::to_string(level) + "\">";
+    for (int i = 0; i < 10; ++i) svg += "<use href=\"#l" + std::to_string(level - 1) + "\"/>";
+    svg += "</g>";
+  }
+  svg += "</defs><use href=\"#l10\"/></svg>";
+  auto refuse = [&] {
+    try {
+      auto doc = norv::hostapp::ReadSvgText(svg, "bench.svg", false);
+      benchmark::DoNotOptimize(doc.get());
+      return false;
+    } catch (const std::exception&) {
+      return true;
+    }
+  };
+  for (auto _ : state) benchmark::DoNotOptimize(refuse());
+  const int64_t before = live_bytes.load();
+  peak_bytes = before;
+  if (!refuse()) state.SkipWithError("the bomb was read");
+  state.counters["svg_B"] = static_cast<double>(svg.size());
+  state.counters["peak_B"] = static_cast<double>(peak_bytes.load() - before);
+}
+BENCHMARK(BM_RefuseUseBomb)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 void* operator new(size_t size) {

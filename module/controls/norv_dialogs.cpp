@@ -187,8 +187,8 @@ std::string ShowInputDialog(const std::string& caption, const std::string& promp
   ui::TButton* ok =
       AddButton(*form, "btnOK", OkCaption(), 113, edit->Top() + edit->Height() + 10, ui::mrOk);
   ok->SetTabOrder(0);
+  // A question, not news: its prompt is not echoed on the terminal.
   form->SetClientHeight(ok->Top() + kButtonHeight + 10);
-  ui::Application().MessageShown(caption, prompt);
   if (form->ShowModal() == ui::mrOk) return edit->Text();
   return {};
 }

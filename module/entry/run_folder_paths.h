@@ -26,6 +26,8 @@ inline constexpr std::string_view kTempBmp = "C:\\Norv\\temp\\temp.bmp";
 inline constexpr std::string_view kJobLogFolder = "c:\\Norv\\logs";
 inline constexpr std::string_view kCrashLog = "c:\\Norv\\log.txt";
 inline constexpr std::string_view kSenderProgram = "c:\\Norv\\Tarn.exe";
+// A cutter's test command, on its way to the sender program.
+inline constexpr std::string_view kCutterTestPlt = "c:\\Norv\\temp\\cutter-test.plt";
 
 // The saved control values of one dialog: one folder per form class.
 inline std::string FormConfigFolder(std::string_view form_class_name) {

@@ -101,6 +101,21 @@ void PlaceJob(PlotState& plot) {
   }
 }
 
+MediaFit FitOnMedia(const PlotState& plot) {
+  const TParameters& p = plot.Parameters;
+  const TCMXRect& jr = plot.JobRect;
+  // The placed job lies on the plotter's axes: turned, the media's width
+  // runs along the plotter's y axis.
+  const int64_t across = p.RotateAxis ? jr.Top : jr.Right;
+  const int64_t along = p.RotateAxis ? jr.Right : jr.Top;
+  MediaFit fit;
+  fit.JobWidthMm = static_cast<int32_t>((across + kJobUnitsPerMm - 1) / kJobUnitsPerMm);
+  fit.JobHeightMm = static_cast<int32_t>((along + kJobUnitsPerMm - 1) / kJobUnitsPerMm);
+  fit.TooWide = across > static_cast<int64_t>(p.MediaWidth) * kJobUnitsPerMm;
+  fit.TooLong = !p.MediaHeightAuto && along > static_cast<int64_t>(p.MediaHeight) * kJobUnitsPerMm;
+  return fit;
+}
+
 TCMXRect EnabledColorsRect(const TCMXColorOrder& colors) {
   TCMXRect r = kEmptyJobRect;
   for (const TCMXColorOneRec& g : colors.Item) {

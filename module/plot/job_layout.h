@@ -23,6 +23,17 @@ void ScaleAndMirrorJob(PlotState& plot);
 // Parameters.RotateAxis is set, and keeps the knife margin from the origin.
 void PlaceJob(PlotState& plot);
 
+// How far a placed job reaches on the media, in whole millimetres across the
+// media (MediaWidth) and along it (MediaHeight), and whether that is more than
+// the media has. A media height worked out from the job is never exceeded.
+struct MediaFit {
+  int32_t JobWidthMm = 0;
+  int32_t JobHeightMm = 0;
+  bool TooWide = false;
+  bool TooLong = false;
+};
+MediaFit FitOnMedia(const PlotState& plot);
+
 // The union of the Rect of every enabled colour group, from the empty rectangle.
 TCMXRect EnabledColorsRect(const TCMXColorOrder& colors);
 

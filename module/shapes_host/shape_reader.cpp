@@ -60,6 +60,9 @@ struct PathNames {
 };
 PathNames names;
 
+// Items of the current collection read only as their bounds.
+int32_t g_not_curve_items = 0;
+
 // Kept in the step name's own memory: a step is named for every path.
 void Step(std::string_view name) {
   CurrentStepName.assign(name);
@@ -138,6 +141,7 @@ void CollectDataFromSelection(TNorvShapes& shapes, bool /*leave_converted_to_cur
     return;
   }
 
+  g_not_curve_items = 0;
   Step("CollectDataFromSelectionAssignSelection");
   const Variant document = HostApplication.Get(host_dispid::kActiveDocument);
   document.Call(host_dispid::kActivate);
@@ -287,8 +291,13 @@ void CreateCurveFromPath(TNorvOneCurve& curve, const Variant& shape) {
   CreatePathFromSbp(AddEmptyPath(curve), shape, false);
 }
 
+int32_t NotCurveItemCount() {
+  return g_not_curve_items;
+}
+
 void CreateCurveFromDummy(TNorvOneCurve& curve, const Variant& shape) {
   Step("CreateCurveFromDummy");
+  ++g_not_curve_items;
   CreateDummyPath(AddEmptyPath(curve), shape);
 }
 

@@ -40,6 +40,10 @@ void CreateCurveFromGroup(TNorvOneCurve& curve, const automation::Variant& shape
 void CreateCurveFromPath(TNorvOneCurve& curve, const automation::Variant& shape);
 void CreateCurveFromDummy(TNorvOneCurve& curve, const automation::Variant& shape);
 
+// How many items the last CollectDataFromSelection read only as their bounds
+// (text, placed images and other kinds without paths), groups' members included.
+int32_t NotCurveItemCount();
+
 // Fills the path from one host path: a segment per pair of neighbouring path
 // points, and from the last point back to the first when the host path is
 // closed. Length and LengthFromCDR are the host's length in points.

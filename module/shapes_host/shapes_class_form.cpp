@@ -1,6 +1,10 @@
 #include "module/shapes_host/shapes_class_form.h"
 
+#include <string>
+
+#include "module/controls/norv_dialogs.h"
 #include "module/shapes_host/shape_reader.h"
+#include "module/translate/message_table.h"
 #include "module/translate/translate.h"
 
 namespace norv {
@@ -10,6 +14,8 @@ namespace {
 // The window's extended style bit that keeps a form off the taskbar.
 constexpr uint32_t kToolWindowExStyle = 0x80;
 constexpr uint32_t kTimerIntervalMs = 10;
+// The Errors text for items that are not paths.
+constexpr int kNotCurvesMessage = 29;
 
 // What CollectSelectionWithProgress hands to the form.
 TNorvShapes* g_shapes = nullptr;
@@ -87,6 +93,12 @@ void CollectSelectionWithProgress(TNorvShapes& shapes, bool leave_converted_to_c
   } forget;
   auto form = ui::CreateForm<TShapeClassFm>();
   form->ShowModal();
+}
+
+void WarnOfNotCurveItems() {
+  const int32_t count = NotCurveItemCount();
+  if (count > 0)
+    ShowMessageDialog(Messages().Errors[kNotCurvesMessage] + ": " + std::to_string(count));
 }
 
 }  // namespace norv

@@ -35,4 +35,9 @@ class TShapeClassFm : public ui::TForm {
 void CollectSelectionWithProgress(TNorvShapes& shapes, bool leave_converted_to_curves,
                                   bool ignore_clipped);
 
+// After a collection: tells the user how many items were read only as their
+// bounds (text, placed images), as the plot tool does ("Lost object not in
+// curves: N"); nothing when there were none.
+void WarnOfNotCurveItems();
+
 }  // namespace norv

@@ -20,7 +20,10 @@ namespace {
 constexpr int kClientWidth = 204;
 constexpr int kClientHeight = 201;
 constexpr int kEditLeft = 92;
-constexpr int kEditWidth = 104;
+constexpr int kEditWidth = 72;
+// The currency's place right of the price fields.
+constexpr int kUnitLeft = kEditLeft + kEditWidth + 4;
+constexpr int kUnitWidth = 204 - kUnitLeft - 2;
 constexpr int kEditHeight = 20;
 
 TNorvNumericEdit* AddPriceEdit(TqTimeFm& form, const char* name, int top) {
@@ -87,6 +90,8 @@ TqTimeFm::TqTimeFm(ui::TComponent* owner) : ui::TForm(owner) {
   etCost->OnChange = forms::Calls(*this, &TqTimeFm::etCostChange);
   LetDSK = AddCaption(*this, "LetDSK", 128, "Cut cost");
   etPrice = AddPriceEdit(*this, "etPrice", 128);
+  LetCostUnit = build.Place<ui::TLabel>(*this, "LetCostUnit", {kUnitLeft, 103, kUnitWidth, 13});
+  LetPriceUnit = build.Place<ui::TLabel>(*this, "LetPriceUnit", {kUnitLeft, 131, kUnitWidth, 13});
 
   Button1 = build.Button(*this, "Button1", {64, 166, 75, 25}, "OK");
   Button1->OnClick = forms::Calls(*this, &TqTimeFm::spSkinSpeedButton3Click);
@@ -126,6 +131,11 @@ void TqTimeFm::FormClose(ui::TCloseAction& action) {
   }
   FreeProgress();
   action = ui::TCloseAction::caFree;
+}
+
+void TqTimeFm::ShowCurrency(const std::string& currency) {
+  LetCostUnit->SetCaption(currency.empty() ? std::string() : currency + "/h");
+  LetPriceUnit->SetCaption(currency);
 }
 
 void TqTimeFm::etCostChange() {

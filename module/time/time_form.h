@@ -27,6 +27,8 @@ class TqTimeFm : public ui::TForm {
   ui::TLabel* etCommon;
   ui::TLabel* LetUSK;
   ui::TLabel* LetDSK;
+  ui::TLabel* LetCostUnit;   // the currency per hour beside the hour price
+  ui::TLabel* LetPriceUnit;  // the currency beside the cut cost
   TNorvNumericEdit* etCost;
   TNorvNumericEdit* etPrice;
   ui::TButton* Button1;
@@ -46,6 +48,8 @@ class TqTimeFm : public ui::TForm {
   void PDCancel();
   void Timer1Timer();
   void ConfButtonClick();
+  // The currency beside the prices ("EUR/h", "EUR"); nothing without one.
+  void ShowCurrency(const std::string& currency);
   // From now on Button1 closes the dialog.
   void ButtonClosesDialog();
 

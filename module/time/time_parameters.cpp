@@ -34,4 +34,12 @@ TTimeParameters ReadTimeParameters() {
   }
 }
 
+std::string ReadTimeCurrency() {
+  try {
+    return ini::IniFile(files::MapPath(kTimeConfigIni)).ReadString(kTimeSection, "Currency", "");
+  } catch (const Error&) {
+    return {};
+  }
+}
+
 }  // namespace norv::timing

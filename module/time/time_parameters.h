@@ -3,6 +3,7 @@
 // edits. The estimate reads them afresh at every run.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace norv::timing {
@@ -28,5 +29,9 @@ inline constexpr TTimeParameters kTimeUnreadableDefaults{1.0, 1.0, 350.0, 100.0,
 // missing-key value; a file that exists but cannot be read (or a run folder
 // that cannot be mapped) gives the unreadable-file values, without a message.
 TTimeParameters ReadTimeParameters();
+
+// The currency the shop's prices are in (key "Currency" of the same section);
+// empty when none is set.
+std::string ReadTimeCurrency();
 
 }  // namespace norv::timing

@@ -29,6 +29,7 @@ constexpr int kProcessingCaption = 2;
 constexpr int kOkButton = 2;
 constexpr int kStopButton = 6;
 constexpr int kConversionFailed = 6;
+constexpr int kNotCurvesMessage = 29;  // items read only as their bounds
 
 // Lets the dialog close and closes it; it frees itself.
 void CloseDialog(TqTimeFm& form) {
@@ -66,6 +67,11 @@ struct Measurement {
 bool CheckSelection(TqTimeFm& form) {
   RunCollectorForm();
   if (ShapeData.count == 0) return false;
+  // As the plot tool says it: text and placed images count only as boxes.
+  if (ShapeData.NotCurves > 0) {
+    ShowMessageDialog(Messages().Errors[kNotCurvesMessage] + ": " +
+                      std::to_string(ShapeData.NotCurves));
+  }
   ShowPhase(form, TimeCaption(kCheckingCaption));
   return !form.ButtonPressed;
 }
@@ -81,6 +87,7 @@ TTimeParameters LoadParameters(TqTimeFm& form) {
   form.FreeProgress();
   const TTimeParameters parameters = ReadTimeParameters();
   form.etCost->SetValue(parameters.etCost);
+  form.ShowCurrency(ReadTimeCurrency());
   return parameters;
 }
 

@@ -46,6 +46,7 @@ MessageTable BuiltInMessages() {
   t.Errors[25] = "WinAPI error";
   t.Errors[26] = "ERROR";
   t.Errors[29] = "Lost object not in curves";
+  t.Errors[30] = "The job is larger than the media";
 
   t.ButtonCaptions[0] = "Yes";
   t.ButtonCaptions[1] = "No";

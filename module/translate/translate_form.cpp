@@ -1,6 +1,9 @@
 #include "module/translate/translate_form.h"
 
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "module/entry/run_folder_paths.h"
@@ -26,8 +29,44 @@ std::string ItemKey(const std::string& key, int i) {
   return key + "_" + std::to_string(i);
 }
 
+// A text that names a file of the run folder by its fixed name ("c:\Norv\logs")
+// shows where it really is ("~/.local/share/norv/logs").
+std::string WithRealPaths(std::string text) {
+  constexpr std::string_view kRunFolder = "c:\\norv\\";
+  for (size_t at = 0; at + kRunFolder.size() <= text.size();) {
+    bool found = true;
+    for (size_t i = 0; i < kRunFolder.size() && found; ++i) {
+      found = std::tolower(static_cast<unsigned char>(text[at + i])) == kRunFolder[i];
+    }
+    if (!found) {
+      ++at;
+      continue;
+    }
+    size_t end = at;
+    while (end < text.size() && text[end] != ' ' && text[end] != ')' && text[end] != '#' &&
+           text[end] != ',' && text[end] != '"') {
+      ++end;
+    }
+    std::string real;
+    try {
+      real = files::MapPath(text.substr(at, end - at)).string();
+    } catch (const std::exception&) {
+      at = end;
+      continue;
+    }
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+      const std::string prefix = std::string(home) + "/";
+      if (real.starts_with(prefix)) real = "~/" + real.substr(prefix.size());
+    }
+    text.replace(at, end - at, real);
+    at += real.size();
+  }
+  return text;
+}
+
 // Every "#" of a hint stands for a line break.
 std::string HintText(std::string hint) {
+  hint = WithRealPaths(std::move(hint));
   for (char& c : hint) {
     if (c == '#') c = '\r';
   }
@@ -72,7 +111,7 @@ void TranslateCaptions(ui::TComponent& component, const ini::CustomIniFile& file
   if (cls == "TGroupBox" || cls == "TCheckBox" || cls == "TLabel" || cls == "TButton" ||
       cls == "TSpeedButton" || cls == "TRadioButton" || cls == "TTabSheet") {
     auto& control = static_cast<ui::TControl&>(component);
-    control.SetCaption(file.ReadString(section, key, control.Caption()));
+    control.SetCaption(WithRealPaths(file.ReadString(section, key, control.Caption())));
   } else if (cls == "TComboBox") {
     // The native box loses its selection when an entry is replaced.
     auto& box = static_cast<ui::TComboBox&>(component);

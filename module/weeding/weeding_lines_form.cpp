@@ -266,6 +266,7 @@ void RunWeedingLines() {
   weeding::TWeedingGenerator generator;
   CollectSelectionWithProgress(generator.SourceShapes(), true, true);
   if (generator.SourceShapes().ShapeCount() == 0) return;
+  WarnOfNotCurveItems();
 
   auto form = ui::CreateForm<TWeedingLinesFm>(generator);
   TranslateFormWithTitle(*form, kTitle, 0);

@@ -35,6 +35,10 @@ std::vector<std::string> SplitPrinterList(std::string_view text) {
     return std::make_unique<RecordingSpooler>(
         SplitPrinterList(printers != nullptr ? printers : ""));
   });
+  // NORV_SPOOLER=none: no print system at all, so no printers; the default
+  // of a build without CUPS.
+  RegisterSpoolerBackend(
+      "none", [] { return std::make_unique<RecordingSpooler>(std::vector<std::string>{}); });
   return true;
 }();
 

@@ -80,6 +80,7 @@ class ReplacingFileWriter::Buffer final : public std::streambuf {
   }
 
   std::streamsize xsputn(const char* s, std::streamsize n) override {
+    if (error_ != 0) return 0;  // the file already lacks a piece
     const auto size = static_cast<std::size_t>(n);
     if (size > static_cast<std::size_t>(epptr() - pptr())) {
       if (!Flush()) return 0;

@@ -47,7 +47,11 @@ bool Report(uint32_t error) {
   return false;
 }
 
+#if NORV_HAVE_CUPS
 constexpr std::string_view kDefaultBackend = "cups";
+#else
+constexpr std::string_view kDefaultBackend = "none";
+#endif
 
 backends::BackendRegistry<SpoolerBackendFactory>& Registry() {
   static backends::BackendRegistry<SpoolerBackendFactory> registry({backends::kCupsLibrary});

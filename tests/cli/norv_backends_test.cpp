@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/built_backends.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_run_folder.h"
 
@@ -50,6 +51,7 @@ class NorvBackendsTest : public test::RunFolderTest {
 };
 
 TEST_F(NorvBackendsTest, APlotLoadsQtOnlyToSaveThePreview) {
+  NORV_SKIP_WITHOUT_QT();
   setenv("NORV_SPOOLER", "recording", 1);
   const test::ProgramResult plain = Norv({"plot", artwork_.string()});
   ASSERT_EQ(plain.status, 0) << plain.err;
@@ -66,6 +68,7 @@ TEST_F(NorvBackendsTest, APlotLoadsQtOnlyToSaveThePreview) {
 }
 
 TEST_F(NorvBackendsTest, TheCupsSpoolerLoadsCupsButNotQt) {
+  NORV_SKIP_WITHOUT_CUPS();
   setenv("CUPS_SERVER", "/nonexistent/norv-cups.sock", 1);
   const test::ProgramResult run = Norv({"plot", artwork_.string()});
   unsetenv("CUPS_SERVER");

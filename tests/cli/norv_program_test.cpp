@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli/run_folder_setup.h"
 #include "hostapp/svg_reader.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_run_folder.h"
@@ -112,8 +114,18 @@ class NorvProgramTest : public test::RunFolderTest {
     fs::create_directories(template_ / "ini");
     std::ofstream(template_ / "ini" / "LangAI.ini") << "[Errors]\n001=Select objects!\n";
     setenv("NORV_TEMPLATE_DIR", template_.c_str(), 1);
+    // The machine's own print system is never asked: no scheduler answers here.
+    if (const char* server = std::getenv("CUPS_SERVER")) saved_cups_server_ = server;
+    setenv("CUPS_SERVER", (work_ / "no-cups.sock").c_str(), 1);
   }
-  void TearDown() override { unsetenv("NORV_TEMPLATE_DIR"); }
+  void TearDown() override {
+    unsetenv("NORV_TEMPLATE_DIR");
+    if (saved_cups_server_.empty()) {
+      unsetenv("CUPS_SERVER");
+    } else {
+      setenv("CUPS_SERVER", saved_cups_server_.c_str(), 1);
+    }
+  }
 
   RunResult Norv(const std::vector<std::string>& args) {
     return test::RunProgram(NORV_PROGRAM, args, work_);
@@ -121,6 +133,7 @@ class NorvProgramTest : public test::RunFolderTest {
 
   fs::path work_;
   fs::path template_;
+  std::string saved_cups_server_;
 };
 
 TEST_F(NorvProgramTest, AboutShowsTheAboutBoxForEachOfItsCodes) {
@@ -189,18 +202,11 @@ TEST_F(NorvProgramTest, BadInputIsOneLineAndANonZeroExit) {
     std::string error;
   };
   for (const Case& c : std::vector<Case>{
-           {{"collect", data + "/missing.svg"},
-            "norv: " + data + "/missing.svg: cannot open the file"},
-           {{"collect", data + "/broken-path.svg"},
-            "norv: " + data +
-                "/broken-path.svg:4:3: <path id=\"broken\">: bad path data at character 20 of d: "
-                "expected a number"},
+           {{"collect", data + "/missing.svg"}, "norv: " + data + "/missing.svg: no such file"},
            {{"collect", data + "/not-svg.svg"},
             "norv: " + data + "/not-svg.svg:2:1: not an SVG document (the root element is <html>)"},
            {{"collect", data + "/malformed.svg"},
             "norv: " + data + "/malformed.svg:1:62: malformed XML: Start-end tags mismatch"},
-           {{"collect", data + "/unknown-unit.svg"},
-            "norv: " + data + "/unknown-unit.svg:1:1: <svg>: width: unknown unit 'furlong'"},
            {{"collect", examples + "/open-lettering.svg", "--select", "O,Q"},
             "norv: " + examples + "/open-lettering.svg: no item with the id 'Q'"},
            {{"collect", examples + "/open-lettering.svg", "--colour"},
@@ -217,6 +223,26 @@ TEST_F(NorvProgramTest, BadInputIsOneLineAndANonZeroExit) {
     EXPECT_EQ(run.err.rfind(c.error, 0), 0u) << "got: " << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
+}
+
+TEST_F(NorvProgramTest, WhatReadingLeftOutIsListedOnTheTerminalAndInTheJson) {
+  const std::string data = NORV_TEST_SVG_DIR;
+  const RunResult run = Norv({"collect", data + "/broken-path.svg"});
+  const std::string place = data +
+                            "/broken-path.svg:4:3: <path id=\"broken\">: bad path data at "
+                            "character 20 of d: expected a number; drawn up to there";
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "norv: " + data +
+                         "/broken-path.svg: 1 part of the artwork left out or read at its "
+                         "initial value, as renderers read it:\n  " +
+                         place + "\n");
+  // The path is cut up to its error, the other as it stands.
+  EXPECT_NE(run.out.find("\"Name\": \"broken\""), std::string::npos);
+  EXPECT_NE(run.out.find("\"LeftOut\": [\n    \"" + data +
+                         "/broken-path.svg:4:3: <path id=\\\"broken\\\">: bad path data at "
+                         "character 20 of d: expected a number; drawn up to there\"\n  ]"),
+            std::string::npos)
+      << run.out;
 }
 
 TEST_F(NorvProgramTest, AnEmptyPageShowsTheCollectorsMessageInTheRunFoldersLanguage) {
@@ -261,6 +287,130 @@ TEST_F(NorvProgramTest, HelpShowsTheUsage) {
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("collect FILE.svg [--select ID,...]"), std::string::npos);
   EXPECT_EQ(run.err, "");
+}
+
+TEST_F(NorvProgramTest, TimeAndWeedingWarnOfTextAndImagesAsPlotDoes) {
+  const std::string sign = std::string(NORV_EXAMPLES_DIR) + "/bakery-sign.svg";
+  const std::string warning = "Lost object not in curves: 2";
+  const std::vector<std::string> commands[] = {
+      {"time", sign},
+      {"weed", sign, "--lines", "-o", (work_ / "lines.svg").string()},
+      {"weed", sign, "--ui", "click WLA_Apply; click Button1", "-o", (work_ / "d.svg").string()},
+  };
+  for (const auto& args : commands) {
+    const RunResult run = Norv(args);
+    EXPECT_EQ(run.status, 0) << args.at(0) << run.err;
+    EXPECT_EQ(run.err, "Norv: " + warning + "\n") << args.at(0);
+    std::vector<std::string> json = args;
+    json.push_back("--json");
+    EXPECT_NE(Norv(json).out.find("\"warnings\": [\"" + warning + "\"]}"), std::string::npos)
+        << args.at(0);
+  }
+  // Artwork of paths alone: no word.
+  const RunResult plain = Norv({"time", std::string(NORV_EXAMPLES_DIR) + "/parking-arrow.svg"});
+  EXPECT_EQ(plain.err, "");
+}
+
+TEST_F(NorvProgramTest, AnUpgradedInstallationsSenderReplacesTheOldOneInTheRunFolder) {
+  const fs::path sender = run_folder_.Home() / "Tarn.exe";
+  std::ofstream(sender, std::ios::binary) << "an earlier sender; usage: Tarn.exe <plot file>\n";
+  ASSERT_EQ(Norv({"about"}).status, 0);
+  EXPECT_EQ(test::ReadFileText(sender), test::ReadFileText(BuiltSenderProgram()));
+  std::ofstream(sender, std::ios::binary) << "#!/bin/sh\n# the shop's own sender\n";
+  ASSERT_EQ(Norv({"about"}).status, 0);
+  EXPECT_EQ(test::ReadFileText(sender), "#!/bin/sh\n# the shop's own sender\n");
+}
+
+TEST_F(NorvProgramTest, EachKindOfUnreadableFileHasItsOwnLine) {
+  std::ofstream(work_ / "logo.png", std::ios::binary) << "\x89PNG\r\n\x1a\n\0\0\0\rIHDR";
+  std::ofstream(work_ / "notes.svg") << "Letters for the bakery: BREAD\n";
+  std::ofstream(work_ / "empty.svg").close();
+  std::ofstream(work_ / "photo.svg", std::ios::binary) << "\xff\xd8\xff\xe0JFIF";
+  const struct {
+    const char* file;
+    const char* error;
+  } cases[] = {
+      {"missing.svg", ": no such file"},
+      {"logo.png", ": not an SVG file (it is a PNG picture)"},
+      {"photo.svg", ": not an SVG file (it is a JPEG picture)"},
+      {"notes.svg", ": not an SVG file (it holds no XML)"},
+      {"empty.svg", ": not an SVG file (it is empty)"},
+  };
+  for (const auto& c : cases) {
+    for (const char* command : {"plot", "time", "collect"}) {
+      const RunResult run = Norv({command, (work_ / c.file).string()});
+      EXPECT_EQ(run.status, 1) << command << " " << c.file;
+      EXPECT_EQ(run.err, "norv: " + (work_ / c.file).string() + c.error + "\n") << command;
+      EXPECT_EQ(run.out, "") << command << " " << c.file;
+    }
+  }
+}
+
+TEST_F(NorvProgramTest, AFileTheUserMayNotReadSaysSo) {
+  const fs::path secret = work_ / "secret.svg";
+  fs::copy_file(std::string(NORV_EXAMPLES_DIR) + "/parking-arrow.svg", secret);
+  fs::permissions(secret, fs::perms::none);
+  RunResult run;
+  if (geteuid() == 0) {
+    // Root reads every file: the run is made as an unprivileged user.
+    fs::permissions(work_, fs::perms::all);
+    fs::permissions(run_folder_.Home(), fs::perms::all);
+    run = test::RunProgram("setpriv",
+                           {"--reuid=65534", "--regid=65534", "--clear-groups", NORV_PROGRAM,
+                            "collect", secret.string()},
+                           work_);
+  } else {
+    run = Norv({"collect", secret.string()});
+  }
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "norv: " + secret.string() + ": permission denied\n");
+}
+
+TEST_F(NorvProgramTest, EveryExitOfEveryCommandEndsWithOneJsonObjectWithJson) {
+  const std::string arrow = std::string(NORV_EXAMPLES_DIR) + "/parking-arrow.svg";
+  const std::string missing = (work_ / "missing.svg").string();
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string says;
+  } cases[] = {
+      {{"plot", missing},
+       1,
+       "{\"command\": \"plot\", \"outcome\": \"error\", \"status\": 1, \"artwork\": \"" + missing +
+           "\", \"reason\": \"" + missing + ": no such file\"}"},
+      {{"time", missing}, 1, "\"outcome\": \"error\", \"status\": 1"},
+      {{"weed", missing, "--lines", "-o", "out.svg"}, 1, "\"outcome\": \"error\", \"status\": 1"},
+      {{"collect", missing}, 1, "\"outcome\": \"error\", \"status\": 1"},
+      {{"weed", arrow, "--lines", "-o", "/nonexistent/out.svg"},
+       1,
+       "\"reason\": \"cannot write /nonexistent/out.svg: No such file or directory\"}"},
+      {{"plot", arrow, "--preview", "/nonexistent/sheet.png"},
+       1,
+       "\"reason\": \"cannot write the preview /nonexistent/sheet.png: no folder /nonexistent\"}"},
+      {{"plot", arrow, "--ui", "click NoSuchButton"}, 1, "\"outcome\": \"script failed\""},
+      {{"plot", arrow, "--frobnicate"},
+       2,
+       "{\"command\": \"\", \"outcome\": \"usage error\", \"status\": 2, \"artwork\": null, "
+       "\"reason\": \"unknown option --frobnicate\"}"},
+      {{"time", arrow}, 0, "\"seconds\": 5, \"time\": \"0h. 0m. 5s.\", \"hour_price\": 200, "},
+      {{"weed", arrow, "--lines", "-o", "out.svg"}, 0, "\"outcome\": \"written\", \"status\": 0"},
+      {{"about"}, 0, "\"outcome\": \"shown\", \"status\": 0, \"lines\": [\"NorvAICS51_Plotter\""},
+      {{"cutter", "list"}, 0, "{\"command\": \"cutter list\", \"status\": 0"},
+      {{"--version"}, 0, "{\"program\": \"norv\", \"version\": \""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("--json");
+    const RunResult run = Norv(args);
+    EXPECT_EQ(run.status, c.status) << args.at(0) << ": " << run.err;
+    ASSERT_FALSE(run.out.empty()) << args.at(0);
+    const std::string last = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
+    EXPECT_TRUE(JsonChecker(last).Valid()) << last;
+    EXPECT_NE(last.find(c.says), std::string::npos) << last;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), c.status == 0 ? 0 : 1)
+        << args.at(0) << ": " << run.err;
+  }
+  EXPECT_EQ(Norv({"--version"}).out, "norv " NORV_VERSION "\n");
 }
 
 // Artwork that once hung, crashed or exhausted memory: each run is bounded by

@@ -1,12 +1,15 @@
 #include "cli/process_end.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
 #include <string>
+
+#include "tests/support/child_process.h"
 
 namespace norv::cli {
 namespace {
@@ -42,11 +45,14 @@ Ending RunInChild(Fn body) {
   close(pipe_ends[1]);
   Ending ending;
   char buffer[256];
-  for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+  // A child that neither writes nor ends is not waited for longer than this.
+  for (pollfd ready{pipe_ends[0], POLLIN, 0}; poll(&ready, 1, 30000) > 0;) {
+    const ssize_t n = read(pipe_ends[0], buffer, sizeof buffer);
+    if (n <= 0) break;
     ending.output.append(buffer, n);
+  }
   close(pipe_ends[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  const int status = test::WaitForChild(pid, std::chrono::seconds(30), "the ending child");
   ending.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return ending;
 }

@@ -16,6 +16,7 @@
 #include "hostapp/svg_reader.h"
 #include "hostapp/xml_span.h"
 #include "platform/graphics/raster.h"
+#include "tests/support/built_backends.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_run_folder.h"
 
@@ -303,6 +304,7 @@ int CheckLineMiddlesDrawn(const fs::path& artwork, const fs::path& result,
 }
 
 TEST_F(WeedProgramTest, TheResultIsDrawnByARasteriser) {
+  NORV_SKIP_WITHOUT_QT();
   const fs::path artwork = std::string(NORV_EXAMPLES_DIR) + "/weeding-rows.svg";
   const fs::path svg = work_ / "rows-lines.svg";
   const RunResult run = Norv({"weed", artwork.string(), "--lines", "--gap", "4", "--shorter", "0.5",
@@ -314,6 +316,7 @@ TEST_F(WeedProgramTest, TheResultIsDrawnByARasteriser) {
 }
 
 TEST_F(WeedProgramTest, AnEditorsFileComesBackWholeWithTheLinesInANewLayer) {
+  NORV_SKIP_WITHOUT_QT();
   const std::string card = std::string(NORV_TEST_SVG_DIR) + "/editor-card.svg";
   const fs::path result = work_ / "card-lines.svg";
   const RunResult run = Norv(

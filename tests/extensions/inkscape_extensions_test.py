@@ -8,15 +8,22 @@
   weed    Weeding lines on a selection with Apply result: the saved document
           is the drawing unchanged plus the new layer "Weeding lines" at the
           end of the root.
+  text    A typed word (and flowed text) in a font the distribution ships:
+          Plot, Time and Weeding lines with "Convert text to paths" cut, time
+          and weed it as norv does the same drawing converted by hand with
+          Inkscape's object-to-path; the document keeps its text as text.
 
 Exits 77 (skipped) only when Inkscape is not installed.
 """
 import argparse
 import os
+import shlex
+import signal
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import xml.etree.ElementTree as ET
 
 SKIPPED = 77
@@ -25,6 +32,10 @@ SVG = "{http://www.w3.org/2000/svg}"
 INKSCAPE = "{http://www.inkscape.org/namespaces/inkscape}"
 SODIPODI = "{http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd}"
 SELECTION = ["letterO", "bar"]
+# The extensions under test answer to ids of their own, so that an installed
+# norv package (whose extensions are org.norv.*) is never run in their place.
+INSTALLED_ID = "org.norv."
+TEST_ID = "org.norvtest."
 
 
 class Failure(Exception):
@@ -32,12 +43,24 @@ class Failure(Exception):
 
 
 def run(command, env, seconds=INKSCAPE_SECONDS):
-    try:
-        proc = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, capture_output=True,
-                              text=True, timeout=seconds, check=False)
-    except subprocess.TimeoutExpired as expired:
-        raise Failure(f"{command[0]} did not finish in {seconds} s (an extension's message "
-                      f"may be waiting in a window): {' '.join(command)}") from expired
+    # A session of its own: on a timeout everything the command started
+    # (xvfb-run's Xvfb, Inkscape, the extension's python3 and norv) is ended.
+    with subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, text=True, start_new_session=True) as proc:
+        try:
+            out, err = proc.communicate(timeout=seconds)
+        except subprocess.TimeoutExpired as expired:
+            os.killpg(proc.pid, signal.SIGKILL)
+            proc.communicate()
+            raise Failure(f"{command[0]} did not finish in {seconds} s (an extension's message "
+                          f"may be waiting in a window): {' '.join(command)}") from expired
+        finally:
+            # Whatever is left of the session once the command ended.
+            try:
+                os.killpg(proc.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+    proc = subprocess.CompletedProcess(command, proc.returncode, out, err)
     if proc.returncode != 0:
         raise Failure(f"{' '.join(command)} exited with {proc.returncode}\n{proc.stdout}"
                       f"{proc.stderr}")
@@ -90,6 +113,12 @@ def shape(element):
             [shape(child) for child in element])
 
 
+def shape_without_ids(element):
+    """The same, without the ids Inkscape gives new elements when it saves."""
+    return (element.tag, sorted((k, v) for k, v in element.attrib.items() if k != "id"),
+            (element.text or "").strip(), [shape_without_ids(child) for child in element])
+
+
 def drawing(root):
     """The root's children without the view settings Inkscape keeps per window."""
     return [child for child in root if child.tag != SODIPODI + "namedview"]
@@ -109,15 +138,15 @@ def same_drawing(label, got_root, want_root):
 def case_plot(args, env, work):
     plotted = os.path.join(work, "plotted.svg")
     inkscape_gui(dict(env, NORV_HOME=os.path.join(work, "ink")), args.fixture,
-                 ["select-by-id:" + ",".join(SELECTION), "org.norv.plot.noprefs",
-                  "org.norv.time.noprefs", "export-filename:" + plotted, "export-do"])
+                 ["select-by-id:" + ",".join(SELECTION), TEST_ID + "plot.noprefs",
+                  TEST_ID + "time.noprefs", "export-filename:" + plotted, "export-do"])
     want = norv_plot(args.norv, env, os.path.join(work, "direct"), args.fixture, SELECTION)
     same_bytes("Plot on the selection", os.path.join(work, "ink", "temp", "temp.plt"), want)
     same_drawing("after Plot and Time", ET.parse(plotted).getroot(),
                  ET.parse(args.fixture).getroot())
 
     saved = os.path.join(work, "saved.plt")
-    run(["inkscape", "--export-filename=" + saved, "--export-extension=org.norv.output",
+    run(["inkscape", "--export-filename=" + saved, "--export-extension=" + TEST_ID + "output",
          args.fixture], dict(env, NORV_HOME=os.path.join(work, "save")))
     want_all = norv_plot(args.norv, env, os.path.join(work, "direct-all"), args.fixture, [])
     same_bytes("Save as Norv cut", saved, want_all)
@@ -127,7 +156,7 @@ def case_weed(args, env, work):
     weeded = os.path.join(work, "weeded.svg")
     inkscape_gui(dict(env, NORV_HOME=os.path.join(work, "ink"),
                       NORV_UI_SCRIPT="click WLA_Apply; click Button1"), args.fixture,
-                 ["select-by-id:" + ",".join(SELECTION), "org.norv.weed.noprefs",
+                 ["select-by-id:" + ",".join(SELECTION), TEST_ID + "weed.noprefs",
                   "export-filename:" + weeded, "export-do"])
     root = ET.parse(weeded).getroot()
     children = list(root)
@@ -143,9 +172,118 @@ def case_weed(args, env, work):
     same_drawing("after Weeding lines", root, ET.parse(args.fixture).getroot())
 
 
+def norv_logging(norv, work):
+    """A stand-in for norv that runs it and keeps what it printed, so that the
+    test sees the output the extension does not show."""
+    log = os.path.join(work, "norv-output.log")
+    wrapper = os.path.join(work, "norv-logging")
+    with open(wrapper, "w", encoding="utf-8") as stream:
+        stream.write("#!/bin/sh\n"
+                     f"{shlex.quote(norv)} \"$@\" >\"$0.out\" 2>\"$0.err\"\n"
+                     "status=$?\n"
+                     f"cat \"$0.out\" >>{shlex.quote(log)}\n"
+                     f"cat \"$0.err\" >>{shlex.quote(log)}\n"
+                     "cat \"$0.out\"; cat \"$0.err\" >&2\n"
+                     "exit $status\n")
+    os.chmod(wrapper, 0o755)
+    return wrapper, log
+
+
+def case_text(args, env, work):
+    word = os.path.join(os.path.dirname(args.fixture), "typed-word.svg")
+    # By hand: Path > Object to Path on the text, as a user would do it.
+    hand = os.path.join(work, "by-hand.svg")
+    run(["inkscape", "--actions=select-by-selector:text,flowRoot;object-to-path;"
+         f"export-filename:{hand};export-do", word], env)
+    if b"<text" in read(hand) or b"flowRoot" in read(hand):
+        raise Failure("object-to-path left text in the drawing")
+
+    wrapper, log = norv_logging(args.norv, work)
+    ink_env = dict(env, NORV_PROGRAM=wrapper, NORV_HOME=os.path.join(work, "ink"))
+    timed = os.path.join(work, "timed.svg")
+    inkscape_gui(ink_env, word, [TEST_ID + "plot.noprefs", TEST_ID + "time.noprefs",
+                                 "export-filename:" + timed, "export-do"])
+    want = norv_plot(args.norv, env, os.path.join(work, "direct"), hand, [])
+    same_bytes("Plot on the typed word", os.path.join(work, "ink", "temp", "temp.plt"), want)
+    said = read(log).decode("utf-8")
+    direct_time = run([args.norv, "time", hand], dict(env, NORV_HOME=os.path.join(work, "t")))
+    if direct_time.stdout not in said:
+        raise Failure(f"Time on the typed word said\n{said}\nnot\n{direct_time.stdout}")
+    if "Lost object" in said:
+        raise Failure(f"norv still saw text it could not cut:\n{said}")
+    same_drawing("after Plot and Time", ET.parse(timed).getroot(), ET.parse(word).getroot())
+
+    weeded = os.path.join(work, "weeded.svg")
+    inkscape_gui(dict(ink_env, NORV_UI_SCRIPT="click WLA_Apply; click Button1"), word,
+                 [TEST_ID + "weed.noprefs", "export-filename:" + weeded, "export-do"])
+    root = ET.parse(weeded).getroot()
+    layer = list(root)[-1]
+    by_hand = os.path.join(work, "by-hand-weeded.svg")
+    run([args.norv, "weed", hand, "-o", by_hand, "--ui", "click WLA_Apply; click Button1"],
+        dict(env, NORV_HOME=os.path.join(work, "w")))
+    want_layer = list(ET.parse(by_hand).getroot())[-1]
+    if (layer.get(INKSCAPE + "label") != "Weeding lines" or
+            shape_without_ids(layer) != shape_without_ids(want_layer)):
+        raise Failure("the weeding layer differs from the one of the word converted by hand:\n"
+                      f"  {shape_without_ids(layer)}\n  not {shape_without_ids(want_layer)}")
+    root.remove(layer)
+    same_drawing("after Weeding lines (text kept as text)", root, ET.parse(word).getroot())
+
+
+def check_timeout_ends_everything(work):
+    """A command that outlives its time leaves nothing running: here a shell
+    whose child would write a file a second later."""
+    late = os.path.join(work, "late")
+    try:
+        run(["sh", "-c", f"(sleep 2; touch {shlex.quote(late)}) & sleep 30"], os.environ, 1)
+    except Failure:
+        pass
+    else:
+        raise Failure("a command that ran too long was not stopped")
+    time.sleep(2.5)
+    if os.path.exists(late):
+        raise Failure("a child of a stopped command kept running")
+
+
+def copy_extensions(source, target):
+    """The extensions of the build tree, under the test's own ids."""
+    os.makedirs(target)
+    for name in os.listdir(source):
+        path = os.path.join(source, name)
+        if name.endswith(".inx"):
+            with open(path, encoding="utf-8") as stream:
+                text = stream.read()
+            with open(os.path.join(target, name), "w", encoding="utf-8") as stream:
+                stream.write(text.replace("<id>" + INSTALLED_ID, "<id>" + TEST_ID))
+        elif name.endswith(".py"):
+            shutil.copy2(path, target)
+
+
+def data_folder_with_installed_norv(work, extensions):
+    """Inkscape's own data folder as it is on a machine with the norv package
+    installed (its extensions in the system's extension folder, ids org.norv.*),
+    whether or not this machine has it; links only, nothing is copied."""
+    system = subprocess.run(["inkscape", "--system-data-directory"], stdin=subprocess.DEVNULL,
+                            capture_output=True, text=True, timeout=INKSCAPE_SECONDS,
+                            check=True).stdout.strip()
+    share = os.path.join(work, "share")
+    data = os.path.join(share, "inkscape")
+    os.makedirs(os.path.join(data, "extensions"))
+    for name in os.listdir(system):
+        if name != "extensions":
+            os.symlink(os.path.join(system, name), os.path.join(data, name))
+    for name in os.listdir(os.path.join(system, "extensions")):
+        os.symlink(os.path.join(system, "extensions", name),
+                   os.path.join(data, "extensions", name))
+    installed = os.path.join(data, "extensions", "norv")
+    if not os.path.lexists(installed):
+        os.symlink(os.path.abspath(extensions), installed)
+    return share
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=["plot", "weed"])
+    parser.add_argument("case", choices=["plot", "weed", "text"])
     parser.add_argument("--norv", required=True)
     parser.add_argument("--extensions", required=True)
     parser.add_argument("--fixture", required=True)
@@ -155,10 +293,9 @@ def main():
         return SKIPPED
     with tempfile.TemporaryDirectory(prefix="norv-inkscape-") as work:
         profile = os.path.join(work, "profile")
-        os.makedirs(os.path.join(profile, "extensions"))
-        os.symlink(os.path.abspath(args.extensions),
-                   os.path.join(profile, "extensions", "norv"))
+        copy_extensions(args.extensions, os.path.join(profile, "extensions", "norv-under-test"))
         env = dict(os.environ, INKSCAPE_PROFILE_DIR=profile, NORV_PROGRAM=args.norv,
+                   INKSCAPE_DATADIR=data_folder_with_installed_norv(work, args.extensions),
                    NORV_UI_BACKEND="headless", NORV_SPOOLER="recording",
                    NORV_RECORDING_PRINTERS="Cutter",
                    # Inkscape runs the scripts with the python3 it finds first;
@@ -167,7 +304,8 @@ def main():
         env.pop("NORV_UI_SCRIPT", None)
         env.pop("DISPLAY", None)
         try:
-            (case_plot if args.case == "plot" else case_weed)(args, env, work)
+            check_timeout_ends_everything(work)
+            {"plot": case_plot, "weed": case_weed, "text": case_text}[args.case](args, env, work)
         except Failure as failure:
             print(f"FAILED: {failure}")
             return 1

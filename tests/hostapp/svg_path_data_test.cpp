@@ -200,6 +200,28 @@ TEST(SvgPathDataTest, NumbersReadBitForBitAsFromChars) {
   }
 }
 
+// Attribute values are views into the whole file: the digits and exponent
+// that follow a view are not part of its number, on the short path and on
+// the long one (more than 15 digits).
+TEST(SvgPathDataTest, ANumberEndsWhereItsViewEnds) {
+  struct Case {
+    const char* text;
+    size_t view;
+    double value;
+  };
+  for (const Case& c :
+       {Case{"1234", 2, 12.0}, Case{"1.5e3", 3, 1.5}, Case{"1e23", 3, 100.0}, Case{"2e-5", 2, 2.0},
+        Case{"-.25", 3, -0.2}, Case{"12345678901234567890", 17, 12345678901234567.0},
+        Case{"1.0000000000000001e300", 18, 1.0000000000000001}}) {
+    const std::string_view view = std::string_view(c.text).substr(0, c.view);
+    size_t pos = 0;
+    double value = 0;
+    ASSERT_TRUE(ScanNumber(view, pos, value)) << c.text;
+    EXPECT_EQ(value, c.value) << c.text << " viewed as " << view;
+    EXPECT_LE(pos, c.view) << c.text;
+  }
+}
+
 TEST(SvgPathDataTest, ErrorsNameTheOffset) {
   struct Case {
     const char* data;
@@ -214,6 +236,31 @@ TEST(SvgPathDataTest, ErrorsNameTheOffset) {
     } catch (const SvgSyntaxError& e) {
       EXPECT_EQ(e.Offset(), c.offset) << c.data << ": " << e.what();
     }
+  }
+}
+
+TEST(SvgPathDataTest, UpToTheErrorKeepsEveryWholeSegmentBeforeIt) {
+  struct Case {
+    const char* data;
+    size_t subpaths;
+    size_t last_nodes;  // of the last sub-path
+    size_t offset;      // of the error
+  };
+  for (const Case& c : {Case{"M 0 0 L 1 1 L 2", 1, 2, 15},  // a pair cut short
+                        Case{"M 0 0 L 1 1 Z M 5 5 C 1 2 3 4", 2, 1, 29},
+                        Case{"M 0 0 h 5 a 1 1 0 2 0 5 5", 1, 2, 18},  // a flag of 2
+                        Case{"M 0 0 a1 1 0 00 1 1 a1,1,0,1,1,1,1", 1, 0, 0}}) {
+    std::optional<SvgSyntaxError> error;
+    const auto paths = ParsePathDataUpToError(c.data, error);
+    ASSERT_EQ(paths.size(), c.subpaths) << c.data;
+    if (c.last_nodes == 0) {  // valid: compact arc flags
+      EXPECT_FALSE(error) << c.data << ": " << error->what();
+      EXPECT_EQ(paths.back().nodes.back().anchor, (HostPoint{2, 2}));
+      continue;
+    }
+    ASSERT_TRUE(error) << c.data;
+    EXPECT_EQ(error->Offset(), c.offset) << c.data;
+    EXPECT_EQ(paths.back().nodes.size(), c.last_nodes) << c.data;
   }
 }
 

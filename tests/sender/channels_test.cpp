@@ -5,7 +5,10 @@
 #include "sender/channels.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -169,6 +172,39 @@ TEST(TcpChannelTest, NobodyListeningFails) {
   } catch (const SendError& error) {
     EXPECT_NE(std::string(error.what()).find("cannot connect"), std::string::npos) << error.what();
   }
+}
+
+// The listener itself: a sender that never came or never finished fails the
+// test with what was seen, instead of hanging it.
+TEST(TcpListenerDoubleTest, NobodyConnectingFailsAtOnceWithWhatItSaw) {
+  test::TcpListener listener(test::TcpListener::Peer::ReadsAndCloses);
+  try {
+    listener.Received();
+    FAIL() << "a listener nobody connected to must fail";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("nobody connected"), std::string::npos)
+        << error.what();
+  }
+}
+
+TEST(TcpListenerDoubleTest, ConnectionNeverEndedFailsWithinTheBound) {
+  test::TcpListener listener(test::TcpListener::Peer::ReadsAndCloses, 300ms);
+  const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(listener.Port());
+  ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(write(client, "IN;PU", 5), 5);
+  try {
+    listener.Received();
+    FAIL() << "a connection that is never ended must fail";
+  } catch (const std::runtime_error& error) {
+    const std::string what = error.what();
+    EXPECT_NE(what.find("did not end the connection"), std::string::npos) << what;
+    EXPECT_NE(what.find("5 bytes had arrived"), std::string::npos) << what;
+  }
+  close(client);
 }
 
 class DeviceFileChannelTest : public test::RunFolderTest {};

@@ -43,20 +43,30 @@ class TcpListener {
     NeverReads,         // accepts and reads nothing
   };
 
-  explicit TcpListener(Peer peer);
+  // What the peer saw: the bytes it read, and what went wrong, if anything.
+  struct Outcome {
+    std::string bytes;
+    std::string failure;
+  };
+
+  // Every wait of the peer ends within `bound` of its start.
+  explicit TcpListener(Peer peer, std::chrono::milliseconds bound = std::chrono::seconds(20));
   ~TcpListener();
   TcpListener(const TcpListener&) = delete;
   TcpListener& operator=(const TcpListener&) = delete;
 
   uint16_t Port() const { return port_; }
   // Everything the peer read; a peer that stays open is told to close first.
+  // Throws, with what it saw, when nobody connected, the connection was not
+  // ended within the bound, or the peer did not finish.
   std::string Received();
 
  private:
   int listen_fd_ = -1;
   int stop_fd_[2] = {-1, -1};
   uint16_t port_ = 0;
-  std::future<std::string> received_;
+  std::chrono::milliseconds bound_;
+  std::future<Outcome> received_;
 };
 
 // A port on the loopback interface nobody listens on.

@@ -9,6 +9,7 @@
 
 #include "sender/sender_job.h"
 #include "tests/sender/device_doubles.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_run_folder.h"
 
 extern char** environ;
@@ -27,8 +28,7 @@ class SenderProgramTest : public test::RunFolderTest {
     argv.push_back(nullptr);
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const int status = test::WaitForChild(pid, std::chrono::seconds(60), "the sender program");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string Log() { return run_folder_.Read("Tarn.log"); }

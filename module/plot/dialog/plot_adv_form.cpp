@@ -66,7 +66,10 @@ TPlotAdvFm::TPlotAdvFm(ui::TComponent* owner) : ui::TForm(owner) {
   Label4 = build.Label(*GroupBox2, "Label4", 100, 46, "Length");
   MediaHeight = build.Numeric(*GroupBox2, "MediaHeight", {150, 42, kEditWidth, kEditHeight},
                               NumericSpec{10, 25000, 1000, 0, vtFloat, true});
-  MediaHeightAuto = build.Check(*GroupBox2, "MediaHeightAuto", {250, 44, 110, 17}, "Auto");
+  // The sheet is kept in whole millimetres, whatever unit the plot dialog shows.
+  UnitMediaWidth = build.Label(*GroupBox2, "UnitMediaWidth", 150 + kEditWidth + 4, 20, "mm");
+  UnitMediaHeight = build.Label(*GroupBox2, "UnitMediaHeight", 150 + kEditWidth + 4, 46, "mm");
+  MediaHeightAuto = build.Check(*GroupBox2, "MediaHeightAuto", {272, 44, 100, 17}, "Auto");
   Label5 = build.Label(*GroupBox2, "Label5", 12, 76, "Scale compensation");
   Label6 = build.Label(*GroupBox2, "Label6", 130, 76, "DX");
   ScaleFactorX = build.Numeric(*GroupBox2, "ScaleFactorX", {150, 72, kEditWidth, kEditHeight},

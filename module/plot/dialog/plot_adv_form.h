@@ -37,6 +37,8 @@ class TPlotAdvFm : public ui::TForm {
   ui::TLabel* Label2;
   ui::TLabel* Label3;
   ui::TLabel* Label4;
+  ui::TLabel* UnitMediaWidth;   // "mm" beside the sheet width
+  ui::TLabel* UnitMediaHeight;  // and its length
   ui::TLabel* Label5;
   ui::TLabel* Label6;
   ui::TLabel* Label7;

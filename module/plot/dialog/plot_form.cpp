@@ -15,11 +15,13 @@
 #include "module/plot/dialog/plot_adv_form.h"
 #include "module/plot/dialog/plot_preview_form.h"
 #include "module/plot/flatten.h"
+#include "module/plot/job_layout.h"
 #include "module/plot/output/job_log.h"
 #include "module/plot/output/output_channels.h"
 #include "module/plot/plot_settings.h"
 #include "module/plot/plot_state.h"
 #include "module/plot/preview_sheet.h"
+#include "module/translate/language_files.h"
 #include "module/translate/message_table.h"
 #include "module/translate/translate_form.h"
 #include "platform/base/errors.h"
@@ -43,6 +45,8 @@ int32_t last_media_length = 1000;
 
 // The last entry of the printer list: no printer, the job goes to a file.
 constexpr const char* kFilePrinter = "FILE";
+// The Errors text of a job larger than the media.
+constexpr int kLargerThanMediaMessage = 30;
 constexpr const char* kNewProfile = "New Profile";
 constexpr const char* kCommonSection = "COMMON";
 
@@ -57,6 +61,8 @@ constexpr graphics::ColorRef kKnifeWayColor = graphics::Rgb(0, 0, 255);
 constexpr int kPageLeft = 8;
 constexpr int kPageWidth = 330;
 constexpr int kFieldWidth = 90;
+// The size fields leave room for their unit before the scale fields.
+constexpr int kSizeFieldWidth = 70;
 constexpr int kFieldHeight = 21;
 
 // Detaches an event for the lifetime of the guard and puts it back after.
@@ -81,6 +87,17 @@ void WriteSetting(std::string_view file, const std::function<void(ini::IniFile&)
     ini::IniFile ini(files::MapPath(file));
     write(ini);
   });
+}
+
+// The colour list's first row stands for every colour; its text is kept in the
+// dialog's section of the language file under the name code of "ListColorAll".
+std::string AllColorsCaption() {
+  try {
+    const ini::IniFile lang(LanguageFilePath(kLangAiIni));
+    return lang.ReadString("TqPlotFm4", NameCode("ListColorAll"), "All colours");
+  } catch (const std::exception&) {
+    return "All colours";
+  }
 }
 
 const std::string& PlotCaption(int index) {
@@ -206,10 +223,10 @@ void TqPlotFm4::CreateLayoutTab(const forms::FormBuilder& build) {
   PositionDY = build.Numeric(*TabSheet2, "PositionDY", {100, 68, kFieldWidth, kFieldHeight},
                              NumericSpec{0, 20000, 0, 0, vtFloat, true});
   Label7 = build.Label(*TabSheet2, "Label7", 12, 108, "Width");
-  SizeW = build.Numeric(*TabSheet2, "SizeW", {100, 104, kFieldWidth, kFieldHeight},
+  SizeW = build.Numeric(*TabSheet2, "SizeW", {100, 104, kSizeFieldWidth, kFieldHeight},
                         NumericSpec{0, 0, 0, 3, vtFloat, true});
   Label8 = build.Label(*TabSheet2, "Label8", 12, 134, "Height");
-  SizeH = build.Numeric(*TabSheet2, "SizeH", {100, 130, kFieldWidth, kFieldHeight},
+  SizeH = build.Numeric(*TabSheet2, "SizeH", {100, 130, kSizeFieldWidth, kFieldHeight},
                         NumericSpec{0, 0, 0, 3, vtFloat, true});
   SizeWScale = build.Numeric(*TabSheet2, "SizeWScale", {196, 104, 60, kFieldHeight},
                              NumericSpec{10, 200, 100, 2, vtFloat, false});
@@ -217,7 +234,11 @@ void TqPlotFm4::CreateLayoutTab(const forms::FormBuilder& build) {
                              NumericSpec{10, 200, 100, 2, vtFloat, false});
   Label9 = build.Label(*TabSheet2, "Label9", 260, 108, "%");
   Label10 = build.Label(*TabSheet2, "Label10", 260, 134, "%");
-  SizeScaleLock = build.Check(*TabSheet2, "SizeScaleLock", {276, 120, 44, 17}, "lock");
+  SizeScaleLock = build.Check(*TabSheet2, "SizeScaleLock", {276, 120, 50, 17}, "lock");
+  UnitDX = build.Label(*TabSheet2, "UnitDX", 100 + kFieldWidth + 4, 46, "mm");
+  UnitDY = build.Label(*TabSheet2, "UnitDY", 100 + kFieldWidth + 4, 72, "mm");
+  UnitW = build.Label(*TabSheet2, "UnitW", 100 + kSizeFieldWidth + 3, 108, "mm");
+  UnitH = build.Label(*TabSheet2, "UnitH", 100 + kSizeFieldWidth + 3, 134, "mm");
   Label11 = build.Label(*TabSheet2, "Label11", 12, 170, "Passes");
   PassC = build.Numeric(*TabSheet2, "PassC", {100, 166, 60, kFieldHeight},
                         NumericSpec{1, 10, 1, 0, vtInteger, false});
@@ -274,6 +295,9 @@ void TqPlotFm4::CreatePrepressTab(const forms::FormBuilder& build) {
   Label17 = build.Label(*TabSheet4, "Label17", 12, 250, "Crop marks");
   CropMarkCB =
       build.Combo(*TabSheet4, "CropMarkCB", {130, 246, 180, kFieldHeight}, {"no", "Roland GX"}, 0);
+  UnitBlock = build.Label(*TabSheet4, "UnitBlock", 130 + kFieldWidth + 4, 66, "mm");
+  UnitClose = build.Label(*TabSheet4, "UnitClose", 130 + kFieldWidth + 4, 146, "mm");
+  UnitRollDown = build.Label(*TabSheet4, "UnitRollDown", 130 + kFieldWidth + 4, 222, "mm");
 }
 
 // Advanced: the display unit and the job log.
@@ -413,6 +437,7 @@ void TqPlotFm4::FillColorList() {
 
   const TCMXRect& sel = plot.SelectionRect;
   ui::TListItem* all = ListColor->Items()->Add();
+  all->SetCaption(AllColorsCaption());
   all->SubItems()->Add(SizeText(sel.Right, sel.Left));
   all->SubItems()->Add(SizeText(sel.Top, sel.Bottom));
   all->SubItems()->Add(std::to_string(plot.JobRecords.SbpCount()));
@@ -765,6 +790,10 @@ void TqPlotFm4::epUnitsChange() {
   }
   CloseCurveVal->SetDecimal(kOvercutDecimals[static_cast<size_t>(index)]);
   CloseCurveVal->SetValue(CloseCurveVal->Value());
+  const std::string unit = epUnits->Items()->Strings(index);
+  for (ui::TLabel* label : {UnitDX, UnitDY, UnitW, UnitH, UnitBlock, UnitClose, UnitRollDown}) {
+    label->SetCaption(unit);
+  }
   UpdateColorListTexts();
 }
 
@@ -930,6 +959,23 @@ void TqPlotFm4::FlattenForPreview() {
   MeasurePreviewRecords(job);
 }
 
+namespace {
+
+// The job went out, but the cutter may run off the media: the user is told how
+// large the job is against the media set in Options.
+void WarnIfLargerThanMedia(const PlotState& plot) {
+  const MediaFit fit = FitOnMedia(plot);
+  if (!fit.TooWide && !fit.TooLong) return;
+  const TParameters& p = plot.Parameters;
+  const std::string media_height =
+      p.MediaHeightAuto ? std::string("auto") : std::to_string(p.MediaHeight);
+  ShowMessageDialog(Messages().Errors[kLargerThanMediaMessage] + ": " +
+                    std::to_string(fit.JobWidthMm) + " x " + std::to_string(fit.JobHeightMm) +
+                    " mm > " + std::to_string(p.MediaWidth) + " x " + media_height + " mm");
+}
+
+}  // namespace
+
 void TqPlotFm4::ButtonPLOTClick() {
   WriteUnitsAndLogs();
   const RunGuard guard(plot_running);
@@ -977,6 +1023,7 @@ void TqPlotFm4::ButtonPLOTClick() {
       if (RunPlotJob(plot, RunInputs(), hooks, plt)) {
         SendPlotFile(p, printer, plt);
         hooks.progress(0);
+        WarnIfLargerThanMedia(plot);
         if (p.WriteLOGS) AppendJobLog(plot, ShapeData.FileName);
       }
     }

@@ -102,6 +102,14 @@ class TqPlotFm4 : public ui::TForm {
   ui::TCheckBox* DrawDots;
   ui::TCheckBox* MarkPlot;
   ui::TCheckBox* RollDown;
+  // The unit of the length fields beside them, as epUnits chooses it.
+  ui::TLabel* UnitDX;
+  ui::TLabel* UnitDY;
+  ui::TLabel* UnitW;
+  ui::TLabel* UnitH;
+  ui::TLabel* UnitBlock;
+  ui::TLabel* UnitClose;
+  ui::TLabel* UnitRollDown;
   TNorvNumericEdit* RollDownVal;
   ui::TComboBox* CropMarkCB;
   ui::TCheckBox* Mirror;

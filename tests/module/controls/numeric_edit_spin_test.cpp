@@ -129,6 +129,86 @@ TEST_F(SpinEditTest, LeavingTheFieldLimitsTheValueAgain) {
   EXPECT_EQ(edit_.Value(), 20);
 }
 
+TEST_F(SpinEditTest, LeavingRoundsAFloatValueToItsTextOnce) {
+  struct Case {
+    double koef;
+    double value;
+    const char* text;
+    double value_after;
+    int changes;
+  };
+  auto* other = new ui::TEdit(form_.get());
+  other->SetParent(form_.get());
+  for (const Case& c : {Case{1, 3.1, "3.1", 3.1, 0}, Case{1, 3.14159, "3.1", 3.1, 1},
+                        Case{0.001, 1234.5678, "1.2", 1200, 1}}) {
+    SCOPED_TRACE(c.value);
+    edit_.OnChange = nullptr;
+    edit_.SetKoef(c.koef);
+    edit_.SetValue(c.value);
+    edit_.SetFocus();
+    int changes = 0;
+    edit_.OnChange = [&](ui::TObject*) { ++changes; };
+    other->SetFocus();
+    EXPECT_EQ(edit_.Text(), c.text);
+    EXPECT_EQ(edit_.Value(), c.value_after);
+    EXPECT_EQ(changes, c.changes);
+  }
+}
+
+// Cut and paste reach the text only of an edit the user may change.
+TEST_F(SpinEditTest, CutAndPasteOnlyWhereTheTextMayChange) {
+  struct Case {
+    bool read_only;
+    bool editor_enabled;
+    bool changes;
+  };
+  for (const Case& c :
+       {Case{false, true, true}, Case{true, true, false}, Case{false, false, false}}) {
+    SCOPED_TRACE(::testing::Message()
+                 << "read-only " << c.read_only << ", editor enabled " << c.editor_enabled);
+    edit_.SetReadOnly(false);
+    edit_.SetText("12.5");
+    edit_.SetReadOnly(c.read_only);
+    edit_.SetEditorEnabled(c.editor_enabled);
+    ui::Application().SetClipboardText("before");
+    edit_.SetFocus();
+    edit_.SelectAll();
+    ui::input::PressKey(edit_, uint16_t{'X'}, ui::ssCtrl);  // Ctrl+X
+    EXPECT_EQ(edit_.Text(), c.changes ? "" : "12.5");
+    EXPECT_EQ(ui::Application().ClipboardText(), c.changes ? "12.5" : "before");
+    ui::Application().SetClipboardText("7");
+    edit_.PasteFromClipboard();
+    EXPECT_EQ(edit_.Text(), c.changes ? "7" : "12.5");
+  }
+}
+
+// The pair keeps the arrow keys; Tab, Enter and Escape go on to the dialog.
+TEST_F(SpinEditTest, TheButtonPairLeavesTabEnterAndEscapeToTheDialog) {
+  TNorvSpinButton& pair = *edit_.Button();
+  pair.SetTabStop(true);
+  auto* ok = new ui::TButton(form_.get());
+  ok->SetParent(form_.get());
+  ok->SetDefault(true);
+  auto* cancel = new ui::TButton(form_.get());
+  cancel->SetParent(form_.get());
+  cancel->SetCancel(true);
+  int ok_clicks = 0, cancel_clicks = 0;
+  ok->OnClick = [&](ui::TObject*) { ++ok_clicks; };
+  cancel->OnClick = [&](ui::TObject*) { ++cancel_clicks; };
+
+  pair.SetFocus();
+  ui::input::PressKey(pair, kb::VK_RETURN);
+  EXPECT_EQ(ok_clicks, 1);
+  ui::input::PressKey(pair, kb::VK_ESCAPE);
+  EXPECT_EQ(cancel_clicks, 1);
+  ui::input::PressKey(pair, kb::VK_UP);
+  EXPECT_EQ(edit_.Value(), 1);
+  EXPECT_TRUE(pair.Focused());
+  ui::input::PressKey(pair, kb::VK_TAB);
+  EXPECT_FALSE(pair.Focused());
+  EXPECT_EQ(edit_.Value(), 1);
+}
+
 TEST_F(SpinEditTest, ArrowKeysOfTheButtonPair) {
   TNorvSpinButton& pair = *edit_.Button();
   pair.SetTabStop(true);

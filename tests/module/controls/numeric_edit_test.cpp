@@ -92,6 +92,40 @@ TEST_F(NumericEditTest, FloatValueShowsItsDecimalsAndEndsRoundedAfterLeaving) {
   EXPECT_EQ(changes, 1);
 }
 
+// Leaving the field: a float value ends as its text shows it, in display
+// units, with one change event, and none when the text already held it; an
+// integer field keeps its value.
+TEST_F(NumericEditTest, LeavingRoundsAFloatValueToItsTextOnce) {
+  struct Case {
+    TNorvValueType type;
+    double koef;
+    int decimals;
+    double value;
+    const char* text;
+    double value_after;
+    int changes;
+  };
+  for (const Case& c :
+       {Case{vtFloat, 1, 2, 3.14, "3.14", 3.14, 0},
+        Case{vtFloat, 0.001, 2, 1234.5678, "1.23", 1230, 1},
+        Case{vtFloat, 0.001, 3, 2500, "2.500", 2500, 0}, Case{vtFloat, 1, 0, 7.5, "8", 8, 1},
+        Case{vtInteger, 1, 2, 7.4, "7", 7.4, 0}}) {
+    SCOPED_TRACE(c.value);
+    edit_.OnChange = nullptr;
+    edit_.SetValueType(c.type);
+    edit_.SetDecimal(static_cast<uint8_t>(c.decimals));
+    edit_.SetKoef(c.koef);
+    edit_.SetValue(c.value);
+    edit_.SetFocus();
+    int changes = 0;
+    edit_.OnChange = [&](ui::TObject*) { ++changes; };
+    LeaveField();
+    EXPECT_EQ(edit_.Text(), c.text);
+    EXPECT_EQ(edit_.Value(), c.value_after);
+    EXPECT_EQ(changes, c.changes);
+  }
+}
+
 TEST_F(NumericEditTest, InchDisplayOfMillimetres) {
   edit_.SetValueType(vtFloat);
   edit_.SetValue(25.4);

@@ -55,6 +55,20 @@ std::vector<Segment> Segments() {
   return out;
 }
 
+// The smallest steps along and between the axes: one job unit up is "up".
+TEST(SegmentAngle, UnitStepsInEveryDirection) {
+  struct Case {
+    int32_t dx, dy;
+    double angle;
+  };
+  for (const Case& c :
+       {Case{0, 1, kPi / 2}, Case{0, -1, -kPi / 2}, Case{0, 0, -kPi / 2}, Case{1, 0, 0},
+        Case{-1, 0, kPi}, Case{1, 1, kPi / 4}, Case{-1, 1, kPi - kPi / 4},
+        Case{-1, -1, kPi / 4 - kPi}, Case{1, -1, -kPi / 4}, Case{0, 1250, kPi / 2}}) {
+    EXPECT_EQ(SegmentAngle(-5, 9, -5 + c.dx, 9 + c.dy), c.angle) << c.dx << ", " << c.dy;
+  }
+}
+
 TEST(KnifeLead, IsTruncKTimesCosAndSinOfTheSegmentAngle) {
   for (double offset_mm : {0.05, 0.17, 0.25, 0.26, 0.3333, 0.58, 0.75, 1.0, 7.5}) {
     const double k = offset_mm * 10000;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/graphics/raster.h"
+#include "tests/support/built_backends.h"
 
 namespace norv {
 namespace {
@@ -59,6 +60,32 @@ TEST(PreviewSheet, SheetShadowAndOriginOnAThousandMillimetreMedia) {
   EXPECT_EQ(ops[4].pen.color, Rgb(0, 0, 208));
 }
 
+// Mirrored, the job's left edge is drawn where its scaled right edge was: the
+// rectangle's first corner and its far corner trade their x.
+TEST(PreviewSheet, MirrorSwapsLeftAndRightOfTheScaledJob) {
+  struct Case {
+    bool mirror;
+    double scale_w;  // %
+    graphics::PointF first, far;
+  };
+  for (const Case& c :
+       {Case{false, 100, {63, 312}, {93, 297}}, Case{true, 100, {93, 312}, {63, 297}},
+        Case{false, 50, {63, 312}, {78, 297}}, Case{true, 50, {78, 312}, {63, 297}}}) {
+    SCOPED_TRACE(::testing::Message() << "mirror " << c.mirror << ", width " << c.scale_w << " %");
+    PlotState plot = JobWithRectangle(0);
+    graphics::Canvas canvas(425, 325);
+    TCMXRect draw_rect;
+    PreviewSheetInputs in;
+    in.Mirror = c.mirror;
+    in.SizeWScale = c.scale_w;
+    DrawPreviewSheet(canvas, plot, in, draw_rect);
+    const graphics::DrawOp& curve = canvas.Operations().back();
+    ASSERT_EQ(curve.kind, OpKind::PolyBezier);
+    EXPECT_EQ(curve.points.front(), c.first);
+    EXPECT_EQ(curve.points[6], c.far);
+  }
+}
+
 TEST(PreviewSheet, RotatedOriginSitsRightOfTheSheet) {
   PlotState plot = JobWithRectangle(0);
   plot.Parameters.RotateAxis = true;
@@ -96,6 +123,7 @@ TEST(PreviewSheet, AutoMediaHeightFollowsTheJob) {
 }
 
 TEST(PreviewSheet, RenderedSheetShowsItsColours) {
+  NORV_SKIP_WITHOUT_QT();
   PlotState plot = JobWithRectangle(Rgb(255, 0, 0));
   graphics::Canvas canvas(425, 325);
   TCMXRect draw_rect;

@@ -219,6 +219,28 @@ TEST_F(PreviewImageTest, ADiagonalDragDrawsBoundingRectanglesThenCommits) {
   EXPECT_EQ(image_->PrSP(), (TNorvPreviewBezierNode{10, 10}));
 }
 
+// The box of the diagonal's other directions, whose first node is not the
+// lowest (or not the leftmost) point, is the same as the diagonal's.
+TEST_F(PreviewImageTest, TheDragRectangleCoversThePathWhereverItStarts) {
+  struct Case {
+    double x1, y1, x2, y2;
+  };
+  for (const Case& c : {Case{0, 99, 99, 0}, Case{99, 99, 0, 0}, Case{99, 0, 0, 99}}) {
+    SCOPED_TRACE(::testing::Message()
+                 << "(" << c.x1 << ", " << c.y1 << ") to (" << c.x2 << ", " << c.y2 << ")");
+    image_->Shapes.Shape.clear();
+    image_->Shapes.Shape.push_back(ShapeOf(LinePath(c.x1, c.y1, c.x2, c.y2)));
+    ASSERT_TRUE(image_->ReCalculateConst());
+    ASSERT_EQ(image_->PrKoeff(), 1);
+    image_->MouseDown(ui::TMouseButton::mbLeft, ui::ssLeft, 50, 50);
+    image_->MouseMove(ui::ssLeft, 60, 40);
+    const auto rects = OpsOf(Canvas(), OpKind::SmoothDrawRect);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[1]->rect_f, (graphics::RectF{66, -4, 99, 99}));
+    image_->MouseUp(ui::TMouseButton::mbLeft, 0, 50, 50);
+  }
+}
+
 TEST_F(PreviewImageTest, WheelStepsOfOnePointFiveBetweenTheLimits) {
   ShowDiagonal();
   image_->MouseMove(0, 106, 56);  // the middle: no pan

@@ -129,6 +129,25 @@ TEST(PathDistance, MeasuresToTheNearestEdgeOrEnd) {
   EXPECT_DOUBLE_EQ(dot->DistanceToPoint(4, 5), 5);
 }
 
+// An edge (1, 2) → (4, 6) of length 5, slanted and away from the axes, after a
+// horizontal one of length 4; the points lie beside its middle, on either side.
+TEST(PathNearestPoint, FootOnASlantedEdgeAwayFromTheAxes) {
+  struct Case {
+    TNodeSimple p;
+    double distance;
+  };
+  for (const Case& c : {Case{{3.3, 3.4}, 1}, Case{{0.9, 5.2}, 2}}) {
+    SCOPED_TRACE(::testing::PrintToString(c.p));
+    auto path = PolylinePath({{5, 2}, {1, 2}, {4, 6}});
+    EXPECT_NEAR(path->DistanceToPoint(c.p.X, c.p.Y), c.distance, 1e-12);
+    double xp = 0, yp = 0, offset = 0;
+    EXPECT_NEAR(path->GetNearestPoint(c.p.X, c.p.Y, xp, yp, offset), c.distance, 1e-12);
+    EXPECT_NEAR(xp, 2.5, 1e-12);
+    EXPECT_NEAR(yp, 4, 1e-12);
+    EXPECT_NEAR(offset, 4 + 2.5, 1e-12);
+  }
+}
+
 TEST(PathDistance, NothingToMeasureGivesTheLargeValue) {
   TNorvOnePath empty;
   EXPECT_EQ(empty.DistanceToPoint(1, 1), 2147483647.0);

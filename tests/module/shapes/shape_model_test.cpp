@@ -96,6 +96,18 @@ TEST(ShapeSegment, ApproxNodeIndexFallsBackToTheFirstNodeOrOrigin) {
   EXPECT_EQ(segment.ApproxNodes(), (TNodeSimpleArr{{3, 4}, {7, 7}}));
 }
 
+TEST(ShapeSegment, EveryApproxNodeCanBeSetTheFirstAndLastIncluded) {
+  TNorvOneSegment segment;
+  segment.MakeCurve(0, 0, 1, 2, 3, 2, 4, 0);
+  const int32_t last = segment.ApproxNodeCount() - 1;
+  ASSERT_GT(last, 1);
+  segment.SetApproxNode(0, {-1, -2});
+  segment.SetApproxNode(last, {9, 8});
+  EXPECT_EQ(segment.GetApproxNode(0), (TNodeSimple{-1, -2}));
+  EXPECT_EQ(segment.GetApproxNode(last), (TNodeSimple{9, 8}));
+  EXPECT_EQ(segment.GetApproxNode(-1), (TNodeSimple{-1, -2}));  // the fallback is the new first
+}
+
 TEST(ShapeSegment, CopyHasEveryFieldAndOwnNodes) {
   TNorvOneSegment segment;
   segment.MakeCurve(0, 0, 1, 2, 3, 2, 4, 0);

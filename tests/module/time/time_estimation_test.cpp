@@ -107,6 +107,21 @@ TEST(Speeds, MovesTendToFourHundredAndTightCurvesFollowTheTable) {
   EXPECT_GT(CurveSpeed(1e9), 409.0);
 }
 
+// Each row of the tight-curve table holds from the previous row's bound up to
+// just below its own.
+TEST(Speeds, EveryRowOfTheTightCurveTable) {
+  struct Row {
+    double bound, speed;
+  };
+  for (const Row& row :
+       {Row{1, 20}, Row{2, 32}, Row{3, 40}, Row{4, 42}, Row{5, 43}, Row{6, 44}, Row{7, 50},
+        Row{8, 56}, Row{9, 60}, Row{10, 63}, Row{11, 65}, Row{12, 75}}) {
+    for (const double diameter : {row.bound - 1, row.bound - 0.5, row.bound - 1e-9}) {
+      EXPECT_EQ(CurveSpeed(diameter), row.speed) << "diameter " << diameter;
+    }
+  }
+}
+
 TEST(BezierLength, ChordsOfTheCubic) {
   EXPECT_NEAR(BezierLength({0, 0}, {1, 4.0 / 3}, {2, 8.0 / 3}, {3, 4}, 32), 5.0, 1e-12);
   // A quarter arc of radius 10: 32 chords come within 0.1 % of the arc.

@@ -401,6 +401,48 @@ TEST_F(TimeFormTest, TheProgressWindowsCancelButtonStopsTheMeasurement) {
   EXPECT_TRUE(ui::Application().Forms().empty());
 }
 
+// The stop of the result dialog's button, pressed while the first chain is
+// reported: the walk ends after that chain, the progress goes no further, the
+// dialog holds the estimate of that chain alone when it closes, and no message
+// is shown.
+TEST_F(TimeFormTest, AStopWhileMeasuringEndsTheWalkAfterTheChainInHand) {
+  SelectRectangles(8);
+  std::vector<int> positions;
+  std::string report_at_close;
+  ui::Application().OnProgress = [&](const ui::TProgressBar& bar) {
+    const auto* progress = dynamic_cast<const TTimeProgressFm*>(bar.Owner());
+    if (progress == nullptr || progress->Label1->Caption() != "Processing Data") return;
+    positions.push_back(bar.Position());
+    const std::vector<TqTimeFm*> dialogs = TimeDialogs();
+    if (positions.size() != 1 || dialogs.size() != 1) return;
+    TqTimeFm* dialog = dialogs.front();
+    dialog->OnClose = [&report_at_close, dialog, close = dialog->OnClose](
+                          ui::TObject* sender, ui::TCloseAction& action) {
+      report_at_close = dialog->etCommon->Caption();
+      close(sender, action);
+    };
+    dialog->Button1->OnClick(dialog->Button1);
+  };
+  testing::internal::CaptureStderr();
+  RunTimeEstimation();
+  const std::string err = testing::internal::GetCapturedStderr();
+  ui::Application().OnProgress = nullptr;
+
+  EXPECT_EQ(positions, std::vector<int>{12});  // 1 of 8 chains
+  TChainList chains;
+  ASSERT_TRUE(ConvertStoreToChains(ShapeData, chains));
+  TMeasureHooks stop_after_one;
+  stop_after_one.StopRequested = [] { return true; };
+  const TTimeEstimate partial = MeasureChains(chains, ReadTimeParameters(), stop_after_one);
+  ASSERT_EQ(partial.ChainsDone, 1);
+  ASSERT_NE(TimeReportText(partial), TimeReportText(EstimateOfStore()));
+  EXPECT_EQ(report_at_close, TimeReportText(partial));
+  EXPECT_TRUE(err.empty()) << err;
+  EXPECT_EQ(std::count(shown_.begin(), shown_.end(), "TqTimeFm"), 0);  // no result shown
+  ui::Application().ProcessMessages();
+  EXPECT_TRUE(ui::Application().Forms().empty());
+}
+
 TEST_F(TimeFormTest, NothingSelectedClosesTheDialogWithoutAnEstimate) {
   testing::internal::CaptureStderr();
   RunTimeEstimation();

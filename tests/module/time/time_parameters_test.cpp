@@ -29,6 +29,11 @@ TEST_F(TimeParametersTest, KeysOfTheSectionOverMissingKeyDefaults) {
   ExpectParameters(ReadTimeParameters(), {1.0, 1.25, 500, 150, 200});
 }
 
+TEST_F(TimeParametersTest, EveryStoredValueIsRead) {
+  Config("[qTIME]\netUSK=1.5\netDSK=0.75\netOFF=420\netUD=90\netCost=55.5\n");
+  ExpectParameters(ReadTimeParameters(), {1.5, 0.75, 420, 90, 55.5});
+}
+
 TEST_F(TimeParametersTest, AFileThatCannotBeReadGivesItsOwnDefaults) {
   // A folder where the file should be: it exists but cannot be read.
   run_folder_.Write("ini/AI/Time/Config.ini/placeholder", "");

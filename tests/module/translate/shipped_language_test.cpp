@@ -262,7 +262,7 @@ TEST_F(ShippedLanguageTest, WithTheEnglishFilesEveryFormAndMessageShowsEnglish) 
   const auto plot = ui::CreateForm<TqPlotFm4>();
   TranslateFormByCode(*plot);
   EXPECT_EQ(plot->GroupBox2->Caption(), "Commands");
-  EXPECT_EQ(plot->RollDown->Caption(), "Roll down after cutting");
+  EXPECT_EQ(plot->RollDown->Caption(), "Roll down by");  // its field says how far
   const auto progress = ui::CreateForm<timing::TTimeProgressFm>();
   TranslateFormByCode(*progress);
   EXPECT_EQ(progress->Button1->Caption(), "Cancel");
@@ -291,7 +291,7 @@ TEST_F(ShippedLanguageTest, TheChosenLanguageIsKeptInTheRunFolder) {
   EXPECT_EQ(Messages().Errors[1], "Objekte auswählen!");
   const auto plot = ui::CreateForm<TqPlotFm4>();
   TranslateFormByCode(*plot);
-  EXPECT_EQ(plot->ButtonPLOT->Caption(), "Drucken/Schneiden");
+  EXPECT_EQ(plot->ButtonPLOT->Caption(), "Schneiden");
   SelectLanguage("en");
   LoadMessageTable();
   EXPECT_EQ(Messages().Errors[1], "Select objects!");

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,77 @@ TEST_F(WeedingLinesTest, DisplayIsToldAfterTheRun) {
   AddRectanglesShape(source, {{0, 0, 20, 10}});
   RunLines(5, 0, true);
   EXPECT_THAT(display.calls, ::testing::ElementsAre("clear", "1 kept", "2 kept"));
+}
+
+// The third pass (a line for every outer contour held by fewer than two
+// sides) cannot be reached: the first pass marks every outer contour's Right
+// or Top, the second its Left or Bottom, so each has two sides after them.
+// Seen from outside: every outer contour has a side of each pair, and the
+// lines are the first pass's, running forward (at most one per contour), then
+// the second pass's, running backward; no forward line follows.
+TEST(WeedingLinesProperty, TheFirstTwoPassesReachTwoSidesOfEveryOuterContour) {
+  std::mt19937 random(31);
+  const auto uniform = [&](double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(random);
+  };
+  for (int trial = 0; trial < 60; ++trial) {
+    SCOPED_TRACE(trial);
+    TWeedingGenerator gen;
+    TNorvShapes& source = gen.SourceShapes();
+    const int shapes = 1 + static_cast<int>(random() % 4);
+    for (int s = 0; s < shapes; ++s) {
+      TNorvOneShape shape;
+      const int boxes = 1 + static_cast<int>(random() % 8);
+      for (int b = 0; b < boxes; ++b) {
+        const double left = uniform(0, 100), bottom = uniform(0, 100);
+        const double right = left + uniform(1, 30), top = bottom + uniform(1, 30);
+        shape.Curve().AddPathRectangle(left, bottom, right, top);
+        if (random() % 3 == 0) {  // a hole, sometimes with an island
+          const double w = (right - left) / 5, h = (top - bottom) / 5;
+          shape.Curve().AddPathRectangle(left + w, bottom + h, right - w, top - h);
+          if (random() % 2 == 0) {
+            shape.Curve().AddPathRectangle(left + 2 * w, bottom + 2 * h, right - 2 * w,
+                                           top - 2 * h);
+          }
+        }
+      }
+      source.AddShape(shape, true);
+    }
+    gen.Parameters.Lines = {uniform(0.5, 5), 0, false, SeparatorsMode::No};
+    source.ApproximateShapes(4, true);
+    gen.PrepareWeedingRun();
+    gen.FindCrossPoints();
+    gen.ChooseShapeDirections(true);
+    gen.BuildContourLines();
+
+    int outer_contours = 0;
+    for (int32_t si = 0; si < source.ShapeCount(); ++si) {
+      const TNorvOneCurve& curve = source.GetShape(si).Curve();
+      for (int32_t pi = 0; pi < curve.PathCount(); ++pi) {
+        if (curve.GetPath(pi).Type_() <= 0) continue;
+        ++outer_contours;
+        const CrossPathNeighbors& sides = gen.WorkingRecords()
+                                              .Shape[static_cast<size_t>(si)]
+                                              .CurveNeighbor[static_cast<size_t>(pi)];
+        EXPECT_TRUE(sides.Right.Exist || sides.Top.Exist) << "shape " << si << " path " << pi;
+        EXPECT_TRUE(sides.Left.Exist || sides.Bottom.Exist) << "shape " << si << " path " << pi;
+      }
+    }
+    ASSERT_GT(outer_contours, 0);
+    ASSERT_EQ(gen.LineShapes().ShapeCount(), 1);
+    int forward = 0;
+    bool backward_seen = false;
+    for (const Line& line : LinesOf(gen.LineShapes().GetShape(0))) {
+      const bool runs_forward = line.b.X > line.a.X || line.b.Y > line.a.Y;
+      if (runs_forward) {
+        ++forward;
+        EXPECT_FALSE(backward_seen) << ::testing::PrintToString(line) << " after a backward line";
+      } else {
+        backward_seen = true;
+      }
+    }
+    EXPECT_LE(forward, outer_contours);
+  }
 }
 
 TEST(TrimCrossingLines, TheLongerOfTwoCrossingLinesEndsAtTheCrossing) {

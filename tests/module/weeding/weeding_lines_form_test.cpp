@@ -15,6 +15,7 @@
 #include "platform/keyboard/keyboard.h"
 #include "platform/ui/ui.h"
 #include "tests/module/shapes_host/shape_exchange_test_support.h"
+#include "tests/support/built_backends.h"
 #include "tests/support/headless_ui.h"
 
 namespace norv {
@@ -177,6 +178,25 @@ TEST_F(WeedingDialogTest, InchShowsStoredMillimetresWithThreeDecimals) {
   RunWeedingLines();
 }
 
+// The lists offer their entries only: typing never makes other text theirs.
+TEST_F(WeedingDialogTest, TheSeparatorsAndUnitsListsTakeNoTypedText) {
+  SelectTwoSquares();
+  bool seen = false;
+  OnDialog([&](TWeedingLinesFm& f) {
+    seen = true;
+    for (ui::TComboBox* list : {f.WLA_Separators, f.ecUnits}) {
+      SCOPED_TRACE(list->Name());
+      const int index = list->ItemIndex();
+      ASSERT_GE(index, 0);
+      ui::input::TypeText(*list, "q5;");
+      EXPECT_EQ(list->ItemIndex(), index);
+      EXPECT_EQ(list->Text(), list->Items()->Strings(index));
+    }
+  });
+  RunWeedingLines();
+  EXPECT_TRUE(seen);
+}
+
 TEST_F(WeedingDialogTest, TheWheelZoomsOnlyWhileTheMouseIsOverThePreview) {
   SelectTwoSquares();
   OnDialog([](TWeedingLinesFm& f) {
@@ -279,6 +299,7 @@ bool IsLinePixel(ui::TColor c) {
 }
 
 TEST_F(WeedingDialogTest, ThePreviewAfterApplyLinesShowsRedLinesOnWhite) {
+  NORV_SKIP_WITHOUT_QT();
   auto doc = hostapp::ReadSvgFile(NORV_EXAMPLES_DIR "/weeding-rows.svg");
   doc->selection = doc->TopLevelItems();
   app_->Open(doc);

@@ -13,6 +13,7 @@
 #include "platform/spooler/spooler.h"
 #include "platform/spooler/spooler_backend.h"
 #include "platform/ui/ui.h"
+#include "tests/support/built_backends.h"
 #include "tests/support/headless_ui.h"
 
 namespace norv {
@@ -44,6 +45,7 @@ struct PictureDialog {
 };
 
 TEST(BackendLibraryTest, QtComesOnlyWithTheFirstImageRendered) {
+  NORV_SKIP_WITHOUT_QT();
   test::HeadlessUi headless;
   PictureDialog dialog;
   headless.Then(
@@ -60,6 +62,7 @@ TEST(BackendLibraryTest, QtComesOnlyWithTheFirstImageRendered) {
 }
 
 TEST(BackendLibraryTest, CupsComesOnlyWithTheCupsSpooler) {
+  NORV_SKIP_WITHOUT_CUPS();
   setenv("NORV_SPOOLER", "recording", 1);
   setenv("NORV_RECORDING_PRINTERS", "Plotter A", 1);
   spooler::SetSpoolerBackend(nullptr);

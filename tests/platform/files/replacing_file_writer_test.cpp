@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/backends/file_posix.h"
+#include "platform/files/file_backend.h"
 #include "platform/files/file_ops.h"
 #include "tests/support/temp_run_folder.h"
 
@@ -16,6 +19,34 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::RunFolderTest;
+
+// The system's calls, with writes that fail on request: the next
+// `failing_writes` writes fail with errno set to `failure_errno`.
+int failing_writes = 0;
+int failure_errno = 0;
+
+class FailingWrites final : public FileBackend {
+ public:
+  int CreateNewFile(const fs::path& path) override { return backends::CreateNewFile(path); }
+  bool WriteAll(int fd, const char* data, std::size_t size) override {
+    if (failing_writes > 0) {
+      --failing_writes;
+      errno = failure_errno;
+      return false;
+    }
+    return backends::WriteAll(fd, data, size);
+  }
+  bool CloseFile(int fd) override { return backends::CloseFile(fd); }
+  void CloseQuietly(int fd) override { backends::CloseQuietly(fd); }
+  int OpenLockFile(const fs::path& path) override { return backends::OpenLockFile(path); }
+  bool LockExclusive(int fd) override { return backends::LockExclusive(fd); }
+};
+
+// Registered over the system's own before any file is written.
+[[maybe_unused]] const bool failing_writes_registered = [] {
+  RegisterFileBackend("posix", [] { return std::make_unique<FailingWrites>(); });
+  return true;
+}();
 
 std::vector<std::string> Names(const fs::path& folder) {
   std::vector<std::string> names;
@@ -89,6 +120,59 @@ TEST_F(RunFolderTest, WritersOfOneFileAtOnceEachWriteTheirOwn) {
   ASSERT_TRUE(b.Commit());
   EXPECT_EQ(ReadWholeFile(target), second);
   EXPECT_EQ(Names(run_folder_.Home()), std::vector<std::string>{"temp.plt"});
+}
+
+// A write that fails, even one that leaves errno 0, fails the commit with an
+// error, though every later write goes through: the file would lack a piece.
+TEST_F(RunFolderTest, AFailedWriteFailsTheCommitWithAnError) {
+  const std::string large(100000, 'x');  // more than the writer buffers
+  struct Case {
+    const char* name;
+    int errno_value;
+    int expected_errno;
+    bool fail_early;  // on the large write, or on the commit's own
+  };
+  for (const Case& c :
+       {Case{"early, errno 0", 0, EIO, true}, Case{"at commit, errno 0", 0, EIO, false},
+        Case{"early, ENOSPC", ENOSPC, ENOSPC, true}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path target = run_folder_.Write("ini/a.ini", "old");
+    ReplacingFileWriter out(target);
+    ASSERT_TRUE(out.IsOpen());
+    failure_errno = c.errno_value;
+    if (c.fail_early) failing_writes = 1;
+    out << "head";
+    out.write(large.data(), static_cast<std::streamsize>(large.size()));
+    if (!c.fail_early) failing_writes = 1;
+    out.clear();
+    out << "tail";
+    errno = 0;
+    EXPECT_FALSE(out.Commit());
+    EXPECT_EQ(errno, c.expected_errno);
+    failing_writes = 0;
+    EXPECT_EQ(ReadWholeFile(target), "old");
+    EXPECT_EQ(Names(target.parent_path()), std::vector<std::string>{"a.ini"});
+  }
+}
+
+// Once a flush has failed, a write reports failure too, small or large, even
+// when the stream's state was cleared and the disk would take it now.
+TEST_F(RunFolderTest, AWriteAfterAFailedFlushFails) {
+  const std::string large(100000, 'y');
+  for (const std::size_t size : {std::size_t{3}, large.size()}) {
+    SCOPED_TRACE(size);
+    const fs::path target = run_folder_.Write("temp.plt", "old");
+    ReplacingFileWriter out(target);
+    out << "IN;";
+    failure_errno = 0;
+    failing_writes = 1;
+    EXPECT_FALSE(out.flush());
+    EXPECT_EQ(failing_writes, 0);
+    out.clear();
+    EXPECT_FALSE(out.write(large.data(), static_cast<std::streamsize>(size)));
+    EXPECT_FALSE(out.Commit());
+    EXPECT_EQ(ReadWholeFile(target), "old");
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace norv::format {
 namespace {
@@ -86,6 +88,31 @@ TEST(IntegerText, ParsesWhatThePlatformAccepts) {
   }
   EXPECT_EQ(StrToInt64Def("9223372036854775807", 0), std::numeric_limits<int64_t>::max());
   EXPECT_EQ(StrToInt64Def("9223372036854775808", 3), 3);
+}
+
+TEST(IntegerText, ReadsHexDigitsOfEitherCase) {
+  for (const char* text : {"$ff", "$FF", "0xff", "0XfF", "$0ff"}) {
+    EXPECT_EQ(StrToIntDef(text, -1), 255) << text;
+  }
+  EXPECT_EQ(StrToIntDef("-$abcdef", -1), -0xabcdef);
+  EXPECT_EQ(StrToIntDef("$g", -1), -1);
+}
+
+// The text after the view (here digits and an exponent that would change the
+// value) is not the number's.
+TEST(NumberText, AViewEndsTheNumber) {
+  const std::string text = "1234.5e3 9";
+  EXPECT_EQ(StrToIntDef(std::string_view(text).substr(0, 2), -1), 12);
+  EXPECT_EQ(StrToInt64Def(std::string_view(text).substr(1, 3), -1), 234);
+  const std::string hex = "$7fff";
+  EXPECT_EQ(StrToIntDef(std::string_view(hex).substr(0, 3), -1), 0x7f);
+  const FormatSettings dot = WithSeparator('.');
+  EXPECT_EQ(StrToFloatDef(std::string_view(text).substr(0, 6), -1, dot), 1234.5);
+  EXPECT_EQ(StrToFloatDef(std::string_view(text).substr(0, 3), -1, dot), 123.0);
+  EXPECT_EQ(StrToFloatDef(std::string_view(text).substr(0, 8), -1, dot), 1234500.0);
+  // A view ending in the exponent's sign is incomplete, whatever follows.
+  const std::string signed_exponent = "2e-5";
+  EXPECT_EQ(StrToFloatDef(std::string_view(signed_exponent).substr(0, 3), -1, dot), -1);
 }
 
 TEST(FloatText, ParsesWithTheSettingsSeparator) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/graphics/raster.h"
+#include "tests/support/built_backends.h"
 
 namespace norv::graphics {
 namespace {
@@ -40,6 +41,7 @@ TEST(Canvas, AnOpaqueFillOfTheWholeSurfaceStartsTheRecordAfresh) {
 }
 
 TEST(Raster, IntegerRectanglesKeepTheirRightAndBottomEdgesOut) {
+  NORV_SKIP_WITHOUT_QT();
   Canvas c(20, 20);
   c.pen().color = kBlack;
   c.brush().color = kRed;
@@ -54,6 +56,7 @@ TEST(Raster, IntegerRectanglesKeepTheirRightAndBottomEdgesOut) {
 }
 
 TEST(Raster, SmoothBeziersAndPngRoundTrip) {
+  NORV_SKIP_WITHOUT_QT();
   Canvas c(60, 60);
   c.DrawBeziers(ArgbOf(kRed), 3, std::vector<PointF>{{5, 30}, {20, 0}, {40, 60}, {55, 30}});
   const Image img = RenderCanvas(c);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/ini/ini_file.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_run_folder.h"
 
 namespace norv::ini {
@@ -70,8 +71,8 @@ bool InProcesses(const std::function<void(int)>& work) {
   }
   bool all = true;
   for (const pid_t pid : children) {
-    int status = 0;
-    all = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && all;
+    const int status = test::WaitForChild(pid, std::chrono::seconds(120), "a writer process");
+    all = WIFEXITED(status) && WEXITSTATUS(status) == 0 && all;
   }
   return all;
 }
@@ -139,8 +140,7 @@ TEST_F(RunFolderTest, WhatAKilledWriterLeftIsClearedAndItsLockFreed) {
     raise(SIGKILL);
     _exit(0);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  const int status = test::WaitForChild(pid, std::chrono::seconds(60), "the killed writer");
   ASSERT_TRUE(WIFSIGNALED(status));
 
   IniFile(file).WriteString("A", "y", "2");

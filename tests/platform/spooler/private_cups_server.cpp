@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/child_process.h"
+
 extern char** environ;
 
 namespace norv::test {
@@ -56,8 +58,7 @@ pid_t Spawn(const std::vector<std::string>& args) {
 
 void Run(const std::vector<std::string>& args) {
   const pid_t pid = Spawn(args);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  const int status = test::WaitForChild(pid, std::chrono::seconds(60), args[0]);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     throw std::runtime_error(args[0] + " " + args[1] + " failed");
   }
@@ -74,7 +75,8 @@ fs::path MakeRoot() {
 
 }  // namespace
 
-PrivateCupsServer::PrivateCupsServer() : root_(MakeRoot()), socket_(root_ / "cups.sock") {
+PrivateCupsServer::PrivateCupsServer(std::string log_level)
+    : log_level_(std::move(log_level)), root_(MakeRoot()), socket_(root_ / "cups.sock") {
   if (const char* old = std::getenv("CUPS_SERVER")) saved_server_ = old;
   WriteConfiguration();
   const fs::path cupsd = FindProgram("cupsd");
@@ -97,9 +99,13 @@ PrivateCupsServer::~PrivateCupsServer() {
 void PrivateCupsServer::Stop() {
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
+    const pid_t pid = pid_;
     pid_ = -1;
+    try {
+      test::WaitForChild(pid, std::chrono::seconds(20), "cupsd");
+    } catch (const std::exception&) {
+      // Killed by the wait; nothing is left running.
+    }
   }
   if (saved_server_) {
     setenv("CUPS_SERVER", saved_server_->c_str(), 1);
@@ -118,7 +124,7 @@ void PrivateCupsServer::WriteConfiguration() {
   chmod((root_ / "out").c_str(), 0755);
   std::ofstream daemon(root_ / "etc" / "cupsd.conf");
   daemon << "Listen " << socket_.string() << "\n"
-         << "LogLevel info\n"
+         << "LogLevel " << log_level_ << "\n"
          << "Browsing No\n"
          << "WebInterface No\n"
          << "DefaultAuthType None\n"

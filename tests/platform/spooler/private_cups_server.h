@@ -17,7 +17,8 @@ class PrivateCupsServer {
  public:
   // Starts cupsd and waits until it answers; throws std::runtime_error with
   // the scheduler's log when it does not.
-  PrivateCupsServer();
+  // `log_level` is cupsd's LogLevel ("debug" logs what each job's backend says).
+  explicit PrivateCupsServer(std::string log_level = "info");
   ~PrivateCupsServer();
   PrivateCupsServer(const PrivateCupsServer&) = delete;
   PrivateCupsServer& operator=(const PrivateCupsServer&) = delete;
@@ -37,6 +38,7 @@ class PrivateCupsServer {
   void WaitUntilAnswering();
   void Stop();
 
+  std::string log_level_;
   std::filesystem::path root_;
   std::filesystem::path socket_;
   pid_t pid_ = -1;

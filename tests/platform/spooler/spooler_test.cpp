@@ -10,6 +10,7 @@
 #include "platform/backends/spooler_recording.h"
 #include "platform/base/errors.h"
 #include "platform/spooler/spooler_backend.h"
+#include "tests/support/built_backends.h"
 
 namespace norv::spooler {
 namespace {
@@ -188,7 +189,21 @@ TEST_F(SpoolerSettingTest, RecordingBackendWithPrintersFromTheSetting) {
   EXPECT_EQ(PrinterNames(), (std::vector<std::string>{"Plotter A", "Cutter 2"}));
 }
 
+TEST_F(SpoolerSettingTest, NoneHasNoPrinters) {
+  setenv("NORV_SPOOLER", "none", 1);
+  setenv("NORV_RECORDING_PRINTERS", "Plotter A", 1);
+  EXPECT_TRUE(PrinterNames().empty());
+}
+
+TEST_F(SpoolerSettingTest, WithoutCupsTheDefaultHasNoPrinters) {
+  if (NORV_HAVE_CUPS) GTEST_SKIP() << "this build has the CUPS backend";
+  unsetenv("NORV_SPOOLER");
+  setenv("NORV_RECORDING_PRINTERS", "Plotter A", 1);
+  EXPECT_TRUE(PrinterNames().empty());
+}
+
 TEST_F(SpoolerSettingTest, CupsIsTheDefaultAndOtherNamesAreRefused) {
+  NORV_SKIP_WITHOUT_CUPS();
   unsetenv("NORV_SPOOLER");
   EXPECT_EQ(dynamic_cast<RecordingSpooler*>(CreateSpoolerFromSetting().get()), nullptr);
   setenv("NORV_SPOOLER", "winspool", 1);

@@ -94,13 +94,14 @@ TEST_F(InstalledSettingsProgramTest, OptionsThenOkChangesNoByteOfTheCutForAnyIns
     const std::string plt = Read(printer + "-plain", "temp/temp.plt");
     EXPECT_NE(plt.find("PD"), std::string::npos) << printer;
     EXPECT_EQ(Read(printer + "-ok", "temp/temp.plt"), plt) << printer;
-    // A pen-down command for each side of the bar: the installed entry has
-    // "one command for one path" unticked, as the dialog shows it.
+    // A pen-down command for each side of the bar at least (the knife offset
+    // adds its turns): the installed entry has "one command for one path"
+    // unticked, as the dialog shows it.
     size_t pen_downs = 0;
     for (size_t at = plt.find("\nPD"); at != std::string::npos; at = plt.find("\nPD", at + 1)) {
       ++pen_downs;
     }
-    EXPECT_EQ(pen_downs, 4u) << printer << ": " << plt;
+    EXPECT_GE(pen_downs, 4u) << printer << ": " << plt;
     EXPECT_EQ(Read(printer + "-ok", "ini/AI/Plot/qPLOTR4.ini"),
               Read(printer + "-plain", "ini/AI/Plot/qPLOTR4.ini"))
         << printer;

@@ -77,8 +77,8 @@ TEST_P(LetteringOutputTest, PltFileIsUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lettering, LetteringOutputTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
+                         [](const auto& test_case) {
+                           std::string name = test_case.param.name;
                            for (char& ch : name) {
                              if (ch == '-') ch = '_';
                            }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/graphics/raster.h"
+#include "tests/support/built_backends.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_run_folder.h"
 
@@ -71,7 +72,45 @@ TEST_F(NorvPlotProgramTest, CutsWithTheStoredSettingsAndSaysWhere) {
             std::string::npos);
 }
 
+TEST_F(NorvPlotProgramTest, AJobLargerThanTheMediaIsCutWithAWarning) {
+  // A 2.7 m sign on the default 1 m media, turned or not; the same media
+  // height worked out from the job is never too short.
+  const fs::path sign = work_ / "banner.svg";
+  std::ofstream(sign) << "<svg xmlns='http://www.w3.org/2000/svg' width='2700mm' height='500mm' "
+                         "viewBox='0 0 2700 500'><rect id='banner' width='2700' height='500'/>"
+                         "<rect id='logo' x='10' y='10' width='100' height='100'/></svg>";
+  const struct {
+    const char* keys;
+    const char* select;
+    std::string warning;
+  } cases[] = {
+      {"RotateAxis=0\n", "banner",
+       "The job is larger than the media: 2701 x 501 mm > 1000 x 1000 mm"},
+      {"RotateAxis=1\n", "banner",
+       "The job is larger than the media: 2701 x 501 mm > 1000 x 1000 mm"},
+      {"RotateAxis=1\nMediaHeightAuto=1\nMediaWidth=3000\n", "banner", ""},
+      {"RotateAxis=0\nMediaWidth=600\nMediaHeight=200\n", "banner",
+       "The job is larger than the media: 2701 x 501 mm > 600 x 200 mm"},
+      {"RotateAxis=0\n", "logo", ""},
+  };
+  for (const auto& c : cases) {
+    run_folder_.Write("ini/AI/Plot/qPLOTR4.ini", std::string("[Plotter A]\nHPGLDEV=,\n") + c.keys);
+    const RunResult run = Norv({"plot", sign.string(), "--select", c.select, "--json"});
+    EXPECT_EQ(run.status, 0) << c.keys << run.err;
+    if (c.warning.empty()) {
+      EXPECT_EQ(run.err, "") << c.keys;
+      EXPECT_NE(run.out.find("\"warnings\": []}"), std::string::npos) << run.out;
+    } else {
+      EXPECT_EQ(run.err, "Norv: " + c.warning + "\n") << c.keys;
+      EXPECT_NE(run.out.find("\"warnings\": [\"" + c.warning + "\"]}"), std::string::npos)
+          << run.out;
+    }
+    EXPECT_NE(Plt().find("PD"), std::string::npos) << "cut all the same";
+  }
+}
+
 TEST_F(NorvPlotProgramTest, SavesThePreviewSheet) {
+  NORV_SKIP_WITHOUT_QT();
   const fs::path png = work_ / "sheet.png";
   const RunResult run = Norv({"plot", artwork_.string(), "--preview", png.string()});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -91,7 +130,7 @@ TEST_F(NorvPlotProgramTest, TheScriptPrintsToAFile) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(Plt().empty());
   EXPECT_EQ(test::ReadFileText(copy), Plt());
-  EXPECT_NE(run.err.find("path"), std::string::npos) << run.err;  // the file name was asked for
+  EXPECT_EQ(run.err, "") << run.err;  // the question for the file name is not echoed
   EXPECT_TRUE(run.out.ends_with("\ncut sent to the file " + copy.string() + "\n")) << run.out;
 }
 
@@ -274,7 +313,7 @@ TEST_F(NorvPlotProgramTest, ListShowsEveryDialogOfTheModule) {
        "\n  edtInput (TEdit) Text=\"\""},
       {{"time", art},
        "list; close",
-       "form qTimeFm (TqTimeFm) \"qTime\"",
+       "form qTimeFm (TqTimeFm) \"Time and price\"",
        "\n  ConfButton (TBitBtn)"},
       {{"time", art},
        "click ConfButton; list; close; close",
@@ -297,6 +336,7 @@ TEST_F(NorvPlotProgramTest, ListShowsEveryDialogOfTheModule) {
 }
 
 TEST_F(NorvPlotProgramTest, AWaitInWindowsPassesInRealTime) {
+  NORV_SKIP_WITHOUT_QT();
   // The Qt backend's clock is real time: the script waits with the windows
   // running instead of failing.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -381,23 +421,24 @@ TEST_F(NorvPlotProgramTest, JsonSaysWhatHappenedOnTheLastLine) {
       {"click ButtonPLOT", 0,
        "{\"outcome\": \"cut\", \"status\": 0, \"artwork\": \"" + artwork_.string() +
            "\", \"plt\": \"" + plt +
-           "\", \"reason\": null, \"channel\": \"printer\", \"destination\": \"Plotter A\"}\n"},
+           "\", \"reason\": null, \"channel\": \"printer\", \"destination\": \"Plotter A\", "
+           "\"left_out\": [], \"warnings\": []}\n"},
       {"click ButtonGoToOrigin; close", 3,
        "{\"outcome\": \"plotter commands only\", \"status\": 3, \"artwork\": \"" +
            artwork_.string() +
            "\", \"plt\": null, \"reason\": \"only plotter commands were sent\", "
-           "\"channel\": null, \"destination\": null}\n"},
+           "\"channel\": null, \"destination\": null, \"left_out\": [], \"warnings\": []}\n"},
       {"close", 1,
        "{\"outcome\": \"nothing cut\", \"status\": 1, \"artwork\": \"" + artwork_.string() +
            "\", \"plt\": null, \"reason\": \"nothing was cut\", \"channel\": null, "
-           "\"destination\": null}\n"},
+           "\"destination\": null, \"left_out\": [], \"warnings\": []}\n"},
   };
   for (const Case& c : cases) {
     const RunResult run = Norv({"plot", artwork_.string(), "--json", "--ui", c.script});
     EXPECT_EQ(run.status, c.status) << c.script << ": " << run.err;
     EXPECT_EQ(run.out, c.last_line) << c.script;
   }
-  EXPECT_EQ(Norv({"collect", artwork_.string(), "--json"}).status, 2);
+  EXPECT_EQ(Norv({"collect", artwork_.string(), "--json"}).status, 0);  // JSON already
 }
 
 TEST_F(NorvPlotProgramTest, BadCommandLines) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_run_folder.h"
 
@@ -96,8 +97,8 @@ class NorvPlotRunFolderTest : public test::RunFolderTest {
   }
   // Exit status of a started run, -1 when it did not exit normally.
   static int Finish(pid_t pid) {
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    if (pid < 0) return -1;
+    const int status = test::WaitForChild(pid, test::kProgramBound, "norv plot");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string Output(const std::string& tag, const char* stream) const {

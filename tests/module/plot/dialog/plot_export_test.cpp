@@ -12,6 +12,7 @@
 #include "platform/graphics/raster.h"
 #include "platform/keyboard/keyboard.h"
 #include "tests/module/plot/dialog/plot_dialog_support.h"
+#include "tests/support/built_backends.h"
 
 namespace norv {
 namespace {
@@ -198,6 +199,40 @@ TEST_F(PlotExportTest, DraggingTheJobMovesItByThePreviewScale) {
   }
 }
 
+// The Layout tab's position moves the cut in the file: 20 mm is 800 plotter
+// units along x, 30 mm 1200 along y, from the worked square's 4, 4.
+TEST_F(PlotExportTest, ThePositionFieldsMoveTheCutInTheFile) {
+  struct Case {
+    const char* dx;
+    const char* dy;
+    const char* hpgl;
+  };
+  for (const Case& c :
+       {Case{"20", "0",
+             "IN;;\r\nPU804,4;\r\nPD1204,4;\r\nPD1204,404;\r\nPD804,404;\r\nPD804,4;\r\n"
+             "PU0,0;\r\nPU;\r\n"},
+        Case{"0", "30",
+             "IN;;\r\nPU4,1204;\r\nPD404,1204;\r\nPD404,1604;\r\nPD4,1604;\r\nPD4,1204;\r\n"
+             "PU0,0;\r\nPU;\r\n"}}) {
+    SCOPED_TRACE(::testing::Message() << "position " << c.dx << ", " << c.dy);
+    WritePrinters(kCommaPrinter);
+    user_ = std::make_shared<test::ScriptedUser>();
+    ui::Application().SetUserAgent(user_);
+    doc_->selection.clear();
+    AddSquare(0, 0, 10);
+    user_->On(kPlot, [&](ui::TCustomForm& f) {
+      test::ShowPage(f, "Layout");
+      test::Type(f, "PositionDX", c.dx);
+      test::Type(f, "PositionDY", c.dy);
+      ui::input::Click(test::Control<ui::TButton>(f, "ButtonPLOT"));
+    });
+    CallPlot();
+    EXPECT_TRUE(user_->Done());
+    EXPECT_THAT(user_->Messages(), IsEmpty());
+    EXPECT_EQ(run_folder_.Read("temp/temp.plt"), c.hpgl);
+  }
+}
+
 TEST_F(PlotExportTest, AWhitePathIsDrawnInLightGreyOnTheSheet) {
   AddSquare(0, 0, 10, 255, 255, 255);
   std::vector<graphics::ColorRef> pens;
@@ -306,6 +341,7 @@ TEST_F(PlotExportTest, AMissingPltFolderIsReportedAndPrintCutWorksAgain) {
 }
 
 TEST_F(PlotExportTest, ThePreviewSheetOfAnExampleRendersToPng) {
+  NORV_SKIP_WITHOUT_QT();
   auto document = hostapp::ReadSvgFile(fs::path(NORV_EXAMPLES_DIR) / "parking-arrow.svg");
   document->selection = document->TopLevelItems();
   app_->Open(document);

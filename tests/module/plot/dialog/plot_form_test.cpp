@@ -101,6 +101,49 @@ TEST_F(PlotFormTest, OpeningReadsThePrinterAndPreviewState) {
   EXPECT_EQ(second->CurveQualityCombo->ItemIndex(), 1);
 }
 
+// Without a stored choice the first printer is selected, however many there are.
+TEST_F(PlotFormTest, WithoutAStoredChoiceTheFirstOfManyPrintersIsSelected) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 12; ++i) names.push_back("Plotter " + std::to_string(i));
+  spooler::SetSpoolerBackend(std::make_unique<spooler::RecordingSpooler>(names));
+  for (const char* file : {"", "[COMMON]\nShowPreview=1\n", "[COMMON]\nSelected=\n"}) {
+    SCOPED_TRACE(file);
+    WritePrinters(file);
+    auto form = ui::CreateForm<TqPlotFm4>();
+    form->FillDialog();
+    EXPECT_EQ(form->PrinterName->Items()->Count(), 13);
+    EXPECT_EQ(form->PrinterName->ItemIndex(), 0);
+    EXPECT_EQ(form->PrinterName->Text(), "Plotter 1");
+  }
+}
+
+// Ticking Mirror redraws the sheet with the job mirrored: the square's first
+// and second corners trade places; unticking draws it as before.
+TEST_F(PlotFormTest, TheSheetShowsTheJobMirroredWhileMirrorIsTicked) {
+  WritePrinters(kCommaPrinter);
+  AddSquare(0, 0, 10);
+  const auto curve = [](TqPlotFm4& f) {
+    std::vector<graphics::PointF> points;
+    for (const graphics::DrawOp& op : f.PreviewSheet->Picture()->Bitmap()->Canvas()->Operations()) {
+      if (op.kind == graphics::OpKind::PolyBezier) points = op.points;
+    }
+    return points;
+  };
+  WithDialog([&](TqPlotFm4& f) {
+    const std::vector<graphics::PointF> plain = curve(f);
+    ASSERT_GE(plain.size(), 4u);
+    ASSERT_NE(plain[0], plain[3]);
+    test::ShowPage(f, "Prepress");
+    ASSERT_TRUE(ui::input::Check(*f.Mirror, true));
+    const std::vector<graphics::PointF> mirrored = curve(f);
+    ASSERT_EQ(mirrored.size(), plain.size());
+    EXPECT_EQ(mirrored[0], plain[3]);
+    EXPECT_EQ(mirrored[3], plain[0]);
+    ASSERT_TRUE(ui::input::Check(*f.Mirror, false));
+    EXPECT_EQ(curve(f), plain);
+  });
+}
+
 TEST_F(PlotFormTest, MediaLengthFollowsTheJob) {
   WritePrinters("[Plotter A]\nMediaHeightAuto=1\nRotateAxis=0\n");
   AddSquare(0, 0, 300);

@@ -399,6 +399,31 @@ TEST_F(HpglWriterTest, CropMarkCornerZonesAreLeftOut) {
   }
 }
 
+// The zone test takes the centre of the whole box, whichever point the path
+// starts from: each path here has its centre elsewhere than its first point.
+TEST_F(HpglWriterTest, CropMarkCornerZonesJudgeThePathsWholeBox) {
+  struct Case {
+    std::vector<std::pair<double, double>> points;  // mm
+    bool cut;
+  };
+  const Case cases[] = {
+      {{{98, 3}, {3, 3}}, true},     {{{3, 3}, {98, 3}}, true},     {{{10, 3}, {0, 3}}, false},
+      {{{0, 3}, {10, 3}}, false},    {{{98, 48}, {98, 3}}, true},   {{{98, 3}, {98, 48}}, true},
+      {{{98, 50}, {98, 42}}, false}, {{{98, 42}, {98, 50}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.points));
+    test::Path path;
+    for (const auto& [x, y] : c.points) {
+      path.emplace_back(static_cast<int32_t>(x * 10000), static_cast<int32_t>(y * 10000));
+    }
+    PlotState plot = PreparedJob({path});
+    plot.Parameters.CropMark = 1;
+    plot.JobRect = {0, 1010000, 0, 510000};  // 101 × 51 mm
+    EXPECT_EQ(WriteBytes(plot).find("\r\nPD") != std::string::npos, c.cut);
+  }
+}
+
 TEST_F(HpglWriterTest, CutLengthOnlyWithLogs) {
   PlotState plot = PreparedJob({kSquare});
   plot.CutLength = 5;
