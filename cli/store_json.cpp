@@ -216,8 +216,8 @@ void Segment(JsonWriter& w, const TSegmentData& s) {
   w << '}';
 }
 
-template <typename T, typename Fn>
-void List(JsonWriter& w, const std::vector<T>& items, std::string_view indent, Fn item) {
+template <typename Items, typename Fn>
+void List(JsonWriter& w, const Items& items, std::string_view indent, Fn item) {
   if (items.empty()) {
     w << "[]";
     return;

@@ -44,7 +44,7 @@ class Artboard : public automation::DispatchObject {
   HostRect rect;  // left, top, right, bottom in points
 };
 
-class Layer : public automation::DispatchObject {
+class Layer : public automation::DispatchObject, public std::enable_shared_from_this<Layer> {
  public:
   explicit Layer(std::string name);
   // New items go on top of the layer, after the existing ones.
@@ -55,7 +55,7 @@ class Layer : public automation::DispatchObject {
   std::vector<PageItemRef> items;  // in document order, bottom first
 };
 
-class Document : public automation::DispatchObject {
+class Document : public automation::DispatchObject, public std::enable_shared_from_this<Document> {
  public:
   explicit Document(std::string file_name);
 
@@ -87,7 +87,8 @@ class Document : public automation::DispatchObject {
   int activations = 0;                 // how often Activate was called
 };
 
-class Application : public automation::DispatchObject {
+class Application : public automation::DispatchObject,
+                    public std::enable_shared_from_this<Application> {
  public:
   Application();
   // Adds the document and makes it the active one.

@@ -54,18 +54,6 @@ void Extrema(double p0, double p1, double p2, double p3, Turns& out) {
   keep((-b - root) / (2 * a));
 }
 
-template <typename Fn>
-void ForEachSegment(const std::vector<BezierNode>& nodes, bool closed, Fn fn) {
-  const size_t n = nodes.size();
-  if (n < 2) return;
-  const size_t segments = closed ? n : n - 1;
-  for (size_t i = 0; i < segments; ++i) {
-    const BezierNode& a = nodes[i];
-    const BezierNode& b = nodes[(i + 1) % n];
-    fn(Cubic{a.anchor, a.right, b.left, b.anchor});
-  }
-}
-
 }  // namespace
 
 Affine Affine::After(const Affine& m) const {
@@ -112,24 +100,26 @@ HostRect CurveBounds(const std::vector<BezierNode>& nodes, bool closed) {
                        [&nodes](size_t i) -> const BezierNode& { return nodes[i]; });
 }
 
-double CurveLength(const std::vector<BezierNode>& nodes, bool closed) {
+void AddSegmentLength(double& total, const BezierNode& a, const BezierNode& b) {
   // Five-point Gauss-Legendre on 16 equal pieces of every segment.
   static constexpr double kNodes[5] = {-0.9061798459386640, -0.5384693101056831, 0.0,
                                        0.5384693101056831, 0.9061798459386640};
   static constexpr double kWeights[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
                                          0.4786286704993665, 0.2369268850561891};
   constexpr int kPieces = 16;
-  double total = 0.0;
-  ForEachSegment(nodes, closed, [&total](const Cubic& c) {
-    for (int piece = 0; piece < kPieces; ++piece) {
-      const double t0 = double(piece) / kPieces;
-      const double half = 0.5 / kPieces;
-      for (int k = 0; k < 5; ++k) {
-        total += half * kWeights[k] * Speed(c, t0 + half * (kNodes[k] + 1.0));
-      }
+  const Cubic c{a.anchor, a.right, b.left, b.anchor};
+  for (int piece = 0; piece < kPieces; ++piece) {
+    const double t0 = double(piece) / kPieces;
+    const double half = 0.5 / kPieces;
+    for (int k = 0; k < 5; ++k) {
+      total += half * kWeights[k] * Speed(c, t0 + half * (kNodes[k] + 1.0));
     }
-  });
-  return total;
+  }
+}
+
+double CurveLength(const std::vector<BezierNode>& nodes, bool closed) {
+  return CurveLengthOf(nodes.size(), closed,
+                       [&nodes](size_t i) -> const BezierNode& { return nodes[i]; });
 }
 
 }  // namespace norv::hostapp

@@ -68,4 +68,18 @@ HostRect CurveBounds(const std::vector<BezierNode>& nodes, bool closed);
 // Arc length of the curve, accurate to far below a thousandth of a point.
 double CurveLength(const std::vector<BezierNode>& nodes, bool closed);
 
+// Adds the terms of the segment from `a` to `b` to `total` one by one, in
+// the order CurveLength adds them.
+void AddSegmentLength(double& total, const BezierNode& a, const BezierNode& b);
+
+// CurveLength of the n nodes that at(i) gives, read in place.
+template <typename NodeAt>
+double CurveLengthOf(size_t n, bool closed, NodeAt at) {
+  double total = 0.0;
+  if (n < 2) return total;
+  const size_t segments = closed ? n : n - 1;
+  for (size_t i = 0; i < segments; ++i) AddSegmentLength(total, at(i), at((i + 1) % n));
+  return total;
+}
+
 }  // namespace norv::hostapp

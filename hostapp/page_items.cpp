@@ -285,6 +285,14 @@ void PathItem::SetNodes(const std::vector<BezierNode>& nodes) {
   }
 }
 
+double PathItem::Length() const {
+  // Read in place, as the bounds are.
+  return CurveLengthOf(points.size(), closed, [this](size_t i) {
+    const PathPoint& p = *points[i];
+    return BezierNode{p.anchor, p.left, p.right};
+  });
+}
+
 HostRect PathItem::Bounds() const {
   // Read in place: Position, Width and Height each ask, for every item.
   return CurveBoundsOf(points.size(), closed, [this](size_t i) {

@@ -41,7 +41,7 @@ inline constexpr int64_t kCreatedItem = -1;  // made through automation or by ha
 // Made from part of another element: a <use> copy, a clip path, a sub-path.
 inline constexpr int64_t kPartOfElement = -2;
 
-class PageItem : public automation::DispatchObject {
+class PageItem : public automation::DispatchObject, public std::enable_shared_from_this<PageItem> {
  public:
   int32_t Kind() const { return kind_; }
   virtual HostRect Bounds() const = 0;
@@ -86,7 +86,7 @@ class PathItem : public PageItem {
 
   std::vector<BezierNode> Nodes() const;
   void SetNodes(const std::vector<BezierNode>& nodes);
-  double Length() const { return CurveLength(Nodes(), closed); }
+  double Length() const;
 
   bool closed = false;
   bool evenodd = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -84,7 +85,9 @@ class SourceWriter {
   SourceWriter(const Document& document, const std::string& label)
       : document_(document), text_(*document.source), label_(label) {}
 
-  std::string Write();
+  // The edits made, then the text in pieces: the source between the edits
+  // and each edit's text, in order.
+  void Write(const std::function<void(std::string_view)>& put);
 
  private:
   void Items(const std::vector<PageItemRef>& was, const std::vector<PageItemRef>& now,
@@ -177,7 +180,7 @@ std::string SourceWriter::LayerPrefix(std::string& declaration) const {
   return prefix;
 }
 
-std::string SourceWriter::Write() {
+void SourceWriter::Write(const std::function<void(std::string_view)>& put) {
   // The layout recorded when the source was read serves while the source
   // is still that text.
   if (document_.source_layout && document_.source_layout->text == document_.source.get()) {
@@ -235,24 +238,26 @@ std::string SourceWriter::Write() {
 
   std::sort(edits_.begin(), edits_.end(),
             [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
-  std::string out;
-  size_t kept_bytes = text_.size();
-  for (const Edit& e : edits_) kept_bytes += e.text.size();
-  out.reserve(kept_bytes);
   size_t at = 0;
   for (const Edit& e : edits_) {
-    out.append(text_.substr(at, e.begin - at));
-    out.append(e.text);
+    put(text_.substr(at, e.begin - at));
+    put(e.text);
     at = e.end;
   }
-  out.append(text_.substr(at));
-  return out;
+  put(text_.substr(at));
 }
 
 }  // namespace
 
 std::string WriteIntoSource(const Document& document, const std::string& new_layer_label) {
-  return SourceWriter(document, new_layer_label).Write();
+  std::string out;
+  WriteIntoSource(document, new_layer_label, [&out](std::string_view piece) { out += piece; });
+  return out;
+}
+
+void WriteIntoSource(const Document& document, const std::string& new_layer_label,
+                     const std::function<void(std::string_view)>& put) {
+  SourceWriter(document, new_layer_label).Write(put);
 }
 
 }  // namespace norv::hostapp

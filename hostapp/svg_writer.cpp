@@ -1,15 +1,19 @@
 #include "hostapp/svg_writer.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <pugixml.hpp>
 #include <set>
 #include <sstream>
+#include <system_error>
 
 #include "hostapp/svg_source_writer.h"
 #include "hostapp/svg_writer_p.h"
 #include "platform/base/errors.h"
 #include "platform/files/file_ops.h"
+#include "platform/files/replacing_file_writer.h"
 
 namespace norv::hostapp {
 
@@ -354,6 +358,31 @@ std::string WriteSvg(const Document& document, const std::string& new_layer_labe
 
 void WriteSvgFile(const Document& document, const std::filesystem::path& path,
                   const std::string& new_layer_label) {
+  if (document.source) {
+    // The kept source and the edits go out piece by piece, never as one more
+    // copy of the whole text; nothing is written unless the edits could all
+    // be made, and the file is replaced only when all of it was written.
+    std::optional<files::ReplacingFileWriter> out;
+    try {
+      WriteIntoSource(document, new_layer_label, [&](std::string_view piece) {
+        if (!out) {
+          out.emplace(path);
+          if (!out->IsOpen()) {
+            ThrowPlatformError("cannot write " + path.string() + ": " +
+                               std::generic_category().message(errno));
+          }
+        }
+        out->write(piece.data(), static_cast<std::streamsize>(piece.size()));
+      });
+    } catch (const DataError& e) {
+      ThrowDataError(path.string() + ": not written: " + e.what());
+    }
+    if (!out || !out->Commit()) {
+      ThrowPlatformError("cannot replace " + path.string() + ": " +
+                         std::generic_category().message(errno));
+    }
+    return;
+  }
   std::string text;
   try {
     text = WriteSvg(document, new_layer_label);

@@ -17,6 +17,47 @@ namespace {
 
 CollectorView* current_view = nullptr;
 
+using automation::CachedName;
+
+// The members the collector asks for, one name per call site: the same few
+// are asked of every item and point, so each is looked up once per class.
+struct CollectorNames {
+  CachedName Position{"Position"};
+  CachedName Width{"Width"};
+  CachedName Height{"Height"};
+  CachedName Closed{"Closed"};
+  CachedName Evenodd{"Evenodd"};
+  CachedName PathPoints{"PathPoints"};
+  CachedName PointCount{"count"};
+  CachedName PointItem{"Item"};
+  CachedName Anchor{"Anchor"};
+  CachedName LeftDirection{"LeftDirection"};
+  CachedName RightDirection{"RightDirection"};
+  CachedName PointType{"PointType"};
+  CachedName Selected{"Selected"};
+  CachedName Name{"Name"};
+  CachedName ItemType{"PageItemType"};
+  CachedName Red{"Red"};
+  CachedName Green{"Green"};
+  CachedName Blue{"Blue"};
+  CachedName Cyan{"Cyan"};
+  CachedName Magenta{"Magenta"};
+  CachedName Yellow{"Yellow"};
+  CachedName Black{"Black"};
+  CachedName Filled{"Filled"};
+  CachedName FillColor{"FillColor"};
+  CachedName Stroked{"Stroked"};
+  CachedName StrokeColor{"StrokeColor"};
+  CachedName PathItems{"PathItems"};
+  CachedName PathCount{"count"};
+  CachedName PathItem{"Item"};
+  CachedName PageItems{"PageItems"};
+  CachedName PageItemCount{"count"};
+  CachedName PageItem{"Item"};
+  CachedName MemberType{"PageItemType"};
+};
+CollectorNames names;
+
 constexpr double kMaxDouble = 1.7976931348623157e308;
 
 // Page-item kinds as the host reports them.
@@ -33,42 +74,42 @@ void EmptyStore() {
 }
 
 TBoundRect ItemBounds(const Variant& item) {
-  const Variant position = item.Get("Position");
+  const Variant position = item.Get(names.Position);
   TBoundRect r;
   r.Left = position.NumberAt(0) * PointsToMm;
-  r.Right = r.Left + item.Get("Width").ToDouble() * PointsToMm;
+  r.Right = r.Left + item.Get(names.Width).ToDouble() * PointsToMm;
   r.Top = position.NumberAt(1) * PointsToMm;
-  r.Bottom = r.Top - item.Get("Height").ToDouble() * PointsToMm;
+  r.Bottom = r.Top - item.Get(names.Height).ToDouble() * PointsToMm;
   return r;
 }
 
 // Steps 2 to 5 of reading a path: one sub-path appended to the current shape.
 void AppendPathSbp(const Variant& item) {
   TSbpData sbp;
-  sbp.Closed = item.Get("Closed").ToBoolean();
-  sbp.Evenodd = item.Get("Evenodd").ToBoolean();
+  sbp.Closed = item.Get(names.Closed).ToBoolean();
+  sbp.Evenodd = item.Get(names.Evenodd).ToBoolean();
   sbp.IsCurve = true;
   sbp.OriginalPath = item;
-  const Variant points = item.Get("PathPoints");
-  const int32_t c = points.Get("count").ToInteger();
+  const Variant points = item.Get(names.PathPoints);
+  const int32_t c = points.Get(names.PointCount).ToInteger();
   if (c < 0) ThrowDataError("the host reports a negative number of path points");
   // A closed path repeats its first node; a closed path without points has none to repeat.
   sbp.BezierCount = sbp.Closed && c > 0 ? format::CheckedInt32(int64_t{c} + 1, "node count") : c;
   sbp.Bezier.resize(static_cast<size_t>(sbp.BezierCount));
   for (int32_t j = 1; j <= c; ++j) {
-    const Variant point = points.Call("Item", {j});
+    const Variant point = points.Call(names.PointItem, {j});
     TBezierNodeData& node = sbp.Bezier[static_cast<size_t>(j - 1)];
-    const Variant anchor = point.Get("Anchor");
-    const Variant left = point.Get("LeftDirection");
-    const Variant right = point.Get("RightDirection");
+    const Variant anchor = point.Get(names.Anchor);
+    const Variant left = point.Get(names.LeftDirection);
+    const Variant right = point.Get(names.RightDirection);
     node.X = anchor.NumberAt(0) * PointsToMm;
     node.Y = anchor.NumberAt(1) * PointsToMm;
     node.plx = left.NumberAt(0) * PointsToMm;
     node.ply = left.NumberAt(1) * PointsToMm;
     node.prx = right.NumberAt(0) * PointsToMm;
     node.pry = right.NumberAt(1) * PointsToMm;
-    node.Type_ = point.Get("PointType").ToInteger();
-    node.Selected = point.Get("Selected").ToInteger();
+    node.Type_ = point.Get(names.PointType).ToInteger();
+    node.Selected = point.Get(names.Selected).ToInteger();
   }
   if (sbp.Closed && c > 0) sbp.Bezier[static_cast<size_t>(c)] = sbp.Bezier[0];
   TOneShapeData& shape = CurrentShape();
@@ -118,12 +159,7 @@ void BuildPolygonAndSegments(TSbpData& sbp) {
   sbp.BezierORDEREDCount = format::CheckedInt32(3 * int64_t{n} - 2, "control polygon size");
   sbp.BezierORDERED.clear();
   sbp.BezierORDERED.reserve(static_cast<size_t>(sbp.BezierORDEREDCount));
-  auto add = [&sbp](double x, double y) {
-    TBezierNodeData p;
-    p.X = x;
-    p.Y = y;
-    sbp.BezierORDERED.push_back(p);
-  };
+  auto add = [&sbp](double x, double y) { sbp.BezierORDERED.push_back(x, y); };
   for (int32_t k = 0; k < n; ++k) {
     const TBezierNodeData& node = sbp.Bezier[static_cast<size_t>(k)];
     if (k > 0) add(node.plx, node.ply);
@@ -131,31 +167,9 @@ void BuildPolygonAndSegments(TSbpData& sbp) {
     if (k < n - 1) add(node.prx, node.pry);
   }
   sbp.SegmentCount = format::Div<int32_t>(sbp.BezierORDEREDCount, 3);
-  sbp.Segment.assign(static_cast<size_t>(sbp.SegmentCount), TSegmentData{});
-  for (int32_t s = 0; s < sbp.SegmentCount; ++s) {
-    const auto& poly = sbp.BezierORDERED;
-    const size_t base = static_cast<size_t>(s) * 3;
-    TSegmentData& seg = sbp.Segment[static_cast<size_t>(s)];
-    seg.StartNodePositionX = poly[base].X;
-    seg.StartNodePositionY = poly[base].Y;
-    seg.StartingControlPointX = poly[base + 1].X;
-    seg.StartingControlPointY = poly[base + 1].Y;
-    seg.EndingControlPointX = poly[base + 2].X;
-    seg.EndingControlPointY = poly[base + 2].Y;
-    seg.EndNodePositionX = poly[base + 3].X;
-    seg.EndNodePositionY = poly[base + 3].Y;
-    const bool straight = seg.StartingControlPointX == seg.StartNodePositionX &&
-                          seg.StartingControlPointY == seg.StartNodePositionY &&
-                          seg.EndingControlPointX == seg.EndNodePositionX &&
-                          seg.EndingControlPointY == seg.EndNodePositionY;
-    if (straight) {
-      const double mid_x = (seg.StartNodePositionX + seg.EndNodePositionX) / 2;
-      const double mid_y = (seg.StartNodePositionY + seg.EndNodePositionY) / 2;
-      seg.StartingControlPointX = seg.EndingControlPointX = mid_x;
-      seg.StartingControlPointY = seg.EndingControlPointY = mid_y;
-    }
-    seg.Type_ = 0;
-  }
+  // Each segment follows from the polygon (SegmentOfPolygon) and is read
+  // from it.
+  sbp.Segment.Derive(sbp.BezierORDERED, static_cast<size_t>(sbp.SegmentCount));
 }
 
 }  // namespace
@@ -239,7 +253,7 @@ void CollectSelection() {
       ShapeData.count = static_cast<int32_t>(ShapeData.Shape.size());
 
       try {
-        CurrentShape().Name = item.Get("Name").ToString();
+        CurrentShape().Name = item.Get(names.Name).ToString();
       } catch (const std::exception&) {
         CurrentShape().Name.clear();
       }
@@ -249,7 +263,7 @@ void CollectSelection() {
       } catch (const std::exception&) {
         // the bounds stay as they were
       }
-      DispatchItem(item.Get("PageItemType").ToInteger(), item);
+      DispatchItem(item.Get(names.ItemType).ToInteger(), item);
     }
     for (TOneShapeData& shape : ShapeData.Shape) {
       for (TSbpData& sbp : shape.Sbp) WidenSingleNodes(sbp);
@@ -263,20 +277,20 @@ void CollectSelection() {
 }
 
 int32_t ReadItemColor(const Variant& item) {
-  auto attempt = [&item](const char* flag, const char* member, bool cmyk, double rgb[3]) {
+  auto attempt = [&item](CachedName& flag, CachedName& member, bool cmyk, double rgb[3]) {
     try {
       if (!item.Get(flag).ToBoolean()) return false;
       const Variant color = item.Get(member);
       if (!cmyk) {
-        rgb[0] = color.Get("Red").ToDouble();
-        rgb[1] = color.Get("Green").ToDouble();
-        rgb[2] = color.Get("Blue").ToDouble();
+        rgb[0] = color.Get(names.Red).ToDouble();
+        rgb[1] = color.Get(names.Green).ToDouble();
+        rgb[2] = color.Get(names.Blue).ToDouble();
         return true;
       }
-      const double c = color.Get("Cyan").ToDouble() / 100;
-      const double m = color.Get("Magenta").ToDouble() / 100;
-      const double y = color.Get("Yellow").ToDouble() / 100;
-      const double k = color.Get("Black").ToDouble() / 100;
+      const double c = color.Get(names.Cyan).ToDouble() / 100;
+      const double m = color.Get(names.Magenta).ToDouble() / 100;
+      const double y = color.Get(names.Yellow).ToDouble() / 100;
+      const double k = color.Get(names.Black).ToDouble() / 100;
       rgb[0] = (1 - (c * (1 - k) + k)) * 255;
       rgb[1] = (1 - (m * (1 - k) + k)) * 255;
       rgb[2] = (1 - (y * (1 - k) + k)) * 255;
@@ -286,9 +300,10 @@ int32_t ReadItemColor(const Variant& item) {
     }
   };
   double rgb[3] = {0, 0, 0};
-  if (!attempt("Filled", "FillColor", false, rgb) && !attempt("Filled", "FillColor", true, rgb) &&
-      !attempt("Stroked", "StrokeColor", false, rgb) &&
-      !attempt("Stroked", "StrokeColor", true, rgb)) {
+  if (!attempt(names.Filled, names.FillColor, false, rgb) &&
+      !attempt(names.Filled, names.FillColor, true, rgb) &&
+      !attempt(names.Stroked, names.StrokeColor, false, rgb) &&
+      !attempt(names.Stroked, names.StrokeColor, true, rgb)) {
     return 0;
   }
   for (double& channel : rgb) {
@@ -317,21 +332,21 @@ void AddPathSbp(const Variant& item) {
 }
 
 void AddCompoundSbps(const Variant& item) {
-  const Variant members = item.Get("PathItems");
-  const int32_t n = members.Get("count").ToInteger();
+  const Variant members = item.Get(names.PathItems);
+  const int32_t n = members.Get(names.PathCount).ToInteger();
   for (int32_t j = 1; j <= n; ++j) {
-    const Variant member = members.Call("Item", {j});
+    const Variant member = members.Call(names.PathItem, {j});
     if (j == 1) CurrentShape().Color = ReadItemColor(member);
     AppendPathSbp(member);
   }
 }
 
 void AddGroupItems(const Variant& item) {
-  const Variant members = item.Get("PageItems");
-  const int32_t n = members.Get("count").ToInteger();
+  const Variant members = item.Get(names.PageItems);
+  const int32_t n = members.Get(names.PageItemCount).ToInteger();
   for (int32_t j = 1; j <= n; ++j) {
-    const Variant member = members.Call("Item", {j});
-    DispatchItem(member.Get("PageItemType").ToInteger(), member);
+    const Variant member = members.Call(names.PageItem, {j});
+    DispatchItem(member.Get(names.MemberType).ToInteger(), member);
   }
 }
 

@@ -3,7 +3,10 @@
 // millimetres (page frame, y up) together with the host objects they came from.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,106 @@ struct TSegmentData {
   int16_t Type_ = 0;
 };
 
+// The control polygon of a sub-path. Only a point's X and Y are ever set
+// there, so only those are kept (16 bytes a point instead of a whole node);
+// a point reads back as a node with everything else zero. The points may be
+// shared with the segment list made from them (and with copies of the list):
+// a change to a shared list is made on a copy of its own.
+class TOrderedNodeList {
+ public:
+  struct XY {
+    double X;
+    double Y;
+  };
+  class const_iterator {
+   public:
+    using value_type = TBezierNodeData;
+    using difference_type = std::ptrdiff_t;
+    const_iterator() = default;
+    explicit const_iterator(const XY* at) : at_(at) {}
+    TBezierNodeData operator*() const { return Node(*at_); }
+    const_iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const const_iterator before = *this;
+      ++at_;
+      return before;
+    }
+    bool operator==(const const_iterator&) const = default;
+
+   private:
+    const XY* at_ = nullptr;
+  };
+
+  TOrderedNodeList() = default;
+  TOrderedNodeList(std::initializer_list<TBezierNodeData> nodes) { Assign(nodes); }
+  TOrderedNodeList& operator=(std::initializer_list<TBezierNodeData> nodes) {
+    Assign(nodes);
+    return *this;
+  }
+
+  size_t size() const { return points_ ? points_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  void clear() { points_.reset(); }
+  void reserve(size_t n) { Own().reserve(n); }
+  void push_back(const TBezierNodeData& node) { Own().push_back(XY{node.X, node.Y}); }
+  void push_back(double x, double y) { Own().push_back(XY{x, y}); }
+  TBezierNodeData operator[](size_t i) const { return Node((*points_)[i]); }
+  const XY& Point(size_t i) const { return (*points_)[i]; }
+  const_iterator begin() const { return const_iterator(points_ ? points_->data() : nullptr); }
+  const_iterator end() const {
+    return const_iterator(points_ ? points_->data() + points_->size() : nullptr);
+  }
+  // The points as they are now, for a list that reads them later.
+  std::shared_ptr<const std::vector<XY>> Shared() const { return points_; }
+
+ private:
+  static TBezierNodeData Node(const XY& p) {
+    TBezierNodeData node;
+    node.X = p.X;
+    node.Y = p.Y;
+    return node;
+  }
+  std::vector<XY>& Own();
+  void Assign(std::initializer_list<TBezierNodeData> nodes);
+
+  std::shared_ptr<std::vector<XY>> points_;
+};
+
+// The segments of a sub-path. The collector's segments follow from the
+// control polygon (see SegmentOfPolygon) and are read from it, so they take
+// no memory of their own; segments set one by one are kept as they are.
+class TSegmentList {
+ public:
+  TSegmentList() = default;
+  TSegmentList(std::initializer_list<TSegmentData> segments) : own_(segments) {}
+
+  // The first `count` segments of the polygon (count ≤ (points − 1) / 3).
+  void Derive(const TOrderedNodeList& polygon, size_t count);
+
+  size_t size() const { return polygon_ ? derived_ : own_.size(); }
+  bool empty() const { return size() == 0; }
+  TSegmentData operator[](size_t i) const;
+  void clear();
+  void resize(size_t n);
+  void assign(size_t n, const TSegmentData& value);
+  void push_back(const TSegmentData& segment);
+
+ private:
+  void Keep();  // a derived list becomes one of its own
+
+  std::shared_ptr<const std::vector<TOrderedNodeList::XY>> polygon_;
+  size_t derived_ = 0;
+  std::vector<TSegmentData> own_;
+};
+
+// Segment s of a control polygon: anchor, handle, handle, anchor from points
+// 3s … 3s + 3; a straight segment (both handles on their anchors) has both
+// handles at its middle.
+TSegmentData SegmentOfPolygon(const std::vector<TOrderedNodeList::XY>& polygon, size_t s);
+
 // A point of a flattened outline: Key is true for an anchor of the path, whose
 // index in Bezier is ParentIndex; inserted points have ParentIndex -1.
 struct TNodeData {
@@ -83,9 +186,9 @@ struct TSbpData {
   // Control polygon: anchor, right control point, left control point of the
   // next node, next anchor, ...; 3 * BezierCount - 2 entries, only X and Y set.
   int32_t BezierORDEREDCount = 0;
-  std::vector<TBezierNodeData> BezierORDERED;
+  TOrderedNodeList BezierORDERED;
   int32_t SegmentCount = 0;
-  std::vector<TSegmentData> Segment;
+  TSegmentList Segment;
   int32_t NodeCount = 0;
   std::vector<TNodeData> Node;
   TBoundRect BoundBox;
@@ -133,5 +236,9 @@ extern TShapeData ShapeData;
 // selection's bounds: before the collector refills the store, and for a tool
 // that has taken what it needs, so the geometry is not held twice while it works.
 void ReleaseShapes(TShapeData& store);
+
+// Frees every sub-path's control polygon and segments (counts kept), for a
+// tool that reads only the nodes: the memory then takes what the tool makes.
+void ReleaseControlPolygons(TShapeData& store);
 
 }  // namespace norv

@@ -84,9 +84,57 @@ bool ClearlyNotFlat(P p1, P c1, P c2, P p4) {
          CrossClearlyNonZero<P::kBelow31Bits>(c2.X() - p4.X(), c2.Y() - p4.Y(), dx, dy);
 }
 
+// Where the flattened points go: into the record's polyline, or only into
+// their bounds (the preview's flattening, whose points nobody reads).
+class PolylineSink {
+ public:
+  explicit PolylineSink(std::vector<TPoint>& out) : out_(out) {}
+  void Start() { out_.clear(); }
+  void Reserve(size_t n) { out_.reserve(n); }
+  void Add(int32_t x, int32_t y) {
+    TPoint point;
+    point.X = x;
+    point.Y = y;
+    out_.push_back(point);
+  }
+  TCMXRect Bounds() const {
+    TCMXRect box = kEmptyJobRect;
+    for (const TPoint& p : out_) {
+      box.Left = std::min(box.Left, p.X);
+      box.Right = std::max(box.Right, p.X);
+      box.Bottom = std::min(box.Bottom, p.Y);
+      box.Top = std::max(box.Top, p.Y);
+    }
+    return box;
+  }
+  const std::vector<TPoint>& Points() const { return out_; }
+  static constexpr bool kKeepsPoints = true;
+
+ private:
+  std::vector<TPoint>& out_;
+};
+
+class BoundsSink {
+ public:
+  void Start() { box_ = kEmptyJobRect; }
+  void Reserve(size_t) {}
+  void Add(int32_t x, int32_t y) {
+    box_.Left = std::min(box_.Left, x);
+    box_.Right = std::max(box_.Right, x);
+    box_.Bottom = std::min(box_.Bottom, y);
+    box_.Top = std::max(box_.Top, y);
+  }
+  TCMXRect Bounds() const { return box_; }
+  static constexpr bool kKeepsPoints = false;
+
+ private:
+  TCMXRect box_ = kEmptyJobRect;
+};
+
+template <typename Sink>
 class Flattener {
  public:
-  Flattener(const FlattenSettings& settings, std::vector<TPoint>& out)
+  Flattener(const FlattenSettings& settings, Sink& out)
       : settings_(settings), out_(out), zero_tolerance_(settings.ToleranceSq <= 0) {}
 
   template <typename P>
@@ -125,7 +173,7 @@ class Flattener {
 
   void FlattenRecord(TCMXOneRecord& record) {
     const std::vector<TPoint>& node = record.Node;
-    out_.clear();
+    out_.Start();
     if (!node.empty()) Append(WideXY::Of(node[0]));
     // Whole segments only: surplus nodes of a malformed count are ignored.
     const size_t segments = node.empty() ? 0 : (node.size() - 1) / 3;
@@ -145,23 +193,19 @@ class Flattener {
       }
       Append(WideXY::Of(p4));
     }
-    TCMXRect box = kEmptyJobRect;
-    for (const TPoint& p : out_) {
-      box.Left = std::min(box.Left, p.X);
-      box.Right = std::max(box.Right, p.X);
-      box.Bottom = std::min(box.Bottom, p.Y);
-      box.Top = std::max(box.Top, p.Y);
-    }
-    record.BoundBox = box;
+    record.BoundBox = out_.Bounds();
     record.Length = 0;
-    if (settings_.ComputeLength) {
-      double length = 0;
-      for (size_t k = 1; k < out_.size(); ++k) {
-        const double dx = JobUnitsToMm(static_cast<double>(out_[k].X) - out_[k - 1].X);
-        const double dy = JobUnitsToMm(static_cast<double>(out_[k].Y) - out_[k - 1].Y);
-        length += std::sqrt(dx * dx + dy * dy);
+    if constexpr (Sink::kKeepsPoints) {
+      if (settings_.ComputeLength) {
+        const std::vector<TPoint>& points = out_.Points();
+        double length = 0;
+        for (size_t k = 1; k < points.size(); ++k) {
+          const double dx = JobUnitsToMm(static_cast<double>(points[k].X) - points[k - 1].X);
+          const double dy = JobUnitsToMm(static_cast<double>(points[k].Y) - points[k - 1].Y);
+          length += std::sqrt(dx * dx + dy * dy);
+        }
+        record.Length = length;
       }
-      record.Length = length;
     }
   }
 
@@ -183,15 +227,12 @@ class Flattener {
         total += per_curve;
       }
     }
-    out_.reserve(total);
+    out_.Reserve(total);
   }
 
   template <typename P>
   void Append(P p) {
-    TPoint point;
-    point.X = static_cast<int32_t>(p.X());
-    point.Y = static_cast<int32_t>(p.Y());
-    out_.push_back(point);
+    out_.Add(static_cast<int32_t>(p.X()), static_cast<int32_t>(p.Y()));
   }
 
   // The flatness tests of one level below the first.
@@ -226,12 +267,18 @@ class Flattener {
   }
 
   const FlattenSettings& settings_;
-  std::vector<TPoint>& out_;
+  Sink& out_;
   const bool zero_tolerance_;
 };
 
 PointMm ToMm(const TPoint& p) {
   return PointMm{JobUnitsToMm(p.X), JobUnitsToMm(p.Y)};
+}
+
+void FlattenRecord(const FlattenSettings& settings, TCMXOneRecord& record) {
+  record.PreviewPointsPending = false;
+  PolylineSink sink(record.Point);
+  Flattener<PolylineSink>(settings, sink).FlattenRecord(record);
 }
 
 }  // namespace
@@ -240,16 +287,68 @@ bool FlattenRecords(TCMXRecords& job, const FlattenSettings& settings, int32_t r
   if (job.SbpCount() == 0) return false;
   try {
     if (record_index <= -1) {
-      for (TCMXOneRecord& record : job.Sbp) Flattener(settings, record.Point).FlattenRecord(record);
+      for (TCMXOneRecord& record : job.Sbp) FlattenRecord(settings, record);
     } else if (record_index >= 1 && record_index <= job.SbpCount()) {
-      TCMXOneRecord& record = job.Sbp[record_index];
-      Flattener(settings, record.Point).FlattenRecord(record);
+      FlattenRecord(settings, job.Sbp[record_index]);
     } else {
       return false;
     }
     return true;
   } catch (const std::exception&) {
     return false;
+  }
+}
+
+namespace {
+
+bool Inside(const TCMXRect& box, const TPoint& p) {
+  return p.X >= box.Left && p.X <= box.Right && p.Y >= box.Bottom && p.Y <= box.Top;
+}
+
+// The bounds FlattenRecord gives the record. Every point a curve yields is a
+// mean of means of its control points, and a mean of two integers truncated
+// toward zero lies between them: the points stay within the control points'
+// box. The anchors are all part of the polyline, so a curve whose handles lie
+// within the box the anchors and the curves measured so far span adds
+// nothing to it and need not be subdivided.
+TCMXRect PreviewBounds(const TCMXOneRecord& record, const FlattenSettings& settings) {
+  const std::vector<TPoint>& node = record.Node;
+  BoundsSink sink;
+  sink.Start();
+  if (node.empty()) return sink.Bounds();
+  const size_t segments = (node.size() - 1) / 3;
+  sink.Add(node[0].X, node[0].Y);
+  for (size_t i = 0; i < segments; ++i) sink.Add(node[3 * i + 3].X, node[3 * i + 3].Y);
+  Flattener<BoundsSink> flattener(settings, sink);
+  for (size_t i = 0; i < segments; ++i) {
+    const TPoint& p1 = node[3 * i];
+    const TPoint& c1 = node[3 * i + 1];
+    const TPoint& c2 = node[3 * i + 2];
+    const TPoint& p4 = node[3 * i + 3];
+    if (SamePosition(p1, c1) && SamePosition(c2, p4)) continue;
+    const TCMXRect box = sink.Bounds();
+    if (Inside(box, c1) && Inside(box, c2)) continue;
+    if (NotNegative(p1) && NotNegative(c1) && NotNegative(c2) && NotNegative(p4)) {
+      flattener.SubdivideCubic(PackedXY::Of(p1), PackedXY::Of(c1), PackedXY::Of(c2),
+                               PackedXY::Of(p4), 0);
+    } else {
+      flattener.SubdivideCubic(WideXY::Of(p1), WideXY::Of(c1), WideXY::Of(c2), WideXY::Of(p4), 0);
+    }
+  }
+  return sink.Bounds();
+}
+
+}  // namespace
+
+void MeasurePreviewRecords(TCMXRecords& job) {
+  const FlattenSettings settings{kPreviewRecursionLimit, 0, false};
+  for (TCMXOneRecord& record : job.Sbp) {
+    record.BoundBox = PreviewBounds(record, settings);
+    record.Length = 0;
+    record.PointRect = record.BoundBox;
+    record.Point.clear();
+    record.Point.shrink_to_fit();
+    record.PreviewPointsPending = true;
   }
 }
 

@@ -25,6 +25,11 @@ struct FlattenSettings {
 // False when the job has no record, the index names none, or a step failed.
 bool FlattenRecords(TCMXRecords& job, const FlattenSettings& settings, int32_t record_index);
 
+// What flattening every record for the preview and ComputePathRects give
+// their BoundBox, PointRect and Length, without keeping the points: each
+// record's Point is left empty and marked pending until a run flattens it.
+void MeasurePreviewRecords(TCMXRecords& job);
+
 // Thins the record's polyline: a point goes when it lies within q²/2 mm of the
 // chord from the last kept point (compared as squared distances).
 void SimplifyRecord(TCMXOneRecord& record, double tolerance_sq);

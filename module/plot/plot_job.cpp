@@ -52,6 +52,7 @@ bool ConvertStoreToJob(const TShapeData& store, TCMXRecords& job) {
 
 void ComputePathRects(TCMXRecords& job) {
   for (TCMXOneRecord& record : job.Sbp) {
+    if (record.PreviewPointsPending) continue;
     TCMXRect r = kEmptyJobRect;
     for (const TPoint& p : record.Point) {
       r.Left = std::min(r.Left, p.X);

@@ -45,7 +45,11 @@ struct TCMXOneRecord {
   std::vector<TPoint> Node;   // control polygon: anchor, handle, handle, anchor, …
   std::vector<TPoint> Point;  // the path as a polyline
   TCMXRect PointRect;         // bounds of Point
-  double Length = 0;          // polyline length in mm, when asked for
+  // Point is the preview's flattening, left unmade: nothing reads those
+  // points before the run flattens the record again, only their bounds,
+  // which BoundBox and PointRect hold.
+  bool PreviewPointsPending = false;
+  double Length = 0;  // polyline length in mm, when asked for
 
   int32_t NodeCount() const { return static_cast<int32_t>(Node.size()); }
   int32_t PointCount() const { return static_cast<int32_t>(Point.size()); }
@@ -82,7 +86,8 @@ void ResetJob(TCMXRecords& job);
 // sub-paths in order; coordinates truncated to job units.
 bool ConvertStoreToJob(const TShapeData& store, TCMXRecords& job);
 
-// Every record's PointRect from its points (kEmptyJobRect when it has none).
+// Every record's PointRect from its points (kEmptyJobRect when it has none);
+// a record whose preview points are pending keeps the bounds it has.
 void ComputePathRects(TCMXRecords& job);
 
 // Rebuilds the colour groups in the order of their colours' first occurrence.

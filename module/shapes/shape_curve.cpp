@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "module/shapes/box_grid.h"
@@ -182,7 +183,7 @@ void TNorvOneCurve::AddPathFromNodesArray(std::span<const TNodeSimple> nodes, do
         segment.EndControlNode() == segment.EndNode()) {
       segment.Type_(0);
     }
-    path->AddSegment(segment);
+    path->AddSegment(std::move(segment));
   }
   AppendPath(std::move(path));
 }

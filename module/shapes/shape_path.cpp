@@ -73,6 +73,11 @@ void TNorvOnePath::AddSegment(const TNorvOneSegment& segment) {
   FSegment.push_back(segment.GetCopy());
 }
 
+void TNorvOnePath::AddSegment(TNorvOneSegment&& segment) {
+  CheckRoomForOneMore(FSegment.size(), "segments");
+  FSegment.push_back(std::make_unique<TNorvOneSegment>(std::move(segment)));
+}
+
 void TNorvOnePath::ApproximateIfNeeded() {
   if (!FPathApproximatedWasMade) ApproximatePath(kDefaultRecDivMaxLev);
 }

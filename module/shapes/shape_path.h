@@ -65,6 +65,8 @@ class TNorvOnePath {
   // changes the approximated flag, Length or BoundBox.
   void SetSegment(int32_t item, const TNorvOneSegment& value);
   void AddSegment(const TNorvOneSegment& segment);
+  // The segment itself is taken over, its approximation without a copy.
+  void AddSegment(TNorvOneSegment&& segment);
   // Releases every segment.
   void ClearSegments() { FSegment.clear(); }
 

@@ -3,7 +3,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "module/host/collector.h"
@@ -26,11 +28,44 @@ constexpr TRectDbl kDefaultCurveBox{0, 0.01, 0.01, 0};
 // The curve colour every read starts from: no fill, no outline, width 1.
 constexpr TShapeColor kReadCurveColor{-1, -1, 1.0};
 
+using automation::CachedName;
+
+// The members read for every path and point, one name per call site: each
+// is looked up once per class.
+struct PathNames {
+  CachedName PathItems{"PathItems"};
+  CachedName PathCount{"Count"};
+  CachedName PathItem{"Item"};
+  CachedName Closed{"Closed"};
+  CachedName Length{"Length"};
+  CachedName PathPoints{"PathPoints"};
+  CachedName PointCount{"Count"};
+  CachedName SegmentStart{"Item"};
+  CachedName SegmentEnd{"Item"};
+  CachedName StartAnchor{"Anchor"};
+  CachedName RightDirection{"RightDirection"};
+  CachedName LeftDirection{"LeftDirection"};
+  CachedName EndAnchor{"Anchor"};
+  CachedName Red{"Red"};
+  CachedName Green{"Green"};
+  CachedName Blue{"Blue"};
+  CachedName Cyan{"Cyan"};
+  CachedName Magenta{"Magenta"};
+  CachedName Yellow{"Yellow"};
+  CachedName Black{"Black"};
+  CachedName Filled{"Filled"};
+  CachedName FillColor{"FillColor"};
+  CachedName Stroked{"Stroked"};
+  CachedName StrokeColor{"StrokeColor"};
+};
+PathNames names;
+
 // Items of the current collection read only as their bounds.
 int32_t g_not_curve_items = 0;
 
-void Step(std::string name) {
-  CurrentStepName = std::move(name);
+// Kept in the step name's own memory: a step is named for every path.
+void Step(std::string_view name) {
+  CurrentStepName.assign(name);
 }
 
 // The host object's box in mm: Left, Top from Position, Right and Bottom from
@@ -58,14 +93,15 @@ struct Channels {
 };
 
 Channels RgbOf(const Variant& color) {
-  return {color.Get("Red").ToDouble(), color.Get("Green").ToDouble(), color.Get("Blue").ToDouble()};
+  return {color.Get(names.Red).ToDouble(), color.Get(names.Green).ToDouble(),
+          color.Get(names.Blue).ToDouble()};
 }
 
 Channels CmykOf(const Variant& color) {
-  const double c = color.Get("Cyan").ToDouble() / 100;
-  const double m = color.Get("Magenta").ToDouble() / 100;
-  const double y = color.Get("Yellow").ToDouble() / 100;
-  const double k = color.Get("Black").ToDouble() / 100;
+  const double c = color.Get(names.Cyan).ToDouble() / 100;
+  const double m = color.Get(names.Magenta).ToDouble() / 100;
+  const double y = color.Get(names.Yellow).ToDouble() / 100;
+  const double k = color.Get(names.Black).ToDouble() / 100;
   return {255 * (1 - (c * (1 - k) + k)), 255 * (1 - (m * (1 - k) + k)),
           255 * (1 - (y * (1 - k) + k))};
 }
@@ -215,10 +251,10 @@ void CreateCurveFromShape(TNorvOneCurve& curve, const Variant& shape, bool /*onl
 
 void CreateCurveFromCompoundPath(TNorvOneCurve& curve, const Variant& shape) {
   Step("CreateCurveFromCompoundPath");
-  const Variant items = shape.Get("PathItems");
-  const int32_t n = items.Get("Count").ToInteger();
+  const Variant items = shape.Get(names.PathItems);
+  const int32_t n = items.Get(names.PathCount).ToInteger();
   for (int32_t i = 1; i <= n; ++i) {
-    CreatePathFromSbp(AddEmptyPath(curve), items.Call("Item", {i}), false);
+    CreatePathFromSbp(AddEmptyPath(curve), items.Call(names.PathItem, {i}), false);
   }
 }
 
@@ -272,27 +308,27 @@ void CreatePathFromSbp(TNorvOnePath& path, const Variant& sbp, bool only_bounds)
   path.Length(0);
   path.LengthFromCDR(0);
 
-  path.HostClosed(sbp.Get("Closed").ToBoolean());
+  path.HostClosed(sbp.Get(names.Closed).ToBoolean());
   // The host's length, in points: approximation replaces Length by millimetres.
-  const double host_length = sbp.Get("Length").ToDouble();
+  const double host_length = sbp.Get(names.Length).ToDouble();
   path.Length(host_length);
   path.LengthFromCDR(host_length);
 
-  const Variant points = sbp.Get("PathPoints");
-  const int32_t count = points.Get("Count").ToInteger();
+  const Variant points = sbp.Get(names.PathPoints);
+  const int32_t count = points.Get(names.PointCount).ToInteger();
   if (count < 1 || only_bounds) return;
   path.Type_(0);
   Step("CreatePathFromSbpSegCount");
   const int32_t segment_count = path.HostClosed() ? count : count - 1;
   for (int32_t i = 0; i < segment_count; ++i) {
-    const Variant a = points.Call("Item", {i + 1});
-    const Variant b = points.Call("Item", {format::Mod(i + 1, count) + 1});
-    const Variant p0 = a.Get("Anchor"), p1 = a.Get("RightDirection");
-    const Variant p2 = b.Get("LeftDirection"), p3 = b.Get("Anchor");
+    const Variant a = points.Call(names.SegmentStart, {i + 1});
+    const Variant b = points.Call(names.SegmentEnd, {format::Mod(i + 1, count) + 1});
+    const Variant p0 = a.Get(names.StartAnchor), p1 = a.Get(names.RightDirection);
+    const Variant p2 = b.Get(names.LeftDirection), p3 = b.Get(names.EndAnchor);
     TNorvOneSegment segment;
     CreateFromSegment(segment, p0.NumberAt(0), p0.NumberAt(1), p1.NumberAt(0), p1.NumberAt(1),
                       p2.NumberAt(0), p2.NumberAt(1), p3.NumberAt(0), p3.NumberAt(1));
-    path.AddSegment(segment);
+    path.AddSegment(std::move(segment));
   }
 }
 
@@ -314,7 +350,7 @@ void CreateDummyPath(TNorvOnePath& path, const Variant& shape) {
   for (int i = 0; i < 4; ++i) {
     TNorvOneSegment segment;
     segment.MakeLine(corners[i][0], corners[i][1], corners[i + 1][0], corners[i + 1][1]);
-    path.AddSegment(segment);
+    path.AddSegment(std::move(segment));
   }
 }
 
@@ -335,7 +371,7 @@ void CreateFromSegment(TNorvOneSegment& segment, double x0, double y0, double x1
 
 int32_t GetObjcetColor(const Variant& item) {
   Step("GetObjcetColor");
-  const auto attempt = [&](const char* flag, const char* color,
+  const auto attempt = [&](CachedName& flag, CachedName& color,
                            bool cmyk) -> std::optional<int32_t> {
     try {
       if (!item.Get(flag).ToBoolean()) return std::nullopt;
@@ -345,11 +381,10 @@ int32_t GetObjcetColor(const Variant& item) {
       return std::nullopt;  // the next attempt
     }
   };
-  for (const auto& [flag, color, cmyk] :
-       {std::tuple{"Filled", "FillColor", false}, std::tuple{"Filled", "FillColor", true},
-        std::tuple{"Stroked", "StrokeColor", false}, std::tuple{"Stroked", "StrokeColor", true}}) {
-    if (const auto packed = attempt(flag, color, cmyk)) return *packed;
-  }
+  if (const auto packed = attempt(names.Filled, names.FillColor, false)) return *packed;
+  if (const auto packed = attempt(names.Filled, names.FillColor, true)) return *packed;
+  if (const auto packed = attempt(names.Stroked, names.StrokeColor, false)) return *packed;
+  if (const auto packed = attempt(names.Stroked, names.StrokeColor, true)) return *packed;
   return 0;
 }
 

@@ -89,11 +89,12 @@ TPoint ChainNode(double x_mm, double y_mm) {
   return p;
 }
 
-TCMXOneRecord ChainOfPath(const TSbpData& path) {
+// The path's chain into `chain`, which keeps its memory for the next.
+void FillChain(const TSbpData& path, TCMXOneRecord& chain) {
   const auto& nodes = path.Bezier;
   const int64_t n = static_cast<int64_t>(nodes.size());
-  TCMXOneRecord chain;
   chain.NodeCount = format::CheckedInt32(3 * n - 2, "chain node count");
+  chain.Node.clear();
   chain.Node.reserve(static_cast<size_t>(chain.NodeCount));
   for (int64_t m = 0; m < n; ++m) {
     const TBezierNodeData& node = nodes[static_cast<size_t>(m)];
@@ -101,8 +102,76 @@ TCMXOneRecord ChainOfPath(const TSbpData& path) {
     chain.Node.push_back(ChainNode(node.X, node.Y));
     if (m < n - 1) chain.Node.push_back(ChainNode(node.prx, node.pry));
   }
+}
+
+TCMXOneRecord ChainOfPath(const TSbpData& path) {
+  TCMXOneRecord chain;
+  FillChain(path, chain);
   return chain;
 }
+
+// Whether every path of the store makes a chain (the errors of FillChain),
+// without keeping any; the number of chains.
+int32_t CheckStoreChains(const TShapeData& store) {
+  int32_t count = 0;
+  for (const TOneShapeData& shape : store.Shape) {
+    for (const TSbpData& path : shape.Sbp) {
+      if (path.Bezier.empty()) continue;
+      format::CheckedInt32(3 * static_cast<int64_t>(path.Bezier.size()) - 2, "chain node count");
+      for (const TBezierNodeData& node : path.Bezier) {
+        ChainNode(node.plx, node.ply);
+        ChainNode(node.X, node.Y);
+        ChainNode(node.prx, node.pry);
+      }
+      count = format::CheckedInt32(int64_t{count} + 1, "chain count");
+    }
+  }
+  return count;
+}
+
+// The chains of a list, by number.
+struct ListedChains {
+  const TChainList& chains;
+  int32_t Count() const { return chains.Count(); }
+  const TCMXOneRecord& At(int32_t j) { return chains[j]; }
+};
+
+// The chains of a store made one at a time as the walk reaches them, in the
+// order ConvertStoreToChains lists them; numbers are asked in ascending order.
+class StoreChains {
+ public:
+  StoreChains(const TShapeData& store, int32_t count) : store_(store), count_(count) {}
+  int32_t Count() const { return count_; }
+  const TCMXOneRecord& At(int32_t j) {
+    while (made_ < j) {
+      const TSbpData& path = NextPath();
+      FillChain(path, chain_);
+      ++made_;
+    }
+    return chain_;
+  }
+
+ private:
+  const TSbpData& NextPath() {
+    for (;;) {
+      const std::vector<TSbpData>& paths = store_.Shape[shape_].Sbp;
+      if (path_ < paths.size()) {
+        const TSbpData& path = paths[path_++];
+        if (!path.Bezier.empty()) return path;
+        continue;
+      }
+      ++shape_;
+      path_ = 0;
+    }
+  }
+
+  const TShapeData& store_;
+  int32_t count_;
+  int32_t made_ = 0;
+  size_t shape_ = 0;
+  size_t path_ = 0;
+  TCMXOneRecord chain_;
+};
 
 // What the walk adds up; copied per chain so that an error inside a chain
 // leaves the sums of the chains before it.
@@ -283,18 +352,21 @@ bool ConvertStoreToChains(const TShapeData& store, TChainList& chains) {
   return !chains.Empty();
 }
 
-TTimeEstimate MeasureChains(const TChainList& chains, const TTimeParameters& parameters,
-                            const TMeasureHooks& hooks) {
+namespace {
+
+template <typename Chains>
+TTimeEstimate MeasureWalk(Chains& chains, const TTimeParameters& parameters,
+                          const TMeasureHooks& hooks) {
   TTimeEstimate result;
   const int32_t n = chains.Count();
   result.ChainCount = n;
   Sums sums;
   int32_t shown_position = 0;
   if (n > 0) {
-    TPoint current = chains[1].Node.front();
+    TPoint current = chains.At(1).Node.front();
     try {
       for (int32_t j = 1; j <= n; ++j) {
-        const TCMXOneRecord& chain = chains[j];
+        const TCMXOneRecord& chain = chains.At(j);
         Sums chain_sums = sums;
         const double d = Distance(ChainPointMm(current), ChainPointMm(chain.Node.front()));
         if (d > 0) chain_sums.up += d / MoveSpeed(d);
@@ -332,6 +404,31 @@ TTimeEstimate MeasureChains(const TChainList& chains, const TTimeParameters& par
       sums.up * parameters.etUSK + n * kReferenceLiftSeconds / kReferenceLiftMs * parameters.etUD;
   result.DownShare = format::TruncInt32((1 - up_and_lifts / result.T) * 100);
   return result;
+}
+
+}  // namespace
+
+TTimeEstimate MeasureChains(const TChainList& chains, const TTimeParameters& parameters,
+                            const TMeasureHooks& hooks) {
+  ListedChains listed{chains};
+  return MeasureWalk(listed, parameters, hooks);
+}
+
+bool CheckStoreForChains(const TShapeData& store, int32_t& chain_count) {
+  chain_count = 0;
+  try {
+    chain_count = CheckStoreChains(store);
+  } catch (const Error&) {
+    chain_count = 0;
+    return false;
+  }
+  return chain_count > 0;
+}
+
+TTimeEstimate MeasureStore(const TShapeData& store, int32_t chain_count,
+                           const TTimeParameters& parameters, const TMeasureHooks& hooks) {
+  StoreChains chains(store, chain_count);
+  return MeasureWalk(chains, parameters, hooks);
 }
 
 }  // namespace norv::timing

@@ -110,4 +110,11 @@ struct TTimeEstimate {
 TTimeEstimate MeasureChains(const TChainList& chains, const TTimeParameters& parameters,
                             const TMeasureHooks& hooks = {});
 
+// What ConvertStoreToChains and MeasureChains give, without a list of the
+// chains: the check tells whether the conversion would succeed (and how many
+// chains it would make), the walk then makes each chain as it reaches it.
+bool CheckStoreForChains(const TShapeData& store, int32_t& chain_count);
+TTimeEstimate MeasureStore(const TShapeData& store, int32_t chain_count,
+                           const TTimeParameters& parameters, const TMeasureHooks& hooks = {});
+
 }  // namespace norv::timing

@@ -57,7 +57,7 @@ TMeasureHooks MeasureHooks(TqTimeFm& form) {
 
 // What measuring the selection came to.
 struct Measurement {
-  TChainList chains;
+  int32_t chain_count = 0;  // the chains the store makes; 0 when it makes none
   TTimeEstimate estimate;
   bool converting = false;  // the conversion began: the user did not stop before it
 };
@@ -100,9 +100,12 @@ bool Measure(TqTimeFm& form, const TTimeParameters& parameters, Measurement& m) 
   form.OpenProgress(TimeCaption(kProcessingCaption), true);
   try {
     form.Timer1->SetEnabled(true);
-    const bool converted = ConvertStoreToChains(ShapeData, m.chains);
+    // Each chain is made as the walk reaches it: the store is not held twice.
+    const bool converted = CheckStoreForChains(ShapeData, m.chain_count);
     form.Timer1->SetEnabled(false);
-    if (converted) m.estimate = MeasureChains(m.chains, parameters, MeasureHooks(form));
+    if (converted) {
+      m.estimate = MeasureStore(ShapeData, m.chain_count, parameters, MeasureHooks(form));
+    }
   } catch (const UserAgentError&) {
     form.Timer1->SetEnabled(false);
     form.FreeProgress();
@@ -126,7 +129,7 @@ bool Measure(TqTimeFm& form, const TTimeParameters& parameters, Measurement& m) 
 // none to show: an estimate too large for its field (said), or a stop.
 bool ShowResult(TqTimeFm& form, const Measurement& m) {
   // A stop before the conversion began is the user's choice, not a failure.
-  if (m.converting && m.chains.Empty()) {
+  if (m.converting && m.chain_count == 0) {
     ShowMessageDialog(Messages().Errors[kConversionFailed]);
   }
   try {
@@ -138,12 +141,12 @@ bool ShowResult(TqTimeFm& form, const Measurement& m) {
   }
   form.etCommon->SetCaption(TimeReportText(m.estimate));
   if (form.ButtonPressed) return false;
-  if (!m.chains.Empty()) form.Show();
+  if (m.chain_count > 0) form.Show();
   form.etCostChange();
   form.Button1->SetCaption(Messages().ButtonCaptions[kOkButton]);
   form.ButtonClosesDialog();
   form.CanClose = true;
-  if (m.chains.Empty()) form.Close();
+  if (m.chain_count == 0) form.Close();
   return true;
 }
 

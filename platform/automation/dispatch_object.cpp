@@ -84,6 +84,18 @@ DispId DispatchObject::GetIdOfName(std::string_view name) {
   ThrowUnknownName(*this, name);
 }
 
+DispId DispatchObject::GetIdOfCachedName(CachedName& name) {
+  // Members of the object's own may stand in for its class's.
+  if (own_) return GetIdOfName(name.Name());
+  if (name.table == members_ && name.version == members_->NamesVersion()) return name.id;
+  const std::optional<DispId> id = members_->FindName(name.Name());
+  if (!id) ThrowUnknownName(*this, name.Name());
+  name.table = members_;
+  name.version = members_->NamesVersion();
+  name.id = *id;
+  return *id;
+}
+
 uint64_t DispatchObject::CallCount() {
   return call_count;
 }

@@ -15,9 +15,14 @@
 
 namespace norv::automation {
 
-class DispatchObject : public Dispatch, public std::enable_shared_from_this<DispatchObject> {
+// Objects that hand out shared references to themselves say so in their own
+// class: a small object such as a path point carries no weak reference.
+class DispatchObject : public Dispatch {
  public:
   DispId GetIdOfName(std::string_view name) override;
+  // Takes the remembered identifier when the object answers only its class's
+  // members and the class's names have not changed since.
+  DispId GetIdOfCachedName(CachedName& name) override;
   Variant Invoke(DispId id, InvokeKind kind, Args args) override;
   std::string TypeName() const override;
 

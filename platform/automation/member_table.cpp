@@ -35,7 +35,14 @@ uint32_t FoldedHash(std::string_view name) {
          folded(n / 2) * 0xC2B2AE3Du ^ folded(n - 1) * 0x27D4EB2Fu;
 }
 
+// Automation runs on one thread; tables are described once, before use.
+uint64_t last_names_version = 0;
+
 }  // namespace
+
+uint64_t MemberTable::NewNamesVersion() {
+  return ++last_names_version;
+}
 
 MemberTable::MemberTable(std::string type_name, const MemberTable& base)
     : type_name_(std::move(type_name)),
@@ -87,6 +94,7 @@ void MemberTable::MapName(std::string_view name, DispId id) {
                              [](const std::pair<std::string, DispId>& e, std::string_view wanted) {
                                return CompareFolded(e.first, wanted) < 0;
                              });
+  names_version_ = NewNamesVersion();
   if (it != names_.end() && CompareFolded(it->first, name) == 0) {
     it->second = id;  // a later registration of a name wins
     return;

@@ -54,6 +54,10 @@ class MemberTable {
   // after this one.
   void AddAlias(std::string_view alias, DispId id);
 
+  // Changes whenever a name is added or mapped anew, and differs between
+  // tables: a name found under one version is found alike while it holds.
+  uint64_t NamesVersion() const { return names_version_; }
+
   const Entry* Find(DispId id) const;
   // Case-insensitive, without allocating.
   std::optional<DispId> FindName(std::string_view name) const;
@@ -89,6 +93,8 @@ class MemberTable {
   static constexpr size_t kRemembered = 64;
   mutable std::array<Remembered, kRemembered> remembered_{};
   DispId next_free_id_ = 1;
+  uint64_t names_version_ = NewNamesVersion();
+  static uint64_t NewNamesVersion();
 };
 
 // Registers the members of class T; the bodies are plain functions taking the

@@ -225,7 +225,9 @@ Variant Variant::Invoke(Member member, InvokeKind kind, std::span<const Variant>
   // Every late-bound call passes here; ToObject only for its error.
   const DispatchRef* held = std::get_if<DispatchRef>(&value_);
   const DispatchRef& object = held ? *held : ToObject();
-  const DispId id = member.ByName() ? object->GetIdOfName(member.Name()) : member.Id();
+  const DispId id = !member.ByName()  ? member.Id()
+                    : member.Cached() ? object->GetIdOfCachedName(*member.Cached())
+                                      : object->GetIdOfName(member.Name());
   return object->Invoke(id, kind, args);
 }
 

@@ -40,12 +40,32 @@ const char* VariantTypeName(VariantType type);
 
 class Variant;
 
+// A member name at one call site, which remembers the identifier the name
+// was last found under and in which class's member table: a caller that asks
+// the same few names of many objects of one class has each name looked up
+// once. What it answers is always what looking the name up would answer.
+class CachedName {
+ public:
+  explicit constexpr CachedName(std::string_view name) : name_(name) {}
+  std::string_view Name() const { return name_; }
+
+  // Kept by the answering side; `table` is only compared, never followed.
+  const void* table = nullptr;
+  uint64_t version = 0;
+  DispId id = 0;
+
+ private:
+  std::string_view name_;
+};
+
 // What every object reachable through automation implements. Names are
 // matched without regard to case. Both calls raise AutomationError.
 class Dispatch {
  public:
   virtual ~Dispatch() = default;
   virtual DispId GetIdOfName(std::string_view name) = 0;
+  // GetIdOfName for a name that may have been found before.
+  virtual DispId GetIdOfCachedName(CachedName& name) { return GetIdOfName(name.Name()); }
   // For PropertyPut the new value is the last argument.
   virtual Variant Invoke(DispId id, InvokeKind kind, std::span<const Variant> args) = 0;
   // A short name of the object's kind, for error messages.
@@ -58,9 +78,11 @@ using DispatchRef = std::shared_ptr<Dispatch>;
 class Member {
  public:
   Member(DispId id) : id_(id), by_name_(false) {}  // NOLINT(google-explicit-constructor)
-  Member(std::string_view name) : name_(name), by_name_(true) {}  // NOLINT
-  Member(const char* name) : name_(name), by_name_(true) {}       // NOLINT
+  Member(std::string_view name) : name_(name), by_name_(true) {}                    // NOLINT
+  Member(const char* name) : name_(name), by_name_(true) {}                         // NOLINT
+  Member(CachedName& name) : name_(name.Name()), by_name_(true), cached_(&name) {}  // NOLINT
   bool ByName() const { return by_name_; }
+  CachedName* Cached() const { return cached_; }
   DispId Id() const { return id_; }
   std::string_view Name() const { return name_; }
   std::string Describe() const;
@@ -69,6 +91,7 @@ class Member {
   DispId id_ = 0;
   std::string_view name_;
   bool by_name_;
+  CachedName* cached_ = nullptr;
 };
 
 class Variant {

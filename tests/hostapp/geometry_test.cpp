@@ -4,6 +4,10 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <vector>
+
+#include "hostapp/page_items.h"
 
 namespace norv::hostapp {
 namespace {
@@ -43,6 +47,48 @@ TEST(GeometryTest, LengthOfLinesAndOfAQuarterCircle) {
   }
   EXPECT_NEAR(CurveLength(quarter, false), polyline, 1e-6);
   EXPECT_NEAR(CurveLength(quarter, false), std::numbers::pi * 50, 0.03);
+}
+
+// The plain quadrature, one running total over every segment in order: the
+// length read in place (a path item's) and from a node list give its bits.
+TEST(GeometryTest, LengthIsThePlainRunningSumBitForBit) {
+  std::mt19937 random(0x1E46);
+  std::uniform_real_distribution<double> coordinate(-500, 500);
+  const double kNodes[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
+                            0.9061798459386640};
+  const double kWeights[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
+                              0.4786286704993665, 0.2369268850561891};
+  for (int trial = 0; trial < 40; ++trial) {
+    std::vector<BezierNode> nodes(1 + trial % 6);
+    for (BezierNode& n : nodes) {
+      n = {{coordinate(random), coordinate(random)},
+           {coordinate(random), coordinate(random)},
+           {coordinate(random), coordinate(random)}};
+    }
+    const bool closed = trial % 2 == 1;
+    double want = 0;
+    const size_t n = nodes.size();
+    for (size_t i = 0; n >= 2 && i < (closed ? n : n - 1); ++i) {
+      const HostPoint p0 = nodes[i].anchor, p1 = nodes[i].right;
+      const HostPoint p2 = nodes[(i + 1) % n].left, p3 = nodes[(i + 1) % n].anchor;
+      for (int piece = 0; piece < 16; ++piece) {
+        const double t0 = double(piece) / 16, half = 0.5 / 16;
+        for (int k = 0; k < 5; ++k) {
+          const double t = t0 + half * (kNodes[k] + 1.0), u = 1.0 - t;
+          const double dx =
+              3 * u * u * (p1.x - p0.x) + 6 * u * t * (p2.x - p1.x) + 3 * t * t * (p3.x - p2.x);
+          const double dy =
+              3 * u * u * (p1.y - p0.y) + 6 * u * t * (p2.y - p1.y) + 3 * t * t * (p3.y - p2.y);
+          want += half * kWeights[k] * std::hypot(dx, dy);
+        }
+      }
+    }
+    EXPECT_EQ(CurveLength(nodes, closed), want) << trial;
+    PathItem path;
+    path.SetNodes(nodes);
+    path.closed = closed;
+    EXPECT_EQ(path.Length(), want) << trial;
+  }
 }
 
 TEST(GeometryTest, AffineCompositionAppliesTheFirstMapFirst) {

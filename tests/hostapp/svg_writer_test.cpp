@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "hostapp/svg_reader.h"
@@ -218,6 +220,43 @@ TEST(SvgWriterTest, NumbersThatAreNotFiniteAreNeverWritten) {
               out.string() + ": not written: the page area holds a number that is not finite");
   }
   EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// A document that keeps its source is written to a file piece by piece: the
+// same bytes as WriteSvg, and nothing at all when an edit cannot be made or
+// the folder cannot take the file.
+TEST(SvgWriterTest, AKeptSourceIsWrittenToTheFileAsWriteSvgGivesIt) {
+  const std::string source = R"~(<svg xmlns="http://www.w3.org/2000/svg" width="10pt" height="10pt">
+  <!-- kept -->
+  <g id="letters"><path id="cut" d="M0 0 L 5 5"/><path id="keep" d="M1 1 L 2 2"/></g>
+</svg>
+)~";
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "kept-source";
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path out = dir / "out.svg";
+  auto doc = ReadSvgText(source, "a.svg", true);
+  const auto file_text = [&] {
+    std::ifstream in(out, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  WriteSvgFile(*doc, out);
+  EXPECT_EQ(file_text(), source);
+
+  auto group = std::dynamic_pointer_cast<GroupItem>(doc->FindByName("letters"));
+  ASSERT_TRUE(group);
+  std::dynamic_pointer_cast<PathItem>(group->members[0])->points[1]->anchor.x = 3;
+  WriteSvgFile(*doc, out);
+  EXPECT_EQ(file_text(), WriteSvg(*doc));
+  EXPECT_NE(file_text(), source);
+
+  std::dynamic_pointer_cast<PathItem>(group->members[0])->points[1]->anchor.x = NAN;
+  std::filesystem::remove(out);
+  EXPECT_THROW(WriteSvgFile(*doc, out), DataError);
+  EXPECT_FALSE(std::filesystem::exists(out));
+
+  std::dynamic_pointer_cast<PathItem>(group->members[0])->points[1]->anchor.x = 3;
+  EXPECT_THROW(WriteSvgFile(*doc, dir / "missing" / "out.svg"), PlatformError);
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
 }  // namespace

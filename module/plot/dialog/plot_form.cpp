@@ -851,6 +851,7 @@ void TqPlotFm4::RedrawPreview() {
   if (outcome.Drawn) SetSheetResult(outcome.Result);
   // A drawing that stops before covering the sheet leaves it as it was.
   if (outcome.Fills) {
+    pending_preview_reads_frames_ = in.DrawBound;
     sheet.DeferDraw([in, media, rect = FDrawRect](graphics::Canvas& canvas) mutable {
       Silently<Error>([&] { DrawPreviewSheet(canvas, media, Plot(), in, rect); });
     });
@@ -955,8 +956,7 @@ void TqPlotFm4::StoreSettingsAndReload() {
 void TqPlotFm4::FlattenForPreview() {
   DrawPendingPreview();
   TCMXRecords& job = Plot().JobRecords;
-  FlattenRecords(job, FlattenSettings{kPreviewRecursionLimit, 0, false}, -1);
-  ComputePathRects(job);
+  MeasurePreviewRecords(job);
 }
 
 namespace {
@@ -993,7 +993,10 @@ void TqPlotFm4::ButtonPLOTClick() {
     return;
   }
   PlotState& plot = Plot();
-  DrawPendingPreview();
+  // A run changes the records' polylines and frames, not their curves: a
+  // pending drawing of the curves still shows the job when the sheet is
+  // next looked at, and a dialog that closes after the cut never draws it.
+  if (pending_preview_reads_frames_) DrawPendingPreview();
   try {
     StoreSettingsAndReload();
     TParameters& p = plot.Parameters;

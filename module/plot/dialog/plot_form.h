@@ -211,6 +211,8 @@ class TqPlotFm4 : public ui::TForm {
   int32_t FCanDraw = 0;
   double FKOEFF = 0;
   bool FDrawBound = false;
+  // The sheet's pending drawing shows the records' frames, which a run moves.
+  bool pending_preview_reads_frames_ = false;
   ui::Point FStartPoint;
   bool FStartM = false;
   ui::Point FStartDXY;

@@ -94,11 +94,15 @@ std::string BuildJob(PlotState& plot) {
   std::string refusal;
   try {
     ResetJob(plot.JobRecords);
+    // The job is made from the nodes alone; its control polygons take the
+    // memory of the store's.
+    ReleaseControlPolygons(ShapeData);
     if (!ConvertStoreToJob(ShapeData, plot.JobRecords)) plot.JobFailed = true;
     // From here on the job is the picture; only the file name is read again.
     ReleaseShapes(ShapeData);
-    FlattenRecords(plot.JobRecords, FlattenSettings{kPreviewRecursionLimit, 0, false}, -1);
-    ComputePathRects(plot.JobRecords);
+    // Only the bounds of the preview's flattening are read before a run
+    // flattens the records again; the points themselves are not kept.
+    MeasurePreviewRecords(plot.JobRecords);
     GroupJobByColor(plot.JobRecords, plot.JobColors);
   } catch (const std::exception& e) {
     plot.JobFailed = true;

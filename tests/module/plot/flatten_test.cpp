@@ -319,6 +319,56 @@ TEST(FlattenRecords, GivesThePlainSubdivisionsPoints) {
   }
 }
 
+// The bounds-only preview flattening against the kept points' bounds, on
+// every kind of random chain (negative coordinates included); a later run
+// replaces the pending points and ComputePathRects keeps a pending record's
+// bounds.
+TEST(MeasurePreviewRecords, GivesTheBoundsOfThePreviewFlattening) {
+  std::mt19937 random(0xB0B5);
+  TCMXRecords measured;
+  TCMXRecords flattened;
+  for (int trial = 0; trial < 60; ++trial) {
+    const int kind = trial % 6;
+    std::vector<TPoint> nodes = RandomNodes(random, kind, kind == 3 ? 2 : 6);
+    measured.Sbp.Append().Node = nodes;
+    flattened.Sbp.Append().Node = std::move(nodes);
+  }
+  // Quarter arcs, handles within their anchors' box, on both sides of zero;
+  // one handle just outside it.
+  for (const int32_t o : {0, -3000000}) {
+    const std::vector<TPoint> arcs = {P(o + 100000, o),         P(o + 100000, o + 55230),
+                                      P(o + 55230, o + 100000), P(o, o + 100000),
+                                      P(o - 55230, o + 100000), P(o - 100000, o + 55230),
+                                      P(o - 100000, o),         P(o - 100001, o - 55230),
+                                      P(o - 55230, o - 100000), P(o, o - 100000)};
+    measured.Sbp.Append().Node = arcs;
+    flattened.Sbp.Append().Node = arcs;
+  }
+  measured.Sbp.Append();  // no node: the empty bounds
+  flattened.Sbp.Append();
+  measured.Sbp[1].Point = {P(-5, -5)};  // what an earlier run left
+  ASSERT_TRUE(FlattenRecords(flattened, {kPreviewRecursionLimit, 0, false}, -1));
+  ComputePathRects(flattened);
+  MeasurePreviewRecords(measured);
+  ComputePathRects(measured);
+  for (int32_t i = 1; i <= measured.SbpCount(); ++i) {
+    const TCMXOneRecord& got = measured.Sbp[i];
+    const TCMXOneRecord& want = flattened.Sbp[i];
+    EXPECT_TRUE(got.PreviewPointsPending) << i;
+    EXPECT_TRUE(got.Point.empty()) << i;
+    EXPECT_EQ(got.BoundBox, want.BoundBox) << i;
+    EXPECT_EQ(got.PointRect, want.PointRect) << i;
+    EXPECT_EQ(got.Length, 0) << i;
+  }
+  ASSERT_TRUE(FlattenRecords(measured, {kRunRecursionLimit, 0.01, false}, 2));
+  EXPECT_FALSE(measured.Sbp[2].PreviewPointsPending);
+  EXPECT_FALSE(measured.Sbp[2].Point.empty());
+  measured.Sbp[2].Point = {P(7, 9)};
+  ComputePathRects(measured);
+  EXPECT_EQ(measured.Sbp[2].PointRect, (TCMXRect{7, 7, 9, 9}));
+  EXPECT_EQ(measured.Sbp[3].PointRect, flattened.Sbp[3].PointRect);
+}
+
 TEST(SimplifyRecord, KeepsThePointsOfThePlainThinning) {
   std::mt19937 random(0x5111);
   std::uniform_int_distribution<int32_t> step(50, 3000);

@@ -381,5 +381,51 @@ TEST(MeasureChains, AnErrorInAHookEndsTheWalkWithTheCompletedChains) {
   EXPECT_DOUBLE_EQ(e.T, first_only.T + 0.15);  // both lifts count from the first chain
 }
 
+// The walk that makes each chain as it reaches it against the list: the same
+// estimate to the bit, the same check outcome, the same stops and progress.
+TEST(MeasureStore, GivesWhatTheListOfChainsGives) {
+  std::vector<std::vector<TSbpData>> many;
+  for (int i = 0; i < 120; ++i) {
+    many.push_back({Path({}), Circle(i * 3.5, i % 7, 0.4 + i % 5), Rectangle(i, 1, i + 2, 3.7)});
+  }
+  const TShapeData stores[] = {
+      Store({{Rectangle(0, 0, 10, 5), Path({})}, {}, {Circle(20, 3, 2), Path({Node(1, 1)})}}),
+      Store(std::move(many)),
+      Store({{}, {Path({})}}),
+      Store({{Rectangle(0, 0, 1, 1)}, {Path({Node(0, 0), Node(300000, 0)})}}),
+  };
+  TTimeParameters parameters;
+  parameters.etOFF = 250;
+  for (const TShapeData& store : stores) {
+    TChainList chains;
+    const bool converted = ConvertStoreToChains(store, chains);
+    int32_t count = -1;
+    ASSERT_EQ(CheckStoreForChains(store, count), converted);
+    EXPECT_EQ(count, chains.Count());
+    if (!converted) continue;
+    for (const int stop_after : {0, 3}) {
+      std::vector<int32_t> listed_positions;
+      std::vector<int32_t> store_positions;
+      TMeasureHooks listed_hooks;
+      listed_hooks.Progress = [&](int32_t p) { listed_positions.push_back(p); };
+      listed_hooks.StopRequested = [&] { return listed_positions.size() == size_t(stop_after); };
+      TMeasureHooks store_hooks;
+      store_hooks.Progress = [&](int32_t p) { store_positions.push_back(p); };
+      store_hooks.StopRequested = [&] { return store_positions.size() == size_t(stop_after); };
+      const TTimeEstimate want = MeasureChains(chains, parameters, listed_hooks);
+      const TTimeEstimate got = MeasureStore(store, count, parameters, store_hooks);
+      EXPECT_EQ(got.T, want.T);
+      EXPECT_EQ(got.UpTime, want.UpTime);
+      EXPECT_EQ(got.DownTime, want.DownTime);
+      EXPECT_EQ(got.CornerTime, want.CornerTime);
+      EXPECT_EQ(got.ChainsDone, want.ChainsDone);
+      EXPECT_EQ(got.ChainCount, want.ChainCount);
+      EXPECT_EQ(got.DownShare, want.DownShare);
+      EXPECT_EQ(got.Stopped, want.Stopped);
+      EXPECT_EQ(store_positions, listed_positions);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace norv::timing

@@ -109,5 +109,66 @@ TEST(DispatchObjectTest, VariantsShareOwnership) {
   EXPECT_TRUE(watch.expired());
 }
 
+// Two classes answering "Value" under different identifiers, one of them with
+// instances that may add a "Value" of their own.
+MemberTable& TableA() {
+  static MemberTable table = [] {
+    MemberTable t("A");
+    t.AddProperty(10, "Value", [](DispatchObject&, Args) { return Variant(1); });
+    t.AddProperty(11, "Other", [](DispatchObject&, Args) { return Variant(2); });
+    return t;
+  }();
+  return table;
+}
+
+class ObjectA : public DispatchObject {
+ public:
+  explicit ObjectA(bool own_value = false) : DispatchObject(TableA()) {
+    if (own_value) AddProperty("Value", [](Args) { return Variant(3); });
+  }
+};
+
+class ObjectB : public DispatchObject {
+ public:
+  ObjectB() : DispatchObject(Table()) {}
+  static const MemberTable& Table() {
+    static const MemberTable table = [] {
+      MemberTable t("B");
+      t.AddProperty(20, "Value", [](DispatchObject&, Args) { return Variant(4); });
+      return t;
+    }();
+    return table;
+  }
+};
+
+TEST(DispatchObjectTest, CachedNamesAnswerAsLookingTheNameUp) {
+  const Variant a(std::make_shared<ObjectA>());
+  const Variant b(std::make_shared<ObjectB>());
+  const Variant own(std::make_shared<ObjectA>(true));
+  CachedName value("value");
+  // Every order of classes and of an object whose own member stands in.
+  for (const Variant* v : {&a, &a, &b, &a, &own, &a, &own, &own, &b, &b}) {
+    EXPECT_EQ(v->Get(value).ToInteger(), v->Get("value").ToInteger());
+  }
+  EXPECT_EQ(own.Get(value).ToInteger(), 3);
+
+  // A later registration of the name in the class is seen.
+  EXPECT_EQ(a.Get(value).ToInteger(), 1);
+  TableA().AddAlias("Value", 11);
+  EXPECT_EQ(a.Get(value).ToInteger(), 2);
+  TableA().AddAlias("Value", 10);
+  EXPECT_EQ(a.Get(value).ToInteger(), 1);
+
+  CachedName missing("Missing");
+  for (int round = 0; round < 2; ++round) {
+    try {
+      a.Get(missing);
+      ADD_FAILURE() << "no error raised";
+    } catch (const AutomationError& e) {
+      EXPECT_EQ(e.Code(), AutomationErrorCode::UnknownName);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace norv::automation
