@@ -352,13 +352,13 @@ TEST_F(NorvProgramTest, AFileTheUserMayNotReadSaysSo) {
   fs::permissions(secret, fs::perms::none);
   RunResult run;
   if (geteuid() == 0) {
-    // Root reads every file: the run is made as an unprivileged user.
-    fs::permissions(work_, fs::perms::all);
-    fs::permissions(run_folder_.Home(), fs::perms::all);
-    run = test::RunProgram("setpriv",
-                           {"--reuid=65534", "--regid=65534", "--clear-groups", NORV_PROGRAM,
-                            "collect", secret.string()},
-                           work_);
+    // Root reads every file: the run is made without the capabilities that
+    // override file permissions (still as root, so it reaches the build
+    // tree wherever that is, /root included).
+    run = test::RunProgram(
+        "setpriv",
+        {"--bounding-set=-dac_override,-dac_read_search", NORV_PROGRAM, "collect", secret.string()},
+        work_);
   } else {
     run = Norv({"collect", secret.string()});
   }
