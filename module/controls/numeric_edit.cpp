@@ -1,7 +1,7 @@
 #include "module/controls/numeric_edit.h"
 
+#include "module/base/crash_log.h"
 #include "module/controls/numeric_controls_p.h"
-#include "module/entry/crash_log.h"
 #include "platform/base/errors.h"
 #include "platform/format/format_settings.h"
 #include "platform/format/number_text.h"
