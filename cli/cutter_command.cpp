@@ -8,7 +8,7 @@
 
 #include "cli/child_program.h"
 #include "cli/store_json.h"
-#include "module/entry/run_folder_paths.h"
+#include "module/base/run_folder_paths.h"
 #include "module/plot/plot_settings.h"
 #include "platform/base/errors.h"
 #include "platform/files/file_ops.h"

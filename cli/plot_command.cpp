@@ -21,7 +21,7 @@
 #include "hostapp/document.h"
 #include "hostapp/module_loader.h"
 #include "hostapp/svg_reader.h"
-#include "module/entry/run_folder_paths.h"
+#include "module/base/run_folder_paths.h"
 #include "platform/base/errors.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/run_folder.h"

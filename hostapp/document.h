@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/host_automation.h"
 #include "hostapp/page_items.h"
 #include "platform/automation/dispatch_object.h"
 #include "platform/automation/object_registry.h"
@@ -16,26 +17,11 @@ namespace norv::hostapp {
 
 struct SvgSourceLayout;
 
-// The identifiers the module's automation client calls.
-namespace dispid {
-inline constexpr automation::DispId kActiveDocument = automation::FourCharCode("aiAD");
-inline constexpr automation::DispId kFullName = automation::FourCharCode("aiFS");
-inline constexpr automation::DispId kSelection = automation::FourCharCode("sele");
-inline constexpr automation::DispId kArtboards = automation::FourCharCode("dIm1");
-inline constexpr automation::DispId kActivate = automation::FourCharCode("actv");
-inline constexpr automation::DispId kActiveArtboardIndex = automation::FourCharCode("gEo2");
-inline constexpr automation::DispId kArtboardRect = automation::FourCharCode("bAl1");
-inline constexpr automation::DispId kPointContainer = automation::FourCharCode("xxPO");
-inline constexpr automation::DispId kActiveLayer = automation::FourCharCode("aiCL");
-inline constexpr automation::DispId kCompoundPathItems = automation::FourCharCode("caCP");
-inline constexpr automation::DispId kPathItems = automation::FourCharCode("caPA");
-inline constexpr automation::DispId kAddCompoundPath = automation::FourCharCode("caCc");
-inline constexpr automation::DispId kAddPath = automation::FourCharCode("caPc");
-}  // namespace dispid
-
-// The class and interface ids the application object is created by.
-inline constexpr const char* kApplicationClassId = "{04944403-7E10-4F7F-A276-816D0AAC7750}";
-inline constexpr const char* kApplicationInterfaceId = "{95CD20AA-AD72-11D3-B086-0010A4F5C335}";
+// The identifiers the module's automation client calls, and the class and
+// interface ids the application object is created by.
+namespace dispid = host_contract::dispid;
+using host_contract::kApplicationClassId;
+using host_contract::kApplicationInterfaceId;
 
 class Artboard : public automation::DispatchObject {
  public:

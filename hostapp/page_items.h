@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/host_automation.h"
 #include "hostapp/colors.h"
 #include "hostapp/geometry.h"
 #include "platform/automation/dispatch_object.h"
@@ -16,20 +17,7 @@
 namespace norv::hostapp {
 
 // Kind numbers as PageItemType reports them.
-enum class PageItemKind : int32_t {
-  CompoundPath = 1,
-  Graph = 2,
-  Group = 3,
-  Mesh = 4,
-  Path = 5,
-  Placed = 6,
-  Plugin = 7,
-  Raster = 8,
-  Symbol = 9,
-  TextFrame = 10,
-  LegacyText = 11,
-  NonNative = 12,
-};
+using host_contract::PageItemKind;
 
 // Point types and selection states of path points as the host reports them.
 enum class PointType : int32_t { Smooth = 1, Corner = 2 };

@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "module/base/run_folder_paths.h"
 #include "module/controls/numeric_edit.h"
 #include "module/controls/numeric_edit_spin.h"
 #include "module/controls/silently.h"
-#include "module/entry/run_folder_paths.h"
 #include "platform/base/errors.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/run_folder.h"

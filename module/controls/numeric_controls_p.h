@@ -1,5 +1,6 @@
 // Pieces the numeric edit and the spin edit share: the names their published
-// enumeration properties take, and a flag held set while a change is applied.
+// enumeration properties take, a flag held set while a change is applied, and
+// when a typed number is shown as the value the range limits it to.
 #pragma once
 
 #include <string>
@@ -26,5 +27,13 @@ class FlagGuard {
  private:
   bool& flag_;
 };
+
+// Whether the text the user typed is replaced at once by the limited value:
+// when the number overshoots away from zero or has a sign the range excludes.
+// Otherwise the text stays while the user may still type towards the range.
+inline bool ShowsLimitedValue(double typed, double limited, double min_value, double max_value) {
+  if ((min_value > 0 && typed < 0) || (max_value < 0 && typed > 0)) return true;
+  return (typed < 0 && limited < 0) ? limited > typed : typed > limited;
+}
 
 }  // namespace norv::controls_detail

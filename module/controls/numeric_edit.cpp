@@ -1,7 +1,7 @@
 #include "module/controls/numeric_edit.h"
 
+#include "module/base/crash_log.h"
 #include "module/controls/numeric_controls_p.h"
-#include "module/entry/crash_log.h"
 #include "platform/base/errors.h"
 #include "platform/format/format_settings.h"
 #include "platform/format/number_text.h"
@@ -17,6 +17,7 @@ namespace {
 
 using controls_detail::ConvertTypeNames;
 using controls_detail::FlagGuard;
+using controls_detail::ShowsLimitedValue;
 using controls_detail::ValueTypeNames;
 
 }  // namespace
@@ -174,12 +175,7 @@ void TNorvNumericEdit::Change() {
     }
     const double c = CheckValue(v);
     if (c != FValue) FValue = c;
-    // Correct the text at once when the number overshoots away from zero or
-    // has the wrong sign; leave it while the user may still type towards
-    // the range.
-    bool show_limited = (v < 0 && c < 0) ? c > v : v > c;
-    if ((FMinValue > 0 && v < 0) || (FMaxValue < 0 && v > 0)) show_limited = true;
-    if (show_limited) {
+    if (ShowsLimitedValue(v, c, FMinValue, FMaxValue)) {
       FlagGuard from_edit(FromEdit);
       SetText(ValueText(FValue, FKoef, FDecimal, FValueType));
     }

@@ -24,6 +24,7 @@ namespace kb = norv::keyboard;
 
 using controls_detail::ConvertTypeNames;
 using controls_detail::FlagGuard;
+using controls_detail::ShowsLimitedValue;
 using controls_detail::ValueTypeNames;
 
 }  // namespace
@@ -312,9 +313,7 @@ void TNorvSpinEdit::Change() {
     }
     const double c = CheckValue(v);
     if (c != FValue) FValue = c;
-    bool show_limited = (v < 0 && c < 0) ? c > v : v > c;
-    if ((FMinValue > 0 && v < 0) || (FMaxValue < 0 && v > 0)) show_limited = true;
-    if (show_limited) {
+    if (ShowsLimitedValue(v, c, FMinValue, FMaxValue)) {
       FlagGuard from_edit(FromEdit);
       SetText(ValueText(FValue, FKoef, FDecimal, FValueType));
     }

@@ -6,7 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "module/entry/crash_log.h"
+#include "module/base/crash_log.h"
 #include "module/entry/dispatch.h"
 #include "platform/base/errors.h"
 

@@ -12,6 +12,7 @@
 namespace norv {
 
 using automation::Variant;
+using host_contract::PageItemKind;
 
 namespace {
 
@@ -59,11 +60,6 @@ struct CollectorNames {
 CollectorNames names;
 
 constexpr double kMaxDouble = 1.7976931348623157e308;
-
-// Page-item kinds as the host reports them.
-constexpr int32_t kCompoundPathKind = 1;
-constexpr int32_t kGroupKind = 3;
-constexpr int32_t kPathKind = 5;
 
 TOneShapeData& CurrentShape() {
   return ShapeData.Shape.back();
@@ -118,25 +114,25 @@ void AppendPathSbp(const Variant& item) {
 }
 
 void DispatchItem(int32_t kind, const Variant& item) {
-  switch (kind) {
-    case kCompoundPathKind:
+  switch (static_cast<PageItemKind>(kind)) {
+    case PageItemKind::CompoundPath:
       AddCompoundSbps(item);
       break;
-    case kGroupKind:
+    case PageItemKind::Group:
       AddGroupItems(item);
       break;
-    case kPathKind:
+    case PageItemKind::Path:
       AddPathSbp(item);
       break;
-    case 2:
-    case 4:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
+    case PageItemKind::Graph:
+    case PageItemKind::Mesh:
+    case PageItemKind::Placed:
+    case PageItemKind::Plugin:
+    case PageItemKind::Raster:
+    case PageItemKind::Symbol:
+    case PageItemKind::TextFrame:
+    case PageItemKind::LegacyText:
+    case PageItemKind::NonNative:
       AddNotCurveSbp(item);
       break;
     default:
@@ -218,11 +214,11 @@ void CollectSelection() {
   Variant document;
   try {
     document = HostApplication.Get(host_dispid::kActiveDocument);
-    ShapeData.FileName = document.Get(host_dispid::kFileName).ToString();
-    const Variant areas = document.Get(host_dispid::kPageAreas);
-    const int32_t active = areas.Call(host_dispid::kActivePageAreaIndex).ToInteger();
+    ShapeData.FileName = document.Get(host_dispid::kFullName).ToString();
+    const Variant areas = document.Get(host_dispid::kArtboards);
+    const int32_t active = areas.Call(host_dispid::kActiveArtboardIndex).ToInteger();
     const Variant area = areas.Get(automation::kDefaultMember, {int64_t{active} + 1});
-    const Variant r = area.Get(host_dispid::kPageAreaRect);
+    const Variant r = area.Get(host_dispid::kArtboardRect);
     const double r0 = r[0].ToDouble(), r1 = r[1].ToDouble();
     const double r2 = r[2].ToDouble(), r3 = r[3].ToDouble();
     ShapeData.PageSizeX = (r2 - r0) * PointsToMm;

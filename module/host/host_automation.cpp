@@ -10,8 +10,8 @@ bool ObtainHostApplication() {
   if (HostApplication.IsObject()) return true;
   try {
     HostApplication = automation::Variant(
-        automation::CreateObject(automation::Guid::Parse(kHostApplicationClassId),
-                                 automation::Guid::Parse(kHostApplicationInterfaceId)));
+        automation::CreateObject(automation::Guid::Parse(host_contract::kApplicationClassId),
+                                 automation::Guid::Parse(host_contract::kApplicationInterfaceId)));
   } catch (const std::exception&) {
     HostApplication = automation::Variant();
     return false;

@@ -1,34 +1,18 @@
-// The module's side of the host's automation interface: the ids the host
-// application object is created by, the dispatch identifiers called, and the
-// one library-wide reference to the application.
+// The module's side of the host's automation interface (its ids are those of
+// contracts/host_automation.h): the one library-wide reference to the
+// application, and the selection's elements.
 #pragma once
 
 #include <span>
 #include <vector>
 
+#include "contracts/host_automation.h"
 #include "platform/automation/variant.h"
 
 namespace norv {
 
-inline constexpr const char* kHostApplicationClassId = "{04944403-7E10-4F7F-A276-816D0AAC7750}";
-inline constexpr const char* kHostApplicationInterfaceId = "{95CD20AA-AD72-11D3-B086-0010A4F5C335}";
-
-namespace host_dispid {
-using automation::FourCharCode;
-inline constexpr automation::DispId kActiveDocument = FourCharCode("aiAD");
-inline constexpr automation::DispId kFileName = FourCharCode("aiFS");
-inline constexpr automation::DispId kSelection = FourCharCode("sele");
-inline constexpr automation::DispId kPageAreas = FourCharCode("dIm1");
-inline constexpr automation::DispId kActivate = FourCharCode("actv");
-inline constexpr automation::DispId kActivePageAreaIndex = FourCharCode("gEo2");
-inline constexpr automation::DispId kPageAreaRect = FourCharCode("bAl1");
-inline constexpr automation::DispId kPointContainer = FourCharCode("xxPO");
-inline constexpr automation::DispId kCurrentLayer = FourCharCode("aiCL");
-inline constexpr automation::DispId kCompoundPaths = FourCharCode("caCP");
-inline constexpr automation::DispId kPaths = FourCharCode("caPA");
-inline constexpr automation::DispId kAddCompoundPath = FourCharCode("caCc");
-inline constexpr automation::DispId kAddPath = FourCharCode("caPc");
-}  // namespace host_dispid
+// The dispatch identifiers called, as the host's automation contract has them.
+namespace host_dispid = host_contract::dispid;
 
 // The host application, empty until first obtained; kept until released.
 extern automation::Variant HostApplication;

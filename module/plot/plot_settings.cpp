@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "module/entry/run_folder_paths.h"
+#include "module/base/run_folder_paths.h"
 #include "platform/files/run_folder.h"
 #include "platform/format/number_text.h"
 #include "platform/format/numbers.h"

@@ -2,7 +2,7 @@
 // nodes: each vertex moves to the crossing of its two offset edge lines.
 #include <cmath>
 
-#include "module/preview/norv_math.h"
+#include "module/base/norv_math.h"
 #include "module/shapes/shape_path.h"
 #include "module/shapes/shapes_p.h"
 

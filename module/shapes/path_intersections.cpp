@@ -1,5 +1,5 @@
 // Two-point paths and the crossings of two paths' approximated polylines.
-#include "module/preview/norv_math.h"
+#include "module/base/norv_math.h"
 #include "module/shapes/shape_path.h"
 #include "module/shapes/shapes_p.h"
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "module/preview/norv_math.h"
+#include "module/base/norv_math.h"
 #include "module/shapes/shape_path.h"
 
 namespace norv {

@@ -1,6 +1,6 @@
 #include "module/shapes/shape_segment.h"
 
-#include "module/preview/norv_math.h"
+#include "module/base/norv_math.h"
 #include "module/shapes/bezier_flattening_p.h"
 
 namespace norv {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "module/preview/norv_math.h"
+#include "module/base/norv_math.h"
 #include "module/shapes/shape_types.h"
 #include "platform/base/errors.h"
 

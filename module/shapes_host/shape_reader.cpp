@@ -17,6 +17,7 @@
 namespace norv {
 
 using automation::Variant;
+using host_contract::PageItemKind;
 
 std::string CurrentStepName;
 int32_t LastObjectColor = 0;
@@ -207,25 +208,25 @@ void CreateCurveFromShape(TNorvOneCurve& curve, const Variant& shape, bool /*onl
   }
 
   try {
-    switch (kind) {
-      case 1:
+    switch (static_cast<PageItemKind>(kind)) {
+      case PageItemKind::CompoundPath:
         CreateCurveFromCompoundPath(curve, shape);
         break;
-      case 3:
+      case PageItemKind::Group:
         CreateCurveFromGroup(curve, shape, ignore_clipped);
         break;
-      case 5:
+      case PageItemKind::Path:
         CreateCurveFromPath(curve, shape);
         break;
-      case 2:
-      case 4:
-      case 6:
-      case 7:
-      case 8:
-      case 9:
-      case 10:
-      case 11:
-      case 12:
+      case PageItemKind::Graph:
+      case PageItemKind::Mesh:
+      case PageItemKind::Placed:
+      case PageItemKind::Plugin:
+      case PageItemKind::Raster:
+      case PageItemKind::Symbol:
+      case PageItemKind::TextFrame:
+      case PageItemKind::LegacyText:
+      case PageItemKind::NonNative:
         CreateCurveFromDummy(curve, shape);
         break;
       default:
@@ -270,14 +271,14 @@ void CreateCurveFromGroup(TNorvOneCurve& curve, const Variant& shape, bool ignor
     Step("CreateCurveFromGroupItemType");
     const int32_t kind = item.Get("PageItemType").ToInteger();
     Step("CreateCurveFromGroupCaseItemType");
-    switch (kind) {
-      case 1:
+    switch (static_cast<PageItemKind>(kind)) {
+      case PageItemKind::CompoundPath:
         CreateCurveFromCompoundPath(curve, item);
         break;
-      case 3:
+      case PageItemKind::Group:
         CreateCurveFromGroup(curve, item, false);
         break;
-      case 5:
+      case PageItemKind::Path:
         CreateCurveFromPath(curve, item);
         break;
       default:

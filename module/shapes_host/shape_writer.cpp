@@ -24,7 +24,7 @@ HostTargets ReachDocument() {
   const Variant document = HostApplication.Get(host_dispid::kActiveDocument);
   HostTargets targets;
   targets.PointContainer = document.Get(host_dispid::kPointContainer);
-  targets.Layer = document.Get(host_dispid::kCurrentLayer);
+  targets.Layer = document.Get(host_dispid::kActiveLayer);
   return targets;
 }
 
@@ -70,7 +70,7 @@ Written WriteCurve(TNorvOneCurve& curve) {
     const bool compound = curve.PathCount() > 1;
     if (compound) {
       written.Result =
-          host.Layer.Get(host_dispid::kCompoundPaths).Call(host_dispid::kAddCompoundPath);
+          host.Layer.Get(host_dispid::kCompoundPathItems).Call(host_dispid::kAddCompoundPath);
       written.Item = written.Result;
     }
     for (int32_t i = 0; i < curve.PathCount(); ++i) {
@@ -80,7 +80,7 @@ Written WriteCurve(TNorvOneCurve& curve) {
       if (compound) {
         target = written.Result.Get("PathItems").Call("Add");
       } else {
-        target = host.Layer.Get(host_dispid::kPaths).Call(host_dispid::kAddPath);
+        target = host.Layer.Get(host_dispid::kPathItems).Call(host_dispid::kAddPath);
         written.Item = target;
       }
       WritePoints(target, path, host.PointContainer);
@@ -122,7 +122,7 @@ Variant CreateShapeInDocument(TNorvOnePath& path) {
   try {
     const HostTargets host = ReachDocument();
     const Variant result =
-        host.Layer.Get(host_dispid::kCompoundPaths).Call(host_dispid::kAddCompoundPath);
+        host.Layer.Get(host_dispid::kCompoundPathItems).Call(host_dispid::kAddCompoundPath);
     WritePoints(result.Get("PathItems").Call("Add"), path, host.PointContainer);
     return result;
   } catch (const std::exception&) {

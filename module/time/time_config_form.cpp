@@ -4,11 +4,11 @@
 #include <tuple>
 #include <utility>
 
+#include "module/base/run_folder_paths.h"
 #include "module/controls/control_values.h"
 #include "module/controls/form_builder.h"
 #include "module/controls/norv_dialogs.h"
 #include "module/controls/silently.h"
-#include "module/entry/run_folder_paths.h"
 #include "module/time/time_parameters.h"
 #include "module/translate/message_table.h"
 #include "module/translate/translate_form.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "module/entry/run_folder_paths.h"
+#include "module/base/run_folder_paths.h"
 #include "platform/base/errors.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/run_folder.h"

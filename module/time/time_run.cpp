@@ -3,8 +3,8 @@
 #include <exception>
 #include <string>
 
+#include "module/base/crash_log.h"
 #include "module/controls/norv_dialogs.h"
-#include "module/entry/crash_log.h"
 #include "module/host/collector_form.h"
 #include "module/host/shape_data.h"
 #include "module/time/time_estimation.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "module/entry/run_folder_paths.h"
+#include "module/base/run_folder_paths.h"
 #include "platform/base/errors.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/run_folder.h"

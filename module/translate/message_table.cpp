@@ -3,7 +3,7 @@
 #include <memory>
 #include <span>
 
-#include "module/entry/run_folder_paths.h"
+#include "module/base/run_folder_paths.h"
 #include "module/translate/language_files.h"
 #include "platform/files/run_folder.h"
 #include "platform/ini/ini_file.h"

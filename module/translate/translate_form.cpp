@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "module/entry/run_folder_paths.h"
+#include "module/base/run_folder_paths.h"
 #include "module/translate/language_files.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/run_folder.h"

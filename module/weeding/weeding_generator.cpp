@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "module/preview/norv_math.h"
+#include "module/base/norv_math.h"
 #include "module/shapes/box_grid.h"
 
 namespace norv::weeding {

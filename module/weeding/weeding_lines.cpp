@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "module/preview/norv_math.h"
+#include "module/base/norv_math.h"
 #include "module/shapes/box_grid.h"
 #include "module/weeding/weeding_generator.h"
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/automation/member_table_p.h"
 #include "platform/automation/variant.h"
 
 namespace norv::automation {
@@ -76,22 +77,11 @@ class MemberTable {
   std::vector<uint16_t> small_ids_;
   std::vector<std::pair<std::string, DispId>> names_;  // lower case, by length, then text
   std::vector<std::string> spelled_;                   // names_ as first registered
-  struct Slot {
-    uint32_t hash = 0;
-    uint32_t index = 0;  // 1 + index into names_; 0 for an empty slot
-  };
-  std::vector<Slot> slots_;  // names_ by hash, open addressing
-  // Names found before, by where the caller's text lies: callers name members
-  // with literals, so the same few addresses come again and again. An entry
-  // only ever answers a name spelled exactly as registered, so it cannot go
-  // stale. Automation runs on one thread, like everything that calls it.
-  struct Remembered {
-    const char* text = nullptr;
-    size_t size = 0;
-    uint32_t index = 0;  // 1 + index into names_; 0 for none
-  };
-  static constexpr size_t kRemembered = 64;
-  mutable std::array<Remembered, kRemembered> remembered_{};
+  using Slot = member_table_detail::Slot;
+  using Remembered = member_table_detail::Remembered;
+  static constexpr size_t kRemembered = member_table_detail::kRemembered;
+  std::vector<Slot> slots_;                                   // names_ by hash, open addressing
+  mutable std::array<Remembered, kRemembered> remembered_{};  // names found before
   DispId next_free_id_ = 1;
   uint64_t names_version_ = NewNamesVersion();
   static uint64_t NewNamesVersion();

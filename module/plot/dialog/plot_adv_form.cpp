@@ -1,8 +1,8 @@
 #include "module/plot/dialog/plot_adv_form.h"
 
+#include "module/base/run_folder_paths.h"
 #include "module/controls/form_builder.h"
 #include "module/controls/silently.h"
-#include "module/entry/run_folder_paths.h"
 #include "platform/files/run_folder.h"
 #include "platform/ini/ini_file.h"
 

@@ -5,12 +5,12 @@
 #include <exception>
 #include <memory>
 
+#include "module/base/run_folder_paths.h"
 #include "module/controls/control_values.h"
 #include "module/controls/form_builder.h"
 #include "module/controls/norv_dialogs.h"
 #include "module/controls/run_guard.h"
 #include "module/controls/silently.h"
-#include "module/entry/run_folder_paths.h"
 #include "module/host/shape_data.h"
 #include "module/plot/dialog/plot_adv_form.h"
 #include "module/plot/dialog/plot_preview_form.h"

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "module/base/run_folder_paths.h"
 #include "module/controls/norv_dialogs.h"
 #include "module/controls/silently.h"
-#include "module/entry/run_folder_paths.h"
 #include "module/host/collector.h"
 #include "module/host/collector_form.h"
 #include "module/host/shape_data.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "module/entry/run_folder_paths.h"
+#include "module/base/run_folder_paths.h"
 #include "platform/base/wall_clock.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/run_folder.h"

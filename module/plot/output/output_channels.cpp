@@ -3,8 +3,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "module/entry/crash_log.h"
-#include "module/entry/run_folder_paths.h"
+#include "module/base/crash_log.h"
+#include "module/base/run_folder_paths.h"
 #include "module/plot/hpgl/plt_sink.h"
 #include "module/plot/output/output_platform_p.h"
 #include "module/plot/output/plotter_commands.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "module/about/conf_form.h"
-#include "module/entry/run_folder_paths.h"
+#include "module/base/run_folder_paths.h"
 #include "module/plot/dialog/plot_adv_form.h"
 #include "module/plot/dialog/plot_form.h"
 #include "module/shapes_host/shapes_class_form.h"

@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "module/preview/norv_math.h"
+#include "module/base/norv_math.h"
 #include "module/shapes/shapes.h"
 #include "module/weeding/weeding_generator.h"
 

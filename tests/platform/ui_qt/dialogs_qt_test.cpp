@@ -76,9 +76,10 @@ T& Part(const TComponent& owner, const char* name) {
   return Named<T>(owner, name);
 }
 
-// Runs a case through both backends; what it returns must agree.
+// Runs a case through both backends: the headless run must give what the
+// case expects, and the Qt run the same.
 template <class Result>
-void BothAgree(const std::function<Result(UiRun&)>& body) {
+void BothAgree(const Result& expected, const std::function<Result(UiRun&)>& body) {
   std::vector<Result> results;
   for (bool qt : {false, true}) {
     SCOPED_TRACE(qt ? "qt" : "headless");
@@ -87,6 +88,9 @@ void BothAgree(const std::function<Result(UiRun&)>& body) {
     results.push_back(body(run));
     ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(run.Agent().Done());
+    if (!qt) {
+      EXPECT_EQ(results[0], expected) << "headless";
+    }
   }
   EXPECT_EQ(results[1], results[0]);
 }
@@ -95,15 +99,16 @@ TEST(DialogsQtTest, MessageDialogClosesWithItsButtonEnterOrEscape) {
   struct Way {
     const char* name;
     std::function<void(UiDriver&, TCustomForm&)> act;
+    const char* result;
   };
   const std::vector<Way> ways = {
-      {"click", [](UiDriver& d, TCustomForm& f) { d.Click(Part<TButton>(f, "btnOK")); }},
-      {"enter", [](UiDriver& d, TCustomForm& f) { d.Key(f, kb::VK_RETURN); }},
-      {"escape", [](UiDriver& d, TCustomForm& f) { d.Key(f, kb::VK_ESCAPE); }},
+      {"click", [](UiDriver& d, TCustomForm& f) { d.Click(Part<TButton>(f, "btnOK")); }, "ok"},
+      {"enter", [](UiDriver& d, TCustomForm& f) { d.Key(f, kb::VK_RETURN); }, "ok"},
+      {"escape", [](UiDriver& d, TCustomForm& f) { d.Key(f, kb::VK_ESCAPE); }, "not ok"},
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
-    BothAgree<std::vector<std::string>>([&](UiRun& run) {
+    BothAgree<std::vector<std::string>>({way.result}, [&](UiRun& run) {
       std::vector<std::string> seen;
       run.Then([&](TCustomForm& top) {
         if (std::string(way.name) == "click") run.Shoot(top, "TDialogFm-message");
@@ -133,7 +138,8 @@ TEST(DialogsQtTest, MessageDialogClosesWithItsButtonEnterOrEscape) {
 }
 
 TEST(DialogsQtTest, QuestionWithYesAndNo) {
-  BothAgree<std::vector<int32_t>>([](UiRun& run) {
+  // No, then Yes (the OK button), then the close box.
+  BothAgree<std::vector<int32_t>>({2, 6, 2}, [](UiRun& run) {
     std::vector<int32_t> results;
     run.Then([&](TCustomForm& top) {
       run.Shoot(top, "TDialogFm-question");
@@ -149,7 +155,7 @@ TEST(DialogsQtTest, QuestionWithYesAndNo) {
 }
 
 TEST(DialogsQtTest, TheCountdownKeepsTheQuestionOpenUntilItsButtonSaysOk) {
-  BothAgree<std::vector<std::string>>([](UiRun& run) {
+  BothAgree<std::vector<std::string>>({"3", "2", "1", "OK", "result 1"}, [](UiRun& run) {
     std::vector<std::string> seen;
     int64_t start = 0;
     run.Then([&](TCustomForm& top) {
@@ -186,7 +192,7 @@ TEST(DialogsQtTest, TheCountdownKeepsTheQuestionOpenUntilItsButtonSaysOk) {
 }
 
 TEST(DialogsQtTest, InputDialogReturnsTheTypedTextOnOkAndNothingOnEscape) {
-  BothAgree<std::vector<std::string>>([](UiRun& run) {
+  BothAgree<std::vector<std::string>>({"sign-2.plt", "[]"}, [](UiRun& run) {
     std::vector<std::string> seen;
     run.Then([&](TCustomForm& top) {
       run.Shoot(top, "TDialogFm-input");
@@ -213,7 +219,9 @@ class AboutBoxQtTest : public RunFolderTest {};
 
 TEST_F(AboutBoxQtTest, TheAboutBoxShowsItsVersionAndClosesWithOk) {
   run_folder_.Write("ini/Help.ini", "[Help]\nAddress=https://example.org/help\n");
-  BothAgree<std::vector<std::string>>([](UiRun& run) {
+  const std::vector<std::string> expected = {"Version " NORV_TEST_MODULE_VERSION, "help",
+                                             "closed twice"};
+  BothAgree<std::vector<std::string>>(expected, [](UiRun& run) {
     std::vector<std::string> seen;
     run.Then([&](TCustomForm& top) {
       EXPECT_EQ(top.ClassName(), "TConfFm");
@@ -287,7 +295,27 @@ NORV_UI_DEFINE_CLASS(TNumbersFm, TForm)
 class NumbersQtTest : public RunFolderTest {};
 
 TEST_F(NumbersQtTest, TypingIntoTheNumericAndTheSpinEdit) {
-  BothAgree<std::vector<std::string>>([](UiRun& run) {
+  // What each edit shows after every key (the OnChange log), then the values.
+  const std::vector<std::string> expected = {"Speed 5",
+                                             "Speed 50",
+                                             "Speed 500",
+                                             "Speed 1000.00",
+                                             "value 1000.000000",
+                                             "Speed 1",
+                                             "Speed 15",
+                                             "Speed 15-",
+                                             "value 15.000000",
+                                             "Speed 15.00",
+                                             "Gap 2",
+                                             "Gap 2.",
+                                             "Gap 2.5",
+                                             "Gap 3.5",
+                                             "Gap 4.5",
+                                             "Gap 3.5",
+                                             "gap 3.500000",
+                                             "result 1",
+                                             "speed 15.000000 15.00"};
+  BothAgree<std::vector<std::string>>(expected, [](UiRun& run) {
     auto form = CreateForm<TNumbersFm>();
     UiDriver& d = run.Driver();
     run.Then([&](TCustomForm& top) {

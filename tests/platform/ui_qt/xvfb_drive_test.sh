@@ -11,24 +11,7 @@ set -euo pipefail
 
 probe="$1"
 mode="${2:-window}"
-work="$(mktemp -d)"
-xvfb_pid=""
-probe_pid=""
-cleanup() {
-  [[ -n "$probe_pid" ]] && kill "$probe_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  for f in out err xvfb.log; do
-    [[ -s "$work/$f" ]] && { echo "--- $f" >&2; cat "$work/$f" >&2; }
-  done
-  exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/xvfb_harness.sh"
 
 if [[ "$mode" == "headless" ]]; then
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM NORV_UI_BACKEND=qt \
@@ -39,22 +22,11 @@ if [[ "$mode" == "headless" ]]; then
   exit 0
 fi
 
-command -v Xvfb >/dev/null || fail "Xvfb is not installed (scripts/setup installs it)"
-command -v xdotool >/dev/null || fail "xdotool is not installed (scripts/setup installs it)"
-
-# A display of our own: Xvfb picks a free number and tells it on fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s "$work/display" ]] && break
-  sleep 0.1
-done
-[[ -s "$work/display" ]] || fail "Xvfb did not start"
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+start_xvfb 1024x768x24
 
 NORV_UI_BACKEND=qt "$probe" --timeout 20000 >"$work/out" 2>"$work/err" &
 probe_pid=$!
+track "$probe_pid"
 
 window="$(timeout 15 xdotool search --sync --onlyvisible --name '^Norv probe$' | head -n 1)" ||
   fail "the probe's window did not appear"
@@ -82,7 +54,7 @@ xdotool mouseup 1
 xdotool mousemove --window "$window" 110 64 click 1
 
 wait "$probe_pid" || fail "the probe failed"
-probe_pid=""
+untrack "$probe_pid"
 printf '%s\n' "backend qt" "ready" "Edit.Change 1" "Edit.Change 12" "Edit.Change 12." \
   "Edit.Change 12.5" "Check.Click 1" "Wheel 120 at 32,100" "Picture.Down 20,10" \
   "Picture.Drag 80,30" "Picture.Up 80,30" "Ok.Click" "result 1" "text 12.5" "checked 1" \

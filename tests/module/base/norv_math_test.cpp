@@ -1,4 +1,4 @@
-#include "module/preview/norv_math.h"
+#include "module/base/norv_math.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "module/entry/crash_log.h"
+#include "module/base/crash_log.h"
 
 #include <gtest/gtest.h>
 

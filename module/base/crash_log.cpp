@@ -1,8 +1,8 @@
-#include "module/entry/crash_log.h"
+#include "module/base/crash_log.h"
 
 #include <string>
 
-#include "module/entry/run_folder_paths.h"
+#include "module/base/run_folder_paths.h"
 #include "platform/base/wall_clock.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/run_folder.h"
