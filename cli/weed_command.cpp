@@ -92,6 +92,7 @@ WeedOptions TakeWeedOptions(std::vector<std::string>& args) {
   WeedOptions weed;
   std::vector<std::string> rest;
   for (size_t i = 0; i < args.size(); ++i) {
+    if (PassOnAfterEndOfOptions(args, i, rest)) break;
     OptionWord word(args, i);
     const std::string& name = word.Name();
     const auto value = [&] { return word.Value(); };

@@ -14,6 +14,8 @@ namespace norv::sender {
 
 inline constexpr std::string_view kSenderIni = "c:\\Norv\\Tarn.ini";
 inline constexpr std::string_view kSenderLog = "c:\\Norv\\Tarn.log";
+// The queue that keeps jobs in order on their way to the device.
+inline constexpr std::string_view kSendQueueFolder = "c:\\Norv\\temp\\Tarn.queue";
 
 // Exit codes of the program.
 inline constexpr int kExitSent = 0;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -59,6 +60,62 @@ bool LockExclusive(int fd) {
   return result == 0;
 }
 
+bool TryLockExclusive(int fd) {
+  int result = 0;
+  do {
+    result = flock(fd, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+bool KeepIdentity(int fd, const std::filesystem::path& original) {
+  struct stat st {};
+  if (stat(original.c_str(), &st) != 0) return false;
+  // The owner first: changing it may clear the set-id bits set below.
+  if (fchown(fd, st.st_uid, st.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+    // Another user's file keeps its mode; its owner is not ours to give.
+  }
+  return fchmod(fd, st.st_mode & 07777) == 0;
+}
+
+int OpenToInspect(const std::filesystem::path& path) {
+  int fd = -1;
+  do {
+    fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int OpenForAppend(const std::filesystem::path& path, bool create) {
+  int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  if (create) flags |= O_CREAT;
+  int fd = -1;
+  do {
+    fd = open(path.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
+bool IsEntry(int fd, const std::filesystem::path& path) {
+  struct stat open_file {};
+  struct stat entry {};
+  return fstat(fd, &open_file) == 0 && lstat(path.c_str(), &entry) == 0 &&
+         open_file.st_dev == entry.st_dev && open_file.st_ino == entry.st_ino;
+}
+
+long long FileSize(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<long long>(st.st_size);
+}
+
 namespace {
 
 class PosixFiles final : public FileBackend {
@@ -75,6 +132,20 @@ class PosixFiles final : public FileBackend {
     return backends::OpenLockFile(path);
   }
   bool LockExclusive(int fd) override { return backends::LockExclusive(fd); }
+  bool TryLockExclusive(int fd) override { return backends::TryLockExclusive(fd); }
+  bool KeepIdentity(int fd, const std::filesystem::path& original) override {
+    return backends::KeepIdentity(fd, original);
+  }
+  int OpenToInspect(const std::filesystem::path& path) override {
+    return backends::OpenToInspect(path);
+  }
+  int OpenForAppend(const std::filesystem::path& path, bool create) override {
+    return backends::OpenForAppend(path, create);
+  }
+  bool IsEntry(int fd, const std::filesystem::path& path) override {
+    return backends::IsEntry(fd, path);
+  }
+  long long FileSize(int fd) override { return backends::FileSize(fd); }
 };
 
 [[maybe_unused]] const bool registered = [] {

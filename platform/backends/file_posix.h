@@ -30,4 +30,20 @@ int OpenLockFile(const std::filesystem::path& path);
 // descriptor is closed, and dies with the process. False with errno set.
 bool LockExclusive(int fd);
 
+// An exclusive lock only when it is free at once.
+bool TryLockExclusive(int fd);
+
+// The permission bits (and, where permitted, the owner) of `original` on `fd`.
+bool KeepIdentity(int fd, const std::filesystem::path& original);
+
+// Opens for reading: no link followed, no wait on a FIFO.
+int OpenToInspect(const std::filesystem::path& path);
+
+// Opens a regular file to append to, never through a link.
+int OpenForAppend(const std::filesystem::path& path, bool create);
+
+bool IsEntry(int fd, const std::filesystem::path& path);
+
+long long FileSize(int fd);
+
 }  // namespace norv::files::backends
