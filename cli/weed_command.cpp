@@ -184,6 +184,14 @@ int RunWeed(const CommandLine& line, const WeedOptions& weed, std::ostream& out,
   if (!weed.in_place && SameFile(file, output)) {
     ThrowDataError(output + ": is the artwork itself; write the result to another file");
   }
+  // A FIFO or a device is no place for the result; said before any work.
+  std::error_code ec;
+  const auto status = std::filesystem::status(output, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    ThrowDataError(output +
+                   ": not a regular file (a folder, a FIFO or a device); the result "
+                   "is written only to a file");
+  }
   HostSession host = OpenArtwork(line);
   const KeptUntilExit keep_host(host);
   const auto& document = host.document;

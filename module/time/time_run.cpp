@@ -59,6 +59,7 @@ struct Measurement {
   TChainList chains;
   TTimeEstimate estimate;
   bool converting = false;  // the conversion began: the user did not stop before it
+  std::string failure;      // what kept the artwork from being measured, and where
 };
 
 // The checking phase; false when there is nothing to measure or the user
@@ -93,7 +94,7 @@ bool Measure(TqTimeFm& form, const TTimeParameters& parameters, Measurement& m) 
   form.OpenProgress(TimeCaption(kProcessingCaption), true);
   try {
     form.Timer1->SetEnabled(true);
-    const bool converted = ConvertStoreToChains(ShapeData, m.chains);
+    const bool converted = ConvertStoreToChains(ShapeData, m.chains, &m.failure);
     form.Timer1->SetEnabled(false);
     if (converted) m.estimate = MeasureChains(m.chains, parameters, MeasureHooks(form));
   } catch (const UserAgentError&) {
@@ -120,7 +121,8 @@ bool Measure(TqTimeFm& form, const TTimeParameters& parameters, Measurement& m) 
 bool ShowResult(TqTimeFm& form, const Measurement& m) {
   // A stop before the conversion began is the user's choice, not a failure.
   if (m.converting && m.chains.Empty()) {
-    ShowMessageDialog(Messages().Errors[kConversionFailed]);
+    const std::string& text = Messages().Errors[kConversionFailed];
+    ShowMessageDialog(m.failure.empty() ? text : text + "\r" + m.failure);
   }
   try {
     form.CommonTime = format::RoundInt32(m.estimate.T);

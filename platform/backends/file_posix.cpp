@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 
 #include "platform/files/file_backend.h"
@@ -18,6 +19,36 @@ int CreateNewFile(const std::filesystem::path& path) {
     fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+int CreateNewLockedFile(const std::filesystem::path& path) {
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  int fd = -1;
+  do {
+    fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd >= 0) {
+    flock(fd, LOCK_EX | LOCK_NB);  // a file nobody else can open yet: free at once
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    if (linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return fd;
+    const int error = errno;
+    close(fd);
+    if (error == EEXIST) {
+      errno = error;
+      return -1;
+    }
+  } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    return -1;  // the folder itself is the problem
+  }
+  // A file system without unnamed files: the lock follows the name at once.
+  fd = CreateNewFile(path);
+  if (fd >= 0) flock(fd, LOCK_EX | LOCK_NB);
+  return fd;
+}
+
+int Duplicate(int fd) {
+  return fcntl(fd, F_DUPFD_CLOEXEC, 0);
 }
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
@@ -123,6 +154,10 @@ class PosixFiles final : public FileBackend {
   int CreateNewFile(const std::filesystem::path& path) override {
     return backends::CreateNewFile(path);
   }
+  int CreateNewLockedFile(const std::filesystem::path& path) override {
+    return backends::CreateNewLockedFile(path);
+  }
+  int Duplicate(int fd) override { return backends::Duplicate(fd); }
   bool WriteAll(int fd, const char* data, std::size_t size) override {
     return backends::WriteAll(fd, data, size);
   }

@@ -12,6 +12,12 @@ namespace norv::files::backends {
 // link included). The descriptor, or -1 with errno set.
 int CreateNewFile(const std::filesystem::path& path);
 
+// The same, locked before its name appears (an unnamed file linked in where
+// the system offers one).
+int CreateNewLockedFile(const std::filesystem::path& path);
+
+int Duplicate(int fd);
+
 // Writes every byte, retrying short writes. False with errno set.
 bool WriteAll(int fd, const char* data, std::size_t size);
 

@@ -19,6 +19,11 @@ class FileBackend {
   // Creates `path` for writing, failing when any entry of that name exists
   // (a link included). The descriptor, or -1 with errno set.
   virtual int CreateNewFile(const std::filesystem::path& path) = 0;
+  // The same, with an exclusive lock on the new file taken before its name
+  // appears, so that nobody ever finds it unlocked while it is written.
+  virtual int CreateNewLockedFile(const std::filesystem::path& path) = 0;
+  // Another descriptor of the same open file (sharing its lock), or -1.
+  virtual int Duplicate(int fd) = 0;
   // Writes every byte, retrying short writes. False with errno set.
   virtual bool WriteAll(int fd, const char* data, std::size_t size) = 0;
   // Closes the file; false with errno set when the system reports a write

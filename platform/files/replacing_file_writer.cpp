@@ -192,13 +192,12 @@ bool ReplacingFileWriter::Open(const fs::path& given, LinkAtTarget links) {
   FileBackend& backend = ActiveFileBackend();
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const fs::path temp = folder / (stem + RandomLetters());
-    const int fd = backend.CreateNewFile(temp);
+    // The lock marks the file as being written: RemoveLeftTemporaries of
+    // another run leaves it alone while this writer lives. A second
+    // descriptor keeps it past the close before the rename.
+    const int fd = backend.CreateNewLockedFile(temp);
     if (fd >= 0) {
-      // The lock marks the file as being written: RemoveLeftTemporaries of
-      // another run leaves it alone while this writer lives. It is held on a
-      // descriptor of its own, so that it outlasts the close before the rename.
-      const int lock_fd = backend.OpenToInspect(temp);
-      if (lock_fd >= 0) backend.TryLockExclusive(lock_fd);
+      const int lock_fd = backend.Duplicate(fd);
       if (regular && !backend.KeepIdentity(fd, target)) {
         const int error = errno;
         backend.CloseQuietly(fd);
