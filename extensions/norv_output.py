@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # Save as > Norv cut (*.plt): the PLT file of the whole drawing, made by the
 # plot tool with its stored settings and no dialog.
-import json
 import os
+import tempfile
 
 import inkex
 

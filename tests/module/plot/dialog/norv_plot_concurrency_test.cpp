@@ -83,7 +83,8 @@ class NorvPlotConcurrencyTest : public test::RunFolderTest,
     const fs::path home = work_ / name / "Norv";
     fs::create_directories(home / "ini/AI/Plot");
     std::ofstream(home / "ini/AI/Plot/qPLOTR4.ini", std::ios::binary)
-        << "[Plotter A]\nHPGLDEV=,\nRotateAxis=0\n" << (sender ? "UseTARN=1\n" : "");
+        << "[Plotter A]\nHPGLDEV=,\nRotateAxis=0\n"
+        << (sender ? "UseTARN=1\n" : "");
     std::ofstream(home / "ini/AI/Plot/confR4.ini", std::ios::binary) << "[Logs]\nWriteLOGS=1\n";
     return home;
   }
@@ -96,8 +97,9 @@ class NorvPlotConcurrencyTest : public test::RunFolderTest,
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> args = {NORV_PROGRAM, "plot", artworks_[static_cast<size_t>(k)].string(),
-                                     "--home",     home.string(), "--ui", script};
+    std::vector<std::string> args = {
+        NORV_PROGRAM, "plot", artworks_[static_cast<size_t>(k)].string(), "--home", home.string(),
+        "--ui",       script};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -233,8 +235,8 @@ TEST_P(NorvPlotConcurrencyTest, EveryRunDeliversItsOwnJobOnceAndLogsItsOwnLine) 
     SCOPED_TRACE("round " + std::to_string(round));
     const fs::path home = NewHome("round" + std::to_string(round), c.channel == Channel::kSender);
     if (c.channel == Channel::kSender) {
-      std::ofstream(home / "Tarn.ini") << "[Sender]\nChannel=File\n[File]\nPath=" << device.string()
-                                       << "\n";
+      std::ofstream(home / "Tarn.ini")
+          << "[Sender]\nChannel=File\n[File]\nPath=" << device.string() << "\n";
     }
     std::vector<pid_t> pids;
     std::vector<std::string> tags;
