@@ -38,8 +38,7 @@ void CheckEstimate(const timing::TTimeEstimate& e, const char* parameters) {
     fuzz::Finding(std::string("an estimate of ") + std::to_string(e.T) + " s with " + parameters);
   }
   if (e.DownShare < 0 || e.DownShare > 100) {
-    fuzz::Finding("a knife-down share of " + std::to_string(e.DownShare) + " % with " +
-                  parameters);
+    fuzz::Finding("a knife-down share of " + std::to_string(e.DownShare) + " % with " + parameters);
   }
 }
 
@@ -94,7 +93,8 @@ void MeasureSvg(std::string_view input) {
     } else {
       CheckEstimate(timing::MeasureChains(chains, timing::kTimeDialogDefaults), "the defaults");
       try {
-        CheckEstimate(timing::MeasureChains(chains, ParametersOf(input)), "parameters of the input");
+        CheckEstimate(timing::MeasureChains(chains, ParametersOf(input)),
+                      "parameters of the input");
       } catch (const DataError&) {
         // A share that no 32-bit number holds is refused as such.
       }

@@ -57,7 +57,12 @@ class NorvPlotInterruptTest : public test::RunFolderTest {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<std::string> args = {
-        NORV_PROGRAM, "plot", artwork_.string(), "--home", run_folder_.Home().string(), "--ui",
+        NORV_PROGRAM,
+        "plot",
+        artwork_.string(),
+        "--home",
+        run_folder_.Home().string(),
+        "--ui",
         "select PrinterName \"FILE\"; answer \"" + copy_.string() + "\"; click ButtonPLOT"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
