@@ -424,5 +424,22 @@ TEST_F(WeedProgramTest, WritingBackKeepsTheFilesModeAndLinksAndRefusesSpecialFil
   EXPECT_EQ(fs::symlink_status("/dev/null").type(), fs::file_type::character);
 }
 
+// The dialog's settings that cannot be kept are said, with their file; the
+// result is written all the same.
+TEST_F(WeedProgramTest, SettingsTheDialogCannotSaveAreReportedWithTheirFile) {
+  // A folder where the settings file goes: no file can be put there.
+  fs::create_directories(run_folder_.Home() / "Norv6/ini/TWeedingLinesFm/config.ini");
+  const fs::path out = work_ / "out.svg";
+  const RunResult run =
+      Norv({"weed", std::string(NORV_TEST_SVG_DIR) + "/editor-card.svg", "-o", out.string(), "--ui",
+            "set WLA_gap 2; click WLA_Apply; click Button1"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::exists(out));
+  EXPECT_NE(run.err.find("The dialog's settings could not be saved to "
+                         "C:\\Norv\\Norv6\\ini\\TWeedingLinesFm\\config.ini: "),
+            std::string::npos)
+      << run.err;
+}
+
 }  // namespace
 }  // namespace norv::cli
