@@ -192,6 +192,9 @@ bool ReplacingFileWriter::Open(const fs::path& given, LinkAtTarget links) {
   FileBackend& backend = ActiveFileBackend();
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const fs::path temp = folder / (stem + RandomLetters());
+    // Known to the signal handlers before the name exists: a signal at any
+    // moment after it appears removes it.
+    const int slot = RegisterTemporary(temp);
     // The lock marks the file as being written: RemoveLeftTemporaries of
     // another run leaves it alone while this writer lives. A second
     // descriptor keeps it past the close before the rename.
@@ -203,6 +206,7 @@ bool ReplacingFileWriter::Open(const fs::path& given, LinkAtTarget links) {
         backend.CloseQuietly(fd);
         RemoveQuietly(temp);
         if (lock_fd >= 0) backend.CloseQuietly(lock_fd);
+        UnregisterTemporary(slot);
         errno = error;
         break;
       }
@@ -210,11 +214,14 @@ bool ReplacingFileWriter::Open(const fs::path& given, LinkAtTarget links) {
       buffer_ = std::make_unique<Buffer>(fd);
       target_ = target;
       temp_ = temp;
-      slot_ = RegisterTemporary(temp);
+      slot_ = slot;
       rdbuf(buffer_.get());
       clear();
       return true;
     }
+    const int error = errno;
+    UnregisterTemporary(slot);
+    errno = error;
     if (errno != EEXIST) break;
   }
   setstate(std::ios::badbit);
