@@ -133,13 +133,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   std::set<std::string> selected;
   bool options_ended = false;
+  bool command_given = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (options_ended || arg == kEndOfOptions) {
       if (!options_ended) {
         options_ended = true;
-      } else if (line.command.empty()) {
+      } else if (!command_given) {
         line.command = arg;
+        command_given = true;
       } else {
         line.arguments.push_back(arg);
       }
@@ -179,16 +181,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       }
     } else if (arg.size() > 1 && arg[0] == '-') {
       throw UsageError("unknown option " + name);
-    } else if (line.command.empty()) {
+    } else if (!command_given) {
+      // The first word that is no option is the command, even an empty one.
       line.command = arg;
+      command_given = true;
     } else {
       line.arguments.push_back(arg);
     }
   }
   if (line.common.help) return line;
   // Choosing the language alone is a command line of its own.
-  if (line.command.empty() && line.common.lang) return line;
-  if (line.command.empty()) throw UsageError("no command given (try norv --help)");
+  if (!command_given && line.common.lang) return line;
+  if (!command_given) throw UsageError("no command given (try norv --help)");
   if (line.command == "collect") {
     if (line.arguments.size() != 1) throw UsageError("collect needs exactly one SVG file");
   } else if (line.command == "weed") {

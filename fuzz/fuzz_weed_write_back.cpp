@@ -69,7 +69,8 @@ void WeedAndWriteBack(std::string_view input) {
   const auto registration = hostapp::RegisterApplication(application);
   ReleaseHostApplication();
 
-  bool created = false;
+  // What the tool created in the document (a shape of no path creates nothing).
+  const size_t items_before = document->TopLevelItems().size();
   {
     weeding::TWeedingGenerator gen;
     const bool lines = ChooseParameters(choice, gen.Parameters);
@@ -83,7 +84,6 @@ void WeedAndWriteBack(std::string_view input) {
         }
         if (gen.LineShapes().ShapeCount() > 0) CreateShapeInDocument(gen.LineShapes());
         if (gen.BoxShapes().ShapeCount() > 0) CreateShapeInDocument(gen.BoxShapes());
-        created = gen.LineShapes().ShapeCount() > 0 || gen.BoxShapes().ShapeCount() > 0;
       }
     } catch (const Error&) {
       ReleaseHostApplication();
@@ -91,6 +91,7 @@ void WeedAndWriteBack(std::string_view input) {
     }
   }
   ReleaseHostApplication();
+  const bool created = document->TopLevelItems().size() > items_before;
 
   std::string written;
   try {

@@ -81,6 +81,8 @@ TEST(OptionsTest, BadCommandLinesSayWhy) {
            {{"collect", "a.svg", "--select", "\"\""},
             "option --select needs ids separated by commas"},
            {{"collect", "--", "a.svg", "--gui"}, "collect needs exactly one SVG file"},
+           {{"", "collect", "a.svg"}, "unknown command ''"},
+           {{"--", "", "collect", "a.svg"}, "unknown command ''"},
        }) {
     try {
       ParseCommandLine(c.args);
