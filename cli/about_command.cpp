@@ -43,6 +43,7 @@ std::optional<int> TakeAboutCode(std::vector<std::string>& args) {
   std::optional<int> code;
   std::vector<std::string> rest;
   for (size_t i = 0; i < args.size(); ++i) {
+    if (PassOnAfterEndOfOptions(args, i, rest)) break;
     const std::string& arg = args[i];
     if (OptionWord word(args, i); word.Name() == "--code") {
       code = ParseCode(word.Value("a function code"));

@@ -17,6 +17,7 @@
 #include "cli/about_command.h"
 #include "cli/collect_command.h"
 #include "cli/cutter_command.h"
+#include "cli/interrupt.h"
 #include "cli/json_outcome.h"
 #include "cli/options.h"
 #include "cli/plot_command.h"
@@ -25,6 +26,7 @@
 #include "cli/terminal_progress.h"
 #include "cli/time_command.h"
 #include "cli/weed_command.h"
+#include "hostapp/input_file.h"
 #include "module/translate/language_files.h"
 #include "module/translate/message_table.h"
 #include "platform/base/errors.h"
@@ -41,6 +43,11 @@ class StartupError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// A ui script is a few lines typed by hand or by a test; this leaves room
+// for a few thousand steps and keeps the script, which travels in the
+// environment, well within what the system passes on to a program.
+constexpr uint64_t kMaxUiScriptBytes = 64 * 1024;
 
 struct Arguments {
   cli::CommandLine line;
@@ -98,13 +105,13 @@ void ApplyWindowOptions(const cli::CommonOptions& common) {
 void ApplyUiScript(const cli::CommonOptions& common) {
   std::string script;
   if (common.ui_script) {
-    std::ifstream in(*common.ui_script, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || !std::filesystem::is_regular_file(*common.ui_script)) {
-      throw StartupError("cannot read the ui script " + *common.ui_script);
+    // Checked before it is read, as artwork is: a FIFO or a device is never
+    // waited on or read without end.
+    try {
+      script = hostapp::ReadInputFile(*common.ui_script, kMaxUiScriptBytes);
+    } catch (const DataError& e) {
+      throw StartupError(std::string("cannot read the ui script ") + e.what());
     }
-    script = text.str();
   }
   for (const std::string& step : common.ui_lines) {
     if (!script.empty() && script.back() != '\n') script += '\n';
@@ -217,6 +224,7 @@ int main(int argc, char** argv) {
   // A leak-checking build frees everything, so that the check sees what is left.
   cli::LeaveTeardownToExit();
 #endif
+  cli::EndCleanlyOnInterrupt();
   const std::vector<std::string> args(argv + 1, argv + argc);
   return cli::EndProcess(Run(args));
 }

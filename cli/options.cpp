@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <algorithm>
 #include <set>
 
 #include "cli/about_command.h"
@@ -16,19 +17,10 @@ namespace {
 const std::set<std::string> kCommonValueOptions = {"--home", "--screenshot", "--ui-script", "--ui",
                                                    "--select"};
 
-std::vector<std::string> SplitList(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find(separator, start);
-    if (end == std::string::npos) end = text.size();
-    std::string part = text.substr(start, end - start);
-    const size_t b = part.find_first_not_of(" \t");
-    const size_t e = part.find_last_not_of(" \t");
-    parts.push_back(b == std::string::npos ? std::string() : part.substr(b, e - b + 1));
-    start = end + 1;
-  }
-  return parts;
+std::string Trimmed(const std::string& text) {
+  const size_t b = text.find_first_not_of(" \t");
+  const size_t e = text.find_last_not_of(" \t");
+  return b == std::string::npos ? std::string() : text.substr(b, e - b + 1);
 }
 
 // The lines of an inline ui script: split at ";" outside double quotes, so
@@ -63,6 +55,54 @@ std::vector<std::string> SplitScriptLines(const std::string& text) {
 
 }  // namespace
 
+std::vector<std::string> SplitSelectIds(const std::string& value) {
+  std::vector<std::string> ids;
+  size_t i = 0;
+  const auto empty_id = [] { return UsageError("option --select needs ids separated by commas"); };
+  while (true) {
+    while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
+    std::string id;
+    if (i < value.size() && value[i] == '"') {
+      // Quoted: as it stands up to the closing quote.
+      bool closed = false;
+      for (++i; i < value.size(); ++i) {
+        if (value[i] != '"') {
+          id += value[i];
+        } else if (i + 1 < value.size() && value[i + 1] == '"') {
+          id += '"';
+          ++i;
+        } else {
+          closed = true;
+          ++i;
+          break;
+        }
+      }
+      if (!closed) throw UsageError("option --select: a quote is not closed in '" + value + "'");
+      while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
+      if (i < value.size() && value[i] != ',') {
+        throw UsageError("option --select: a comma must follow the quoted id in '" + value + "'");
+      }
+      if (id.empty()) throw empty_id();
+    } else {
+      const size_t end = std::min(value.find(',', i), value.size());
+      id = Trimmed(value.substr(i, end - i));
+      i = end;
+      if (id.empty()) throw empty_id();
+    }
+    ids.push_back(std::move(id));
+    if (i >= value.size()) break;
+    ++i;  // the comma
+  }
+  return ids;
+}
+
+bool PassOnAfterEndOfOptions(const std::vector<std::string>& args, size_t index,
+                             std::vector<std::string>& rest) {
+  if (args[index] != kEndOfOptions) return false;
+  rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(index), args.end());
+  return true;
+}
+
 OptionWord::OptionWord(const std::vector<std::string>& args, size_t& index)
     : args_(args), index_(index), name_(args[index]) {
   if (name_.rfind("--", 0) == 0) {
@@ -92,8 +132,22 @@ void OptionWord::PassOn(std::vector<std::string>& rest) {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
+  std::set<std::string> selected;
+  bool options_ended = false;
+  bool command_given = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (options_ended || arg == kEndOfOptions) {
+      if (!options_ended) {
+        options_ended = true;
+      } else if (!command_given) {
+        line.command = arg;
+        command_given = true;
+      } else {
+        line.arguments.push_back(arg);
+      }
+      continue;
+    }
     OptionWord word(args, i);
     const std::string& name = word.Name();
     auto value = [&] { return word.Value(); };
@@ -129,23 +183,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       }
     } else if (name == "--select") {
       line.has_select = true;
-      std::set<std::string> seen;
-      for (std::string& id : SplitList(value(), ',')) {
-        if (id.empty()) throw UsageError("option --select needs ids separated by commas");
-        if (seen.insert(id).second) line.select.push_back(std::move(id));
+      for (std::string& id : SplitSelectIds(value())) {
+        if (selected.insert(id).second) line.select.push_back(std::move(id));
       }
     } else if (arg.size() > 1 && arg[0] == '-') {
       throw UsageError("unknown option " + name);
-    } else if (line.command.empty()) {
+    } else if (!command_given) {
+      // The first word that is no option is the command, even an empty one.
       line.command = arg;
+      command_given = true;
     } else {
       line.arguments.push_back(arg);
     }
   }
   if (line.common.help || line.common.version) return line;
   // Choosing the language alone is a command line of its own.
-  if (line.command.empty() && line.common.lang) return line;
-  if (line.command.empty()) throw UsageError("no command given (try norv --help)");
+  if (!command_given && line.common.lang) return line;
+  if (!command_given) throw UsageError("no command given (try norv --help)");
   if (line.command == "collect") {
     if (line.arguments.size() != 1) throw UsageError("collect needs exactly one SVG file");
   } else if (line.command == "weed") {

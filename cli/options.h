@@ -32,7 +32,7 @@ struct CommonOptions {
 struct CommandLine {
   std::string command;
   std::vector<std::string> arguments;  // positional, in order
-  std::vector<std::string> select;     // --select ID,...
+  std::vector<std::string> select;     // --select ID,... (repeated: all of them)
   bool has_select = false;
   CommonOptions common;
 };
@@ -61,7 +61,20 @@ class OptionWord {
   std::optional<std::string> inline_value_;
 };
 
-// Options may stand before or after the command. Throws UsageError.
+// "--" ends the options: when the word at `index` is "--", it and every word
+// after it go to `rest` as they are, for ParseCommandLine, and true is
+// returned.
+inline constexpr const char* kEndOfOptions = "--";
+bool PassOnAfterEndOfOptions(const std::vector<std::string>& args, size_t index,
+                             std::vector<std::string>& rest);
+
+// The ids of one --select value: separated by commas; an id in double quotes
+// is taken as it stands, commas included ("" is a quote inside it). Throws
+// UsageError for an empty id or a quote left open.
+std::vector<std::string> SplitSelectIds(const std::string& value);
+
+// Options may stand before or after the command, up to "--"; every word
+// after that is the command or an argument. Throws UsageError.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 std::string UsageText();

@@ -26,6 +26,7 @@
 #include "platform/files/file_ops.h"
 #include "platform/files/run_folder.h"
 #include "platform/graphics/raster.h"
+#include "platform/process/process.h"
 #include "platform/ui/application.h"
 #include "platform/ui/image.h"
 #include "platform/ui/std_controls.h"
@@ -44,23 +45,6 @@ constexpr int32_t kPlotCode = 1;
 // Exit status of a run that sent plotter commands but cut nothing.
 constexpr int kOnlyCommandsStatus = 3;
 constexpr const char* kPlotDialog = "TqPlotFm4";
-
-struct FileStamp {
-  bool exists = false;
-  fs::file_time_type time{};
-  std::uintmax_t size = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp StampOf(const fs::path& file) {
-  std::error_code ec;
-  FileStamp stamp;
-  stamp.exists = fs::is_regular_file(file, ec);
-  if (!stamp.exists) return stamp;
-  stamp.time = fs::last_write_time(file, ec);
-  stamp.size = fs::file_size(file, ec);
-  return stamp;
-}
 
 bool IsPlotDialog(const ui::TCustomForm& form) {
   return form.ClassName() == kPlotDialog;
@@ -111,61 +95,13 @@ class PrintCutOnce : public ui::UserAgent {
   bool done_ = false;
 };
 
-// What went through the PLT file while the dialog ran: every job and every
-// plotter command (roll down, go to origin, the outline check) is written
-// there, a command as a single line, a job as many.
-class PltWatch {
- public:
-  // Reads only up to the first line break and one byte after it: a job's PLT
-  // file can be as large as the artwork.
-  static bool MoreThanOneLine(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    char chunk[4096];
-    bool seen_break = false;
-    while (in) {
-      in.read(chunk, sizeof chunk);
-      const std::string_view got(chunk, static_cast<size_t>(in.gcount()));
-      if (got.empty()) break;
-      if (seen_break) return true;
-      const size_t first_break = got.find('\n');
-      if (first_break == std::string_view::npos) continue;
-      if (first_break + 1 < got.size()) return true;
-      seen_break = true;
-    }
-    return false;
-  }
-
-  explicit PltWatch(fs::path plt) : plt_(std::move(plt)), last_(StampOf(plt_)) {}
-
-  void Check() {
-    const FileStamp now = StampOf(plt_);
-    if (!now.exists || now == last_) return;
-    last_ = now;
-    if (MoreThanOneLine(plt_)) {
-      job_sent_ = true;
-    } else {
-      command_sent_ = true;
-    }
-  }
-  bool JobSent() const { return job_sent_; }
-  bool CommandSent() const { return command_sent_; }
-
- private:
-  fs::path plt_;
-  FileStamp last_;
-  bool job_sent_ = false;
-  bool command_sent_ = false;
-};
-
-// Keeps the preview saved and the PLT file watched while the script (or the
-// default user) works.
+// Keeps the preview saved while the script (or the default user) works.
 class SavingUser : public ui::UserAgent {
  public:
-  SavingUser(std::shared_ptr<ui::UserAgent> inner, PreviewSaver& saver, PltWatch& watch)
-      : inner_(std::move(inner)), saver_(saver), watch_(watch) {}
+  SavingUser(std::shared_ptr<ui::UserAgent> inner, PreviewSaver& saver)
+      : inner_(std::move(inner)), saver_(saver) {}
   ui::AgentStep Act(ui::TCustomForm& top) override {
     saver_.Save(top);
-    watch_.Check();
     return inner_->Act(top);
   }
   std::string WaitingFor() const override { return inner_->WaitingFor(); }
@@ -174,7 +110,6 @@ class SavingUser : public ui::UserAgent {
  private:
   std::shared_ptr<ui::UserAgent> inner_;
   PreviewSaver& saver_;
-  PltWatch& watch_;
 };
 
 // The clipping groups among the selected items and inside them, by name (or
@@ -222,8 +157,15 @@ PlotOptions TakePlotOptions(std::vector<std::string>& args) {
   PlotOptions plot;
   std::vector<std::string> rest;
   for (size_t i = 0; i < args.size(); ++i) {
+    if (PassOnAfterEndOfOptions(args, i, rest)) break;
     OptionWord word(args, i);
     const std::string& name = word.Name();
+    if (name == "--save-plt") {
+      plot.save_plt = word.Value("a file");
+      if (plot.save_plt->empty()) throw UsageError("option --save-plt needs a file");
+      plot.given.push_back(name);
+      continue;
+    }
     if (name == "--preview") {
       plot.preview = word.Value("a file");
       if (plot.preview->empty()) throw UsageError("option --preview needs a file");
@@ -243,7 +185,7 @@ void CheckPlotOptions(const CommandLine& line, const PlotOptions& plot) {
 }
 
 std::string PlotUsageText() {
-  return R"(  plot FILE.svg [--select ID,...] [--preview SHEET.png] [--json]
+  return R"(  plot FILE.svg [--select ID,...] [--preview SHEET.png] [--save-plt OUT.plt] [--json]
         Opens the artwork, selects the items with the given ids (by default
         every top-level item) and runs the plot tool on them. Without a ui
         script the dialog cuts with the stored settings (Print/Cut) and the
@@ -252,7 +194,9 @@ std::string PlotUsageText() {
         the dialog's preview of the media sheet as a PNG picture. Exit
         status: 0 cut, 1 nothing cut, 3 only plotter commands sent; with
         --json the last line says the same as one JSON object (outcome,
-        status, artwork, plt, reason, channel, destination).
+        status, artwork, plt, reason, channel, destination). With
+        --save-plt the job is written to OUT.plt and sent nowhere, whatever
+        the printer's settings (saving never cuts).
 )";
 }
 
@@ -273,11 +217,14 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
   const fs::path plt = files::MapPath(kTempPlt);
   std::error_code ec;
   fs::create_directories(plt.parent_path(), ec);
-  const FileStamp before = StampOf(plt);
+  if (plot.save_plt) {
+    // Saving never cuts, whatever the printer's settings: printer jobs stay
+    // in memory and the sender program is not started.
+    setenv("NORV_SPOOLER", "recording", 1);
+    process::SetProgramsHeld(true);
+  }
 
   PreviewSaver saver(plot.preview);
-  PltWatch watch(plt);
-  bool watched = false;
   ui::TApplication& app = ui::Application();
   // Windows on a display are worked by the user; without one (headless, or
   // Qt's offscreen platform), by the script or by the default Print/Cut.
@@ -290,8 +237,7 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
     } else {
       user = std::make_shared<PrintCutOnce>();
     }
-    app.SetUserAgent(std::make_shared<SavingUser>(user, saver, watch));
-    watched = true;
+    app.SetUserAgent(std::make_shared<SavingUser>(user, saver));
   }
   auto shown_before = app.OnFormShown;
   app.OnFormShown = [&](ui::TCustomForm& form) {
@@ -317,19 +263,23 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
 
   const WarningWatch warnings;
   const int agent_failures = app.UserAgentFailures();
-  DeliveryWatch deliveries(plt, files::MapPath(kSenderProgram));
+  std::optional<fs::path> save_copy;
+  if (plot.save_plt) save_copy = fs::absolute(*plot.save_plt, ec);
+  DeliveryWatch deliveries(plt, files::MapPath(kSenderProgram), save_copy);
   {
     hostapp::PluginModule module(PlotterLibrary());
     const KeptUntilExit keep_module(module);
     module.Call(kPlotCode);
   }
+  process::SetProgramsHeld(false);
   const std::optional<Delivery>& job = deliveries.LastJob();
   // What happened, for a script reading the last line (--json).
   const auto report = [&](std::string_view outcome, int status, std::string_view reason) {
     if (plot.json) {
       out << "{\"outcome\": " << JsonString(outcome) << ", \"status\": " << status
-          << ", \"artwork\": " << JsonString(file)
-          << ", \"plt\": " << (status == 0 ? JsonString(plt.string()) : std::string("null"))
+          << ", \"artwork\": " << JsonString(file) << ", \"plt\": "
+          << (status == 0 ? JsonString(save_copy ? save_copy->string() : plt.string())
+                          : std::string("null"))
           << ", \"reason\": " << (reason.empty() ? std::string("null") : JsonString(reason));
       const bool delivered = status == 0 && job.has_value();
       out << ", \"channel\": " << (delivered ? JsonString(ChannelName(job->channel)) : "null")
@@ -353,16 +303,15 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
       err << "norv: no preview sheet was shown, " << *plot.preview << " is not written\n";
     }
   }
-  watch.Check();
-  const FileStamp after = StampOf(plt);
-  // Only a run worked by the script (or the default Print/Cut) is watched
-  // step by step; a user at the windows may have cut before a roll down.
-  if (watched && after.exists && !(after == before) && !watch.JobSent() && watch.CommandSent()) {
+  // What this run wrote, heard as it happened: other runs on the same run
+  // folder write the PLT file too.
+  const bool job_written = deliveries.JobsWritten() > 0;
+  if (!job_written && deliveries.CommandsWritten() > 0) {
     // Roll down, go to origin or the outline check went out, but no job.
     err << "norv: only plotter commands were sent, nothing was cut from " << file << "\n";
     return report("plotter commands only", kOnlyCommandsStatus, "only plotter commands were sent");
   }
-  if (!after.exists || after == before) {
+  if (!job_written) {
     err << "norv: nothing was cut from " << file << "\n";
     if (!clipped.empty()) {
       // The likely cause of "Objects shifted!": the hidden parts reach beyond
@@ -381,6 +330,10 @@ int RunPlot(const CommandLine& line, const PlotOptions& plot, std::ostream& out,
     // The job is in the PLT file, but the file the user named did not get it.
     err << "norv: the cut was not written to the file named: " << file_failure << "\n";
     return report("file not written", 1, file_failure);
+  }
+  if (plot.save_plt) {
+    if (!plot.json) out << "PLT file saved to " << plot.save_plt->string() << "\n";
+    return report("saved", 0, "");
   }
   if (!plot.json) {
     out << "PLT file written to " << plt.string() << "\n";

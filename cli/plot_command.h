@@ -6,6 +6,7 @@
 // file is. With --preview it also saves the dialog's preview sheet as PNG.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -16,9 +17,10 @@
 namespace norv::cli {
 
 struct PlotOptions {
-  std::optional<std::string> preview;  // --preview FILE.png
-  bool json = false;                   // --json: the outcome as one JSON object
-  std::vector<std::string> given;      // the plot options found, for the checks
+  std::optional<std::string> preview;             // --preview FILE.png
+  std::optional<std::filesystem::path> save_plt;  // --save-plt FILE.plt: the job, sent nowhere
+  bool json = false;                              // --json: the outcome as one JSON object
+  std::vector<std::string> given;                 // the plot options found, for the checks
 };
 
 // Takes the options of `plot` out of `args`, wherever they stand, leaving the

@@ -110,6 +110,7 @@ WeedOptions TakeWeedOptions(std::vector<std::string>& args) {
   WeedOptions weed;
   std::vector<std::string> rest;
   for (size_t i = 0; i < args.size(); ++i) {
+    if (PassOnAfterEndOfOptions(args, i, rest)) break;
     OptionWord word(args, i);
     const std::string& name = word.Name();
     const auto value = [&] { return word.Value(); };
@@ -200,6 +201,14 @@ int RunWeed(const CommandLine& line, const WeedOptions& weed, std::ostream& out,
   const std::string& output = weed.output.value();
   if (!weed.in_place && SameFile(file, output)) {
     ThrowDataError(output + ": is the artwork itself; write the result to another file");
+  }
+  // A FIFO or a device is no place for the result; said before any work.
+  std::error_code ec;
+  const auto status = std::filesystem::status(output, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    ThrowDataError(output +
+                   ": not a regular file (a folder, a FIFO or a device); the result "
+                   "is written only to a file");
   }
   HostSession host = OpenArtwork(line, err);
   const KeptUntilExit keep_host(host);

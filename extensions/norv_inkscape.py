@@ -42,7 +42,9 @@ def window_options():
 
 def selection_options(ids):
     """Every selected object by its id; nothing selected means the whole drawing."""
-    return ["--select", ",".join(ids)] if ids else []
+    # Quoted, so that an id holding a comma stays one id.
+    quoted = ['"' + i.replace('"', '""') + '"' for i in ids]
+    return ["--select", ",".join(quoted)] if ids else []
 
 
 def run_norv(args, env=None):

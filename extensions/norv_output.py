@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # Save as > Norv cut (*.plt): the PLT file of the whole drawing, made by the
 # plot tool with its stored settings and no dialog.
-import json
 import os
+import tempfile
 
 import inkex
 
@@ -11,19 +11,18 @@ from norv_inkscape import fail, run_norv
 
 class NorvCut(inkex.OutputExtension):
     def save(self, stream):
-        # No window, and the job kept in memory: saving a file never cuts.
-        env = dict(os.environ, NORV_UI_BACKEND="headless", NORV_SPOOLER="recording")
+        # No window, and the job written to a file of this save only: saving
+        # never cuts, whatever the printer's settings (norv plot --save-plt
+        # sends nothing on), and another run's job never lands here.
+        env = dict(os.environ, NORV_UI_BACKEND="headless")
         env.pop("NORV_UI_SCRIPT", None)
-        proc = run_norv(["plot", self.options.input_file, "--json"], env=env)
-        lines = proc.stdout.strip().splitlines()
-        try:
-            outcome = json.loads(lines[-1]) if lines else {}
-        except ValueError:
-            outcome = {}
-        if proc.returncode != 0 or not outcome.get("plt"):
-            fail(proc)
-        with open(outcome["plt"], "rb") as plt:
-            stream.write(plt.read())
+        with tempfile.TemporaryDirectory(prefix="norv-save-") as folder:
+            job = os.path.join(folder, "job.plt")
+            proc = run_norv(["plot", self.options.input_file, "--save-plt", job], env=env)
+            if proc.returncode != 0 or not os.path.isfile(job):
+                fail(proc)
+            with open(job, "rb") as plt:
+                stream.write(plt.read())
 
 
 if __name__ == "__main__":

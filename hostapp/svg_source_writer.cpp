@@ -74,6 +74,21 @@ bool SameItem(const PageItem& a, const PageItem& b) {
          o.contents == p.contents && o.file == p.file;
 }
 
+// Whether a namespace prefix can stand before a colon in a name: an XML name
+// without a colon (a reader refuses "1ink:label" as malformed).
+bool IsUsablePrefix(std::string_view prefix) {
+  if (prefix.empty()) return false;
+  const auto name_start = [](unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
+  };
+  if (!name_start(static_cast<unsigned char>(prefix.front()))) return false;
+  for (const char ch : prefix) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (!name_start(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
 struct Edit {
   size_t begin;
   size_t end;
@@ -168,7 +183,7 @@ void SourceWriter::Remove(const PageItem& was) {
 std::string SourceWriter::LayerPrefix(std::string& declaration) const {
   const auto& bound = layout_->root_namespaces;
   for (const auto& [prefix, uri] : bound) {
-    if (uri == kEditorNamespace && !prefix.empty()) return prefix;
+    if (uri == kEditorNamespace && IsUsablePrefix(prefix)) return prefix;
   }
   std::string prefix = "inkscape";
   for (int n = 1;

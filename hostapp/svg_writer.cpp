@@ -389,7 +389,7 @@ void WriteSvgFile(const Document& document, const std::filesystem::path& path,
   } catch (const DataError& e) {
     ThrowDataError(path.string() + ": not written: " + e.what());
   }
-  files::ReplaceFileContent(path, text);
+  files::ReplaceFileContent(path, text, files::LinkAtTarget::kWriteThrough);
 }
 
 }  // namespace norv::hostapp

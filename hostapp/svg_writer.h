@@ -21,8 +21,11 @@ inline constexpr const char* kDefaultNewLayerLabel = "New items";
 // `new_layer_label` names the layer of created items in a kept source.
 std::string WriteSvg(const Document& document,
                      const std::string& new_layer_label = kDefaultNewLayerLabel);
-// Replaces the file through a temporary one; throws PlatformError on failure
-// and DataError "FILE: not written: ..." when WriteSvg refuses.
+// Replaces the file through a temporary one, as an editor saves: the file
+// keeps its permissions and owner, a link is written through to the file it
+// names, and a target that is not a regular file (a FIFO, a device, a folder)
+// is refused. Throws PlatformError on failure and DataError "FILE: not
+// written: ..." when WriteSvg refuses.
 void WriteSvgFile(const Document& document, const std::filesystem::path& path,
                   const std::string& new_layer_label = kDefaultNewLayerLabel);
 

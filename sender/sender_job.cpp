@@ -2,10 +2,12 @@
 
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/files/run_folder.h"
 #include "sender/channels.h"
+#include "sender/send_queue.h"
 #include "sender/sender_errors.h"
 
 namespace norv::sender {
@@ -63,17 +65,23 @@ int RunSender(const std::vector<std::string>& args) {
   const std::string& plot_file = args[1];
   std::string bytes;
   SenderConfig config;
+  // The run that started this program keeps the plot file for it until the
+  // file is read and the job has its place in the queue.
+  HandedLock handed;
+  std::optional<SendTurn> turn;
   try {
-    // The module may write the next job into the same file while this one is
-    // on its way: the whole file is taken at once.
     bytes = ReadFileBytes(plot_file, "plot file");
     config = ParseSenderConfig(ReadFileBytes(files::MapPath(kSenderIni), "settings"));
+    turn.emplace(files::MapPath(kSendQueueFolder));
   } catch (const std::exception& error) {
     AppendSenderLog(log, std::string("not sent: ") + error.what());
     return kExitBadRequest;
   }
+  handed.Release();
   const std::string target = DescribeChannel(config.channel);
   try {
+    // Jobs reach the device in the order their runs handed them over.
+    turn->Wait();
     Send(config, bytes);
   } catch (const std::exception& error) {
     AppendSenderLog(log, plot_file + " to " + target + " failed: " + error.what());

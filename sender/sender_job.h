@@ -14,6 +14,8 @@ namespace norv::sender {
 
 inline constexpr std::string_view kSenderIni = "c:\\Norv\\Tarn.ini";
 inline constexpr std::string_view kSenderLog = "c:\\Norv\\Tarn.log";
+// The queue that keeps jobs in order on their way to the device.
+inline constexpr std::string_view kSendQueueFolder = "c:\\Norv\\temp\\Tarn.queue";
 
 // The program's usage line. Every version of the sender carries it, which is
 // how an installation tells its own sender in a run folder from a program the

@@ -184,23 +184,31 @@ void ForceFolder(const std::string& path) {
   }
 }
 
-void SaveLoadComponentValues(ui::TCustomForm& form, uint32_t flags, std::string file_name,
-                             std::string section) {
-  // Remembered values are a convenience: a failure costs them and nothing else.
-  Silently([&] {
-    if (file_name.empty()) file_name = FormConfigIni(form.ClassName());
+std::string SaveLoadComponentValues(ui::TCustomForm& form, uint32_t flags, std::string file_name,
+                                    std::string section) {
+  // Remembered values are a convenience: a failure costs them and nothing
+  // else, and it is only told.
+  const bool save = (flags & kSaveValues) != 0;
+  if (file_name.empty()) file_name = FormConfigIni(form.ClassName());
+  try {
     if (section.empty()) section = "Form";
     const std::string folder = FileFolder(file_name);
     if (!folder.empty() && !files::DirectoryExists(files::MapPath(folder))) ForceFolder(folder);
     // A save reads the whole file and writes it back: the lock keeps another
     // writer's change from falling in between and being lost.
-    const bool save = (flags & kSaveValues) != 0;
     ini::MemIniFile ini(files::MapPath(file_name), save ? ini::MemIniFile::Lock::kUntilDestroyed
                                                         : ini::MemIniFile::Lock::kWhileWriting);
     ComponentValues values(ini, section, flags);
     values.VisitTree(form);
     if (save) ini.UpdateFile();
-  });
+  } catch (const std::exception& e) {
+    return std::string(save ? "The dialog's settings could not be saved to "
+                            : "The dialog's settings could not be read from ") +
+           file_name + ": " + e.what();
+  } catch (...) {
+    return "The dialog's settings could not be kept in " + file_name;
+  }
+  return {};
 }
 
 void SaveLoadControlValues(ui::TControl& control, const std::string& file_name,

@@ -19,10 +19,11 @@ inline constexpr uint32_t kLoadDialogFolders = 1 << 1;  // loading restores file
 inline constexpr uint32_t kSkipComboBoxes = 1 << 2;     // leave TComboBox controls out
 
 // An empty file name stands for C:\Norv\Norv6\ini\<form class>\config.ini, an
-// empty section for "Form". Every failure is swallowed; a save that fails
-// before the file is written writes nothing.
-void SaveLoadComponentValues(ui::TCustomForm& form, uint32_t flags, std::string file_name,
-                             std::string section);
+// empty section for "Form". No failure is thrown: what failed and where is
+// returned (empty when all went well), for a dialog whose user must know; a
+// save that fails before the file is written writes nothing.
+std::string SaveLoadComponentValues(ui::TCustomForm& form, uint32_t flags, std::string file_name,
+                                    std::string section);
 
 // The file is a path of the run folder (c:\Norv\...). Failures other than
 // loading a list selection (which then becomes 0) reach the caller.

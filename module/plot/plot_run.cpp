@@ -91,7 +91,7 @@ void RefuseOutOfRange(PlotState& plot, const PlotRunHooks& hooks, const DataErro
 }  // namespace
 
 bool RunPlotJob(PlotState& plot, const PlotRunInputs& in, const PlotRunHooks& hooks,
-                const std::filesystem::path& plt_file) {
+                const std::filesystem::path& plt_file, std::unique_ptr<files::FileLock>* job_lock) {
   const Progress progress(hooks);
   progress(0);
   plot.CutLength = 0;
@@ -114,7 +114,7 @@ bool RunPlotJob(PlotState& plot, const PlotRunInputs& in, const PlotRunHooks& ho
     RefuseOutOfRange(plot, hooks, e);
     return false;
   }
-  WritePltFile(plot, plt_file);
+  WritePltFile(plot, plt_file, job_lock);
   progress(100);
   return true;
 }

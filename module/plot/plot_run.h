@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "module/plot/plot_state.h"
+#include "platform/files/file_lock.h"
 
 namespace norv {
 
@@ -33,9 +35,12 @@ inline constexpr int64_t kMaxExtentGrowth = 50000;
 
 // Runs steps 1 to 14: true when the PLT file was written; false when the job
 // was refused (its extent, or coordinates that do not fit job units), with the
-// message shown and JobFailed set. Errors writing the file propagate.
+// message shown and JobFailed set. Errors writing the file propagate. With
+// `job_lock` the file is put in place under its lock, which the caller then
+// holds (in `job_lock`) until the output channel has taken the job.
 bool RunPlotJob(PlotState& plot, const PlotRunInputs& inputs, const PlotRunHooks& hooks,
-                const std::filesystem::path& plt_file);
+                const std::filesystem::path& plt_file,
+                std::unique_ptr<files::FileLock>* job_lock = nullptr);
 
 // The knife-way dry run: the same order, flattening (recursion limit 1),
 // extent check and layout as a run, without first points, overcut or file.

@@ -23,6 +23,15 @@ constexpr double kFlatnessTolerance = 0.001;
 // A piece with its control points on the chord is split at most this deep.
 constexpr int32_t kCollinearDepthLimit = 5;
 
+// Four decimals as a person reads millimetres; numbers too large for that in
+// their shortest exact form.
+std::string MmText(double mm) {
+  char text[64];
+  const int n = std::fabs(mm) < 1e15 ? std::snprintf(text, sizeof text, "%.4f", mm)
+                                     : std::snprintf(text, sizeof text, "%.17g", mm);
+  return std::string(text, static_cast<size_t>(n));
+}
+
 double GridToMm(int64_t value) {
   return static_cast<double>(value) / kGridUnitsPerMm;
 }
@@ -31,12 +40,9 @@ int64_t CoordinateToGrid(double mm, const TNodeSimple& node) {
   const double scaled = mm * kGridUnitsPerMm;
   // Written as a range test that NaN fails.
   if (!(scaled > -2147483649.0 && scaled < 2147483648.0)) {
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "curve point (%.4f, %.4f) mm lies outside the approximation grid of "
-                  "±%.4f mm",
-                  node.X, node.Y, kGridLimitMm);
-    ThrowDataError(text);
+    // Every number whole, however many digits it takes.
+    ThrowDataError("curve point (" + MmText(node.X) + ", " + MmText(node.Y) +
+                   ") mm lies outside the approximation grid of ±" + MmText(kGridLimitMm) + " mm");
   }
   return static_cast<int64_t>(scaled);  // truncates toward zero
 }

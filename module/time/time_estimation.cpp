@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/base/errors.h"
+#include "platform/format/number_text.h"
 #include "platform/format/numbers.h"
 
 namespace norv::timing {
@@ -84,8 +85,16 @@ double CompassDegrees(double radians) {
 
 TPoint ChainNode(double x_mm, double y_mm) {
   TPoint p;
-  p.X = format::TruncInt32(x_mm * kChainUnitsPerMm);
-  p.Y = format::TruncInt32(y_mm * kChainUnitsPerMm);
+  try {
+    p.X = format::TruncInt32(x_mm * kChainUnitsPerMm);
+    p.Y = format::TruncInt32(y_mm * kChainUnitsPerMm);
+  } catch (const DataError&) {
+    // Said in the artwork's terms, not in chain units.
+    ThrowDataError("the point (" + format::FloatToStr(x_mm) + ", " + format::FloatToStr(y_mm) +
+                   ") mm lies beyond the " +
+                   format::FloatToStr(std::numeric_limits<int32_t>::max() / kChainUnitsPerMm) +
+                   " mm from the origin that the time tool measures");
+  }
   return p;
 }
 
@@ -336,17 +345,26 @@ std::optional<double> LineTenthTime(double l) {
   return t;
 }
 
-bool ConvertStoreToChains(const TShapeData& store, TChainList& chains) {
+bool ConvertStoreToChains(const TShapeData& store, TChainList& chains, std::string* failure) {
   chains.Clear();
+  size_t number = 0;
+  const TOneShapeData* at = nullptr;
   try {
     for (const TOneShapeData& shape : store.Shape) {
+      ++number;
+      at = &shape;
       for (const TSbpData& path : shape.Sbp) {
         if (path.Bezier.empty()) continue;
         chains.Append(ChainOfPath(path));
       }
     }
-  } catch (const Error&) {
+  } catch (const Error& e) {
     chains.Clear();
+    if (failure != nullptr) {
+      *failure = "shape " + std::to_string(number);
+      if (at != nullptr && !at->Name.empty()) *failure += " '" + at->Name + "'";
+      *failure += ": " + std::string(e.what());
+    }
     return false;
   }
   return !chains.Empty();
@@ -414,12 +432,18 @@ TTimeEstimate MeasureChains(const TChainList& chains, const TTimeParameters& par
   return MeasureWalk(listed, parameters, hooks);
 }
 
-bool CheckStoreForChains(const TShapeData& store, int32_t& chain_count) {
+bool CheckStoreForChains(const TShapeData& store, int32_t& chain_count, std::string* failure) {
   chain_count = 0;
   try {
     chain_count = CheckStoreChains(store);
   } catch (const Error&) {
     chain_count = 0;
+    // Only a failure pays for the list: it stops at the shape that failed
+    // and names it.
+    if (failure != nullptr) {
+      TChainList chains;
+      ConvertStoreToChains(store, chains, failure);
+    }
     return false;
   }
   return chain_count > 0;

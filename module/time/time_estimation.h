@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "module/host/shape_data.h"
@@ -74,8 +75,10 @@ std::optional<double> LineTenthTime(double l);
 // store order (the cutting order); a path without nodes has nothing to cut and
 // gives no chain. False, with the list left empty, when not one chain could be
 // made or when a coordinate does not fit the 32-bit chain units: an estimate
-// of part of the artwork would pass for the whole.
-bool ConvertStoreToChains(const TShapeData& store, TChainList& chains);
+// of part of the artwork would pass for the whole. `failure`, when given, is
+// set to what failed and where (the shape, by number and name).
+bool ConvertStoreToChains(const TShapeData& store, TChainList& chains,
+                          std::string* failure = nullptr);
 
 // What the measurement reports to the dialog while it runs.
 struct TMeasureHooks {
@@ -113,7 +116,10 @@ TTimeEstimate MeasureChains(const TChainList& chains, const TTimeParameters& par
 // What ConvertStoreToChains and MeasureChains give, without a list of the
 // chains: the check tells whether the conversion would succeed (and how many
 // chains it would make), the walk then makes each chain as it reaches it.
-bool CheckStoreForChains(const TShapeData& store, int32_t& chain_count);
+// A failed check says in `failure` (when given) which shape failed and why, as
+// ConvertStoreToChains does.
+bool CheckStoreForChains(const TShapeData& store, int32_t& chain_count,
+                         std::string* failure = nullptr);
 TTimeEstimate MeasureStore(const TShapeData& store, int32_t chain_count,
                            const TTimeParameters& parameters, const TMeasureHooks& hooks = {});
 

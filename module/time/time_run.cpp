@@ -60,6 +60,7 @@ struct Measurement {
   int32_t chain_count = 0;  // the chains the store makes; 0 when it makes none
   TTimeEstimate estimate;
   bool converting = false;  // the conversion began: the user did not stop before it
+  std::string failure;      // what kept the artwork from being measured, and where
 };
 
 // The checking phase; false when there is nothing to measure or the user
@@ -101,7 +102,7 @@ bool Measure(TqTimeFm& form, const TTimeParameters& parameters, Measurement& m) 
   try {
     form.Timer1->SetEnabled(true);
     // Each chain is made as the walk reaches it: the store is not held twice.
-    const bool converted = CheckStoreForChains(ShapeData, m.chain_count);
+    const bool converted = CheckStoreForChains(ShapeData, m.chain_count, &m.failure);
     form.Timer1->SetEnabled(false);
     if (converted) {
       m.estimate = MeasureStore(ShapeData, m.chain_count, parameters, MeasureHooks(form));
@@ -130,7 +131,8 @@ bool Measure(TqTimeFm& form, const TTimeParameters& parameters, Measurement& m) 
 bool ShowResult(TqTimeFm& form, const Measurement& m) {
   // A stop before the conversion began is the user's choice, not a failure.
   if (m.converting && m.chain_count == 0) {
-    ShowMessageDialog(Messages().Errors[kConversionFailed]);
+    const std::string& text = Messages().Errors[kConversionFailed];
+    ShowMessageDialog(m.failure.empty() ? text : text + "\r" + m.failure);
   }
   try {
     form.CommonTime = format::RoundInt32(m.estimate.T);

@@ -1,9 +1,11 @@
 #include "module/weeding/weeding_lines_form.h"
 
+#include <exception>
 #include <string>
 
 #include "module/controls/control_values.h"
 #include "module/controls/form_builder.h"
+#include "module/controls/norv_dialogs.h"
 #include "module/controls/run_guard.h"
 #include "module/controls/silently.h"
 #include "module/shapes_host/shape_writer.h"
@@ -278,7 +280,14 @@ void RunWeedingLines() {
   // However the dialog ends, even by an error, its values are kept.
   struct SaveValues {
     TWeedingLinesFm& form;
-    ~SaveValues() { SaveLoadComponentValues(form, kSaveValues, "", ""); }
+    ~SaveValues() {
+      const std::string failed = SaveLoadComponentValues(form, kSaveValues, "", "");
+      // The user is told, unless an error is ending the run already; the
+      // message itself may fail no further.
+      if (!failed.empty() && std::uncaught_exceptions() == 0) {
+        Silently([&] { ShowMessageDialog(failed); });
+      }
+    }
   } save{*form};
   form->ShowModal();
 }

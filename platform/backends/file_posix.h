@@ -12,6 +12,12 @@ namespace norv::files::backends {
 // link included). The descriptor, or -1 with errno set.
 int CreateNewFile(const std::filesystem::path& path);
 
+// The same, locked before its name appears (an unnamed file linked in where
+// the system offers one).
+int CreateNewLockedFile(const std::filesystem::path& path);
+
+int Duplicate(int fd);
+
 // Writes every byte, retrying short writes. False with errno set.
 bool WriteAll(int fd, const char* data, std::size_t size);
 
@@ -29,5 +35,21 @@ int OpenLockFile(const std::filesystem::path& path);
 // Waits for an exclusive lock on the open file. It is held until the
 // descriptor is closed, and dies with the process. False with errno set.
 bool LockExclusive(int fd);
+
+// An exclusive lock only when it is free at once.
+bool TryLockExclusive(int fd);
+
+// The permission bits (and, where permitted, the owner) of `original` on `fd`.
+bool KeepIdentity(int fd, const std::filesystem::path& original);
+
+// Opens for reading: no link followed, no wait on a FIFO.
+int OpenToInspect(const std::filesystem::path& path);
+
+// Opens a regular file to append to, never through a link.
+int OpenForAppend(const std::filesystem::path& path, bool create);
+
+bool IsEntry(int fd, const std::filesystem::path& path);
+
+long long FileSize(int fd);
 
 }  // namespace norv::files::backends

@@ -10,6 +10,7 @@
 namespace norv::process::backends {
 
 // argv[0] is the program (searched along PATH when it has no "/").
-StartResult SpawnDetached(const std::vector<std::string>& argv);
+// `inherited_fd` (or -1) stays open in the program, named in the environment.
+StartResult SpawnDetached(const std::vector<std::string>& argv, int inherited_fd = -1);
 
 }  // namespace norv::process::backends

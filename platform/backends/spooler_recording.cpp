@@ -1,6 +1,9 @@
 #include "platform/backends/spooler_recording.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <utility>
 
 #include "platform/base/ascii_text.h"
@@ -28,12 +31,17 @@ std::vector<std::string> SplitPrinterList(std::string_view text) {
 }
 
 // NORV_SPOOLER=recording: the printers named in NORV_RECORDING_PRINTERS,
-// separated by ";".
+// separated by ";"; with NORV_RECORDING_JOB_FOLDER every completed job is
+// also kept as a file there.
 [[maybe_unused]] const bool registered = [] {
   RegisterSpoolerBackend("recording", [] {
     const char* printers = std::getenv("NORV_RECORDING_PRINTERS");
-    return std::make_unique<RecordingSpooler>(
-        SplitPrinterList(printers != nullptr ? printers : ""));
+    auto spooler =
+        std::make_unique<RecordingSpooler>(SplitPrinterList(printers != nullptr ? printers : ""));
+    if (const char* folder = std::getenv("NORV_RECORDING_JOB_FOLDER"); folder && *folder) {
+      spooler->SetJobFolder(folder);
+    }
+    return spooler;
   });
   // NORV_SPOOLER=none: no print system at all, so no printers; the default
   // of a build without CUPS.
@@ -188,6 +196,11 @@ uint32_t RecordingSpooler::EndDocPrinter(PrinterHandle printer) {
   if (call.error == kErrorSuccess) {
     jobs_[it->second.job_index].completed = true;
     it->second.state = RawJobState{};
+    if (!job_folder_.empty()) {
+      const std::string name = job_folder_ + "/" + std::to_string(getpid()) + "-" +
+                               std::to_string(++jobs_kept_) + ".job";
+      std::ofstream(name, std::ios::binary) << jobs_[it->second.job_index].bytes;
+    }
   }
   return Record(std::move(call));
 }

@@ -53,6 +53,10 @@ class RecordingSpooler final : public SpoolerBackend {
   void AddPrinter(std::string name);
   // The next call of `function` fails with `error` (and is recorded so).
   void FailNext(SpoolerFunction function, uint32_t error);
+  // Every completed job is also written to a file of its own in `folder`
+  // ("PID-N.job", N counting from 1), for tests that look at jobs of other
+  // processes.
+  void SetJobFolder(std::string folder) { job_folder_ = std::move(folder); }
 
   const std::vector<RecordedCall>& Calls() const { return calls_; }
   const std::vector<RecordedJob>& Jobs() const { return jobs_; }
@@ -86,6 +90,8 @@ class RecordingSpooler final : public SpoolerBackend {
   std::map<PrinterHandle, OpenPrinterEntry> open_;
   std::vector<RecordedCall> calls_;
   std::vector<RecordedJob> jobs_;
+  std::string job_folder_;
+  int jobs_kept_ = 0;
   PrinterHandle next_handle_ = 1;
   uint32_t next_job_id_ = 1;
 };

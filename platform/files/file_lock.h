@@ -21,6 +21,11 @@ class FileLock {
 
   static std::filesystem::path LockFileOf(const std::filesystem::path& file);
 
+  // The descriptor that holds the lock, for the process layer to hand on to a
+  // program that keeps the lock after this object is gone (see
+  // process::StartProgram).
+  int Descriptor() const { return fd_; }
+
  private:
   int fd_ = -1;
 };

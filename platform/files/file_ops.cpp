@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/base/errors.h"
+#include "platform/files/file_backend.h"
 #include "platform/files/replacing_file_writer.h"
 
 namespace norv::files {
@@ -35,18 +36,19 @@ bool ForceDirectories(const fs::path& path) {
 }
 
 bool CreateEmptyFile(const fs::path& path) {
-  if (FileExists(path)) return true;
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  return out.good();
+  FileBackend& backend = ActiveFileBackend();
+  const int fd = backend.OpenForAppend(path, /*create=*/true);
+  if (fd < 0) return false;
+  return backend.CloseFile(fd);
 }
 
 bool AppendText(const fs::path& path, std::string_view text) {
-  if (!FileExists(path)) return false;
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  if (!out) return false;
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  return !out.fail();
+  FileBackend& backend = ActiveFileBackend();
+  const int fd = backend.OpenForAppend(path, /*create=*/false);
+  if (fd < 0) return false;
+  // One write: lines appended by runs at the same time do not interleave.
+  const bool written = backend.WriteAll(fd, text.data(), text.size());
+  return backend.CloseFile(fd) && written;
 }
 
 std::optional<std::string> ReadWholeFile(const fs::path& path) {
@@ -59,8 +61,12 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
   return content.str();
 }
 
-void ReplaceFileContent(const fs::path& path, std::string_view content) {
-  ReplacingFileWriter out(path);
+void ReplaceFileContent(const fs::path& path, std::string_view content, LinkAtTarget links) {
+  ReplacingFileWriter out(path, links);
+  if (out.RefusedTarget()) {
+    ThrowPlatformError("cannot write " + path.string() +
+                       ": not a regular file (a folder, a FIFO or a device)");
+  }
   if (!out.IsOpen()) {
     ThrowPlatformError("cannot write " + path.string() + ": " +
                        std::generic_category().message(errno));

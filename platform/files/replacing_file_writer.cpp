@@ -1,6 +1,11 @@
 #include "platform/files/replacing_file_writer.h"
 
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <streambuf>
@@ -50,7 +55,60 @@ void RemoveQuietly(const fs::path& path) {
   errno = saved;
 }
 
+// The temporary files of the writers open in this process, for the signal
+// handlers: plain C strings in slots that a handler can read at any moment.
+constexpr int kTemporarySlots = 256;
+std::array<std::atomic<char*>, kTemporarySlots>& TemporarySlots() {
+  static std::array<std::atomic<char*>, kTemporarySlots> slots{};
+  return slots;
+}
+
+int RegisterTemporary(const fs::path& temp) {
+  char* copy = strdup(temp.c_str());
+  if (copy == nullptr) return -1;
+  for (int i = 0; i < kTemporarySlots; ++i) {
+    char* expected = nullptr;
+    if (TemporarySlots()[i].compare_exchange_strong(expected, copy)) return i;
+  }
+  std::free(copy);  // more writers at once than slots: this one is not cleaned on a signal
+  return -1;
+}
+
+void UnregisterTemporary(int slot) {
+  if (slot < 0) return;
+  std::free(TemporarySlots()[slot].exchange(nullptr));
+}
+
+constexpr int kMaxLinkHops = 40;
+
+std::function<void(const fs::path&)>& ReplaceObserver() {
+  static std::function<void(const fs::path&)> observer;
+  return observer;
+}
+
 }  // namespace
+
+fs::path FollowLinks(const fs::path& path) {
+  fs::path at = path;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(at, ec))) return at;
+    const fs::path next = fs::read_symlink(at, ec);
+    if (ec) return at;
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+  return at;
+}
+
+void SetReplaceObserver(std::function<void(const fs::path& target)> observer) {
+  ReplaceObserver() = std::move(observer);
+}
+
+void RemoveOpenTemporaries() noexcept {
+  for (auto& slot : TemporarySlots()) {
+    if (const char* temp = slot.load()) unlink(temp);
+  }
+}
 
 // Buffers in memory and writes through the descriptor; after a failed write
 // it takes nothing more and keeps the error for Commit.
@@ -107,29 +165,64 @@ class ReplacingFileWriter::Buffer final : public std::streambuf {
 
 ReplacingFileWriter::ReplacingFileWriter() : std::ostream(nullptr) {}
 
-ReplacingFileWriter::ReplacingFileWriter(const fs::path& target) : std::ostream(nullptr) {
-  Open(target);
+ReplacingFileWriter::ReplacingFileWriter(const fs::path& target, LinkAtTarget links)
+    : std::ostream(nullptr) {
+  Open(target, links);
 }
 
 ReplacingFileWriter::~ReplacingFileWriter() {
   Discard();
 }
 
-bool ReplacingFileWriter::Open(const fs::path& target) {
+bool ReplacingFileWriter::Open(const fs::path& given, LinkAtTarget links) {
   Discard();
+  refused_target_ = false;
+  const fs::path target = links == LinkAtTarget::kWriteThrough ? FollowLinks(given) : given;
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(target, ec);
+  const bool regular = fs::is_regular_file(status);
+  if (links == LinkAtTarget::kWriteThrough && fs::exists(status) && !regular) {
+    // Renaming over a device or a FIFO would put a plain file in its place.
+    refused_target_ = true;
+    errno = EINVAL;
+    setstate(std::ios::badbit);
+    return false;
+  }
   const fs::path folder = target.parent_path();
   const std::string stem = target.filename().string() + std::string(kTempTag);
+  FileBackend& backend = ActiveFileBackend();
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const fs::path temp = folder / (stem + RandomLetters());
-    const int fd = ActiveFileBackend().CreateNewFile(temp);
+    // Known to the signal handlers before the name exists: a signal at any
+    // moment after it appears removes it.
+    const int slot = RegisterTemporary(temp);
+    // The lock marks the file as being written: RemoveLeftTemporaries of
+    // another run leaves it alone while this writer lives. A second
+    // descriptor keeps it past the close before the rename.
+    const int fd = backend.CreateNewLockedFile(temp);
     if (fd >= 0) {
+      const int lock_fd = backend.Duplicate(fd);
+      if (regular && !backend.KeepIdentity(fd, target)) {
+        const int error = errno;
+        backend.CloseQuietly(fd);
+        RemoveQuietly(temp);
+        if (lock_fd >= 0) backend.CloseQuietly(lock_fd);
+        UnregisterTemporary(slot);
+        errno = error;
+        break;
+      }
+      lock_fd_ = lock_fd;
       buffer_ = std::make_unique<Buffer>(fd);
       target_ = target;
       temp_ = temp;
+      slot_ = slot;
       rdbuf(buffer_.get());
       clear();
       return true;
     }
+    const int error = errno;
+    UnregisterTemporary(slot);
+    errno = error;
     if (errno != EEXIST) break;
   }
   setstate(std::ios::badbit);
@@ -160,6 +253,7 @@ bool ReplacingFileWriter::Commit() {
     }
   }
   if (!ok) RemoveQuietly(temp_);
+  ReleaseTemporary();
   rdbuf(nullptr);
   buffer_.reset();
   temp_.clear();
@@ -167,13 +261,22 @@ bool ReplacingFileWriter::Commit() {
     setstate(std::ios::failbit);
     errno = error;
   }
+  if (ok && ReplaceObserver()) ReplaceObserver()(target_);
   return ok;
+}
+
+void ReplacingFileWriter::ReleaseTemporary() {
+  UnregisterTemporary(slot_);
+  slot_ = -1;
+  if (lock_fd_ >= 0) ActiveFileBackend().CloseQuietly(lock_fd_);
+  lock_fd_ = -1;
 }
 
 void ReplacingFileWriter::Discard() {
   if (!IsOpen()) return;
   ActiveFileBackend().CloseQuietly(buffer_->Fd());
   RemoveQuietly(temp_);
+  ReleaseTemporary();
   rdbuf(nullptr);
   buffer_.reset();
   temp_.clear();
@@ -189,7 +292,14 @@ void RemoveLeftTemporaries(const fs::path& target) {
       continue;
     }
     std::error_code step;
-    if (it->symlink_status(step).type() == fs::file_type::regular) fs::remove(it->path(), step);
+    if (it->symlink_status(step).type() != fs::file_type::regular) continue;
+    // A writer still at work holds the lock; one that died released it.
+    FileBackend& backend = ActiveFileBackend();
+    const int fd = backend.OpenToInspect(it->path());
+    if (fd < 0) continue;
+    if (backend.TryLockExclusive(fd) && backend.IsEntry(fd, it->path()))
+      fs::remove(it->path(), step);
+    backend.CloseQuietly(fd);
   }
 }
 

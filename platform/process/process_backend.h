@@ -17,8 +17,9 @@ class ProcessBackend {
   virtual ~ProcessBackend() = default;
 
   // argv[0] is the program (searched along PATH when it has no "/"); returns
-  // without waiting for it.
-  virtual StartResult StartDetached(const std::vector<std::string>& argv) = 0;
+  // without waiting for it. `inherited_fd`, when not -1, stays open in the
+  // program, and kHandedLockVariable names it.
+  virtual StartResult StartDetached(const std::vector<std::string>& argv, int inherited_fd) = 0;
 };
 
 using ProcessBackendFactory = std::function<std::unique_ptr<ProcessBackend>()>;

@@ -245,6 +245,29 @@ TEST_F(NorvProgramTest, WhatReadingLeftOutIsListedOnTheTerminalAndInTheJson) {
       << run.out;
 }
 
+// A ui script is checked before it is read, as artwork is: a FIFO is never
+// waited on, a device never read without end, a huge file never read whole.
+TEST_F(NorvProgramTest, AUiScriptThatIsNoSmallRegularFileIsRefusedAtOnce) {
+  const std::string art = std::string(NORV_EXAMPLES_DIR) + "/open-lettering.svg";
+  const fs::path fifo = work_ / "script.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path huge = work_ / "huge.ui";
+  std::ofstream(huge) << std::string(1 << 20, '#');
+  for (const auto& [script, why] :
+       std::vector<std::pair<std::string, std::string>>{{fifo.string(), "not a regular file"},
+                                                        {"/dev/zero", "not a regular file"},
+                                                        {huge.string(), "larger than"}}) {
+    // Bounded from outside: a run that waits or reads on is stopped.
+    const RunResult run =
+        test::RunShell("timeout 60 " + test::ShellQuote(NORV_PROGRAM) + " collect " +
+                           test::ShellQuote(art) + " --ui-script " + test::ShellQuote(script),
+                       work_);
+    EXPECT_EQ(run.status, 2) << script;
+    EXPECT_EQ(run.err.rfind("norv: cannot read the ui script " + script + ": " + why, 0), 0u)
+        << run.err;
+  }
+}
+
 TEST_F(NorvProgramTest, AnEmptyPageShowsTheCollectorsMessageInTheRunFoldersLanguage) {
   fs::create_directories(run_folder_.Home() / "ini");
   std::ofstream(run_folder_.Home() / "ini" / "LangAI.ini") << "[Errors]\n001=Objekte markieren!\n";

@@ -28,6 +28,31 @@ TEST(OptionsTest, InlineScriptLinesSplitOnlyOutsideQuotes) {
       (std::vector<std::string>{R"(type HPGLEND "!PG;")", R"(set Name "a \"b;\" c")", "click OK"}));
 }
 
+// An id that holds a comma (or a quote) is selected in double quotes, and
+// --select may be given again for more ids.
+TEST(OptionsTest, SelectTakesQuotedAndRepeatedIds) {
+  const CommandLine line =
+      ParseCommandLine({"plot", "a.svg", "--select", R"("letter,A", B ,"say ""hi""")",
+                        "--select=C,B", "--select", R"( "  spaced  " )"});
+  EXPECT_EQ(line.select,
+            (std::vector<std::string>{"letter,A", "B", R"(say "hi")", "C", "  spaced  "}));
+}
+
+// "--" ends the options: what follows is the command and its arguments, even
+// when it looks like an option.
+TEST(OptionsTest, TwoDashesEndTheOptions) {
+  const CommandLine line = ParseCommandLine({"--gui", "--", "collect", "--select.svg"});
+  EXPECT_TRUE(line.common.gui);
+  EXPECT_EQ(line.command, "collect");
+  EXPECT_EQ(line.arguments, std::vector<std::string>{"--select.svg"});
+  EXPECT_FALSE(line.has_select);
+  std::vector<std::string> rest;
+  const std::vector<std::string> args = {"plot", "--", "-a.svg"};
+  EXPECT_FALSE(PassOnAfterEndOfOptions(args, 0, rest));
+  EXPECT_TRUE(PassOnAfterEndOfOptions(args, 1, rest));
+  EXPECT_EQ(rest, (std::vector<std::string>{"--", "-a.svg"}));
+}
+
 TEST(OptionsTest, HelpNeedsNoCommand) {
   EXPECT_TRUE(ParseCommandLine({"--help"}).common.help);
   EXPECT_TRUE(ParseCommandLine({"collect", "-h"}).common.help);
@@ -49,6 +74,15 @@ TEST(OptionsTest, BadCommandLinesSayWhy) {
            {{"collect", "a.svg", "--frobnicate"}, "unknown option --frobnicate"},
            {{"collect", "a.svg", "--gui=yes"}, "option --gui takes no value"},
            {{"collect", "a.svg", "--home="}, "option --home needs a folder"},
+           {{"collect", "a.svg", "--select", "\"A,B"},
+            "option --select: a quote is not closed in '\"A,B'"},
+           {{"collect", "a.svg", "--select", "\"A\"B"},
+            "option --select: a comma must follow the quoted id in '\"A\"B'"},
+           {{"collect", "a.svg", "--select", "\"\""},
+            "option --select needs ids separated by commas"},
+           {{"collect", "--", "a.svg", "--gui"}, "collect needs exactly one SVG file"},
+           {{"", "collect", "a.svg"}, "unknown command ''"},
+           {{"--", "", "collect", "a.svg"}, "unknown command ''"},
        }) {
     try {
       ParseCommandLine(c.args);

@@ -3,6 +3,7 @@
 #include "cli/weed_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -379,6 +380,68 @@ TEST_F(WeedProgramTest, InPlaceReplacesTheArtworkThroughANewFile) {
   EXPECT_EQ(split.without_layer, before);
   // The old file was renamed over, not written into: its other name keeps it.
   EXPECT_EQ(test::ReadFileText(link), before);
+}
+
+}  // namespace
+}  // namespace norv::cli
+
+namespace norv::cli {
+namespace {
+
+// Writing back keeps the file what it was: its permissions, a link to it
+// stays a link (the file it names gets the result), and a FIFO or a device is
+// refused before any work.
+TEST_F(WeedProgramTest, WritingBackKeepsTheFilesModeAndLinksAndRefusesSpecialFiles) {
+  const fs::path art = work_ / "private.svg", link = work_ / "linked.svg";
+  fs::copy_file(std::string(NORV_TEST_SVG_DIR) + "/editor-card.svg", art);
+  fs::permissions(art, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(art.filename(), link);
+  const std::string before = test::ReadFileText(art);
+
+  RunResult run = Norv({"weed", art.string(), "--boxes", "--in-place", "-o", art.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(fs::status(art).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  run = Norv({"weed", link.string(), "--lines", "--in-place", "-o", link.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(link));
+  // The file the link names has both results now.
+  const std::string after = test::ReadFileText(art);
+  const std::string layer = R"(inkscape:label="Weeding lines")";
+  const size_t first = after.find(layer);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(after.find(layer, first + 1), std::string::npos);
+  EXPECT_EQ(after.rfind(before.substr(0, before.find("</svg>")), 0), 0u);
+  EXPECT_EQ(fs::status(art).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  const fs::path fifo = work_ / "out.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& target : {fifo.string(), std::string("/dev/null")}) {
+    run = Norv({"weed", art.string(), "--boxes", "-o", target});
+    EXPECT_EQ(run.status, 1) << target;
+    EXPECT_NE(run.err.find(target + ": not a regular file"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(fs::symlink_status(fifo).type(), fs::file_type::fifo);
+  EXPECT_EQ(fs::symlink_status("/dev/null").type(), fs::file_type::character);
+}
+
+// The dialog's settings that cannot be kept are said, with their file; the
+// result is written all the same.
+TEST_F(WeedProgramTest, SettingsTheDialogCannotSaveAreReportedWithTheirFile) {
+  // A folder where the settings file goes: no file can be put there.
+  fs::create_directories(run_folder_.Home() / "Norv6/ini/TWeedingLinesFm/config.ini");
+  const fs::path out = work_ / "out.svg";
+  const RunResult run =
+      Norv({"weed", std::string(NORV_TEST_SVG_DIR) + "/editor-card.svg", "-o", out.string(), "--ui",
+            "set WLA_gap 2; click WLA_Apply; click Button1"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::exists(out));
+  EXPECT_NE(run.err.find("The dialog's settings could not be saved to "
+                         "C:\\Norv\\Norv6\\ini\\TWeedingLinesFm\\config.ini: "),
+            std::string::npos)
+      << run.err;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ import shlex
 import signal
 import shutil
 import subprocess
+import time
 import sys
 import tempfile
 import time
@@ -150,6 +151,26 @@ def case_plot(args, env, work):
          args.fixture], dict(env, NORV_HOME=os.path.join(work, "save")))
     want_all = norv_plot(args.norv, env, os.path.join(work, "direct-all"), args.fixture, [])
     same_bytes("Save as Norv cut", saved, want_all)
+
+    # Saving never cuts: not even when the FILE entry hands its jobs to the
+    # sender program, whose device would take them.
+    home = os.path.join(work, "save-sender")
+    os.makedirs(os.path.join(home, "ini", "AI", "Plot"))
+    device = os.path.join(home, "device.bin")
+    with open(device, "w") as out:
+        out.write("untouched")
+    with open(os.path.join(home, "Tarn.ini"), "w") as out:
+        out.write(f"[Sender]\nChannel=File\n[File]\nPath={device}\n")
+    with open(os.path.join(home, "ini", "AI", "Plot", "qPLOTR4.ini"), "w") as out:
+        out.write("[FILE]\nUseTARN=1\n")
+    saved_again = os.path.join(work, "saved-again.plt")
+    run(["inkscape", "--export-filename=" + saved_again, "--export-extension=org.norv.output",
+         args.fixture], dict(env, NORV_HOME=home))
+    if not read(saved_again).startswith(b"IN"):
+        raise Failure("Save as Norv cut with the sender: no job was saved")
+    time.sleep(0.5)
+    if read(device) != b"untouched" or os.path.exists(os.path.join(home, "Tarn.log")):
+        raise Failure("Save as Norv cut sent the job to the sender program")
 
 
 def case_weed(args, env, work):

@@ -168,6 +168,11 @@ TEST(SvgSourceWriterTest, TheLayersNamespaceIsDeclaredOnlyWhereTheRootLacksIt) {
            {"<svg " + ns + " xmlns:inkscape=\"urn:other\"></svg>",
             "<svg " + ns + " xmlns:inkscape=\"urn:other\" xmlns:inkscape1=\"" + kEditorNamespace +
                 "\">\nLAYER</svg>"},
+           // A prefix that is no XML name is never reused: "1ink:label" would
+           // make the file malformed.
+           {"<svg " + ns + " xmlns:1ink=\"" + kEditorNamespace + "\"></svg>",
+            "<svg " + ns + " xmlns:1ink=\"" + kEditorNamespace + "\" xmlns:inkscape=\"" +
+                kEditorNamespace + "\">\nLAYER</svg>"},
        }) {
     const auto doc = ReadSvgText(c.source, "small.svg");
     AddLine(*doc, {1, 2}, {3, 4});
@@ -184,6 +189,7 @@ TEST(SvgSourceWriterTest, TheLayersNamespaceIsDeclaredOnlyWhereTheRootLacksIt) {
     const std::string start =
         "<g " + prefix + ":groupmode=\"layer\" " + prefix + ":label=\"Weeding lines\"";
     EXPECT_EQ(out.compare(layer_at, start.size(), start), 0) << out;
+    EXPECT_NO_THROW(ReadSvgText(out, "again.svg")) << out;
   }
 }
 

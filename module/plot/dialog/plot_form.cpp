@@ -1020,11 +1020,20 @@ void TqPlotFm4::ButtonPLOTClick() {
       }
       const PlotRunHooks hooks = RunHooks();
       const std::filesystem::path plt = files::MapPath(kTempPlt);
-      if (RunPlotJob(plot, RunInputs(), hooks, plt)) {
-        SendPlotFile(p, printer, plt);
+      // Held from putting the job in place until its channel has it, so that
+      // runs on the same run folder never send each other's jobs.
+      std::unique_ptr<files::FileLock> job_lock;
+      if (RunPlotJob(plot, RunInputs(), hooks, plt, &job_lock)) {
+        SendPlotFile(p, printer, plt, job_lock.get());
+        job_lock.reset();
         hooks.progress(0);
         WarnIfLargerThanMedia(plot);
-        if (p.WriteLOGS) AppendJobLog(plot, ShapeData.FileName);
+        // The cut is out; a log that cannot take its line is said, not fatal.
+        if (p.WriteLOGS) {
+          if (const std::string failed = AppendJobLog(plot, ShapeData.FileName); !failed.empty()) {
+            ShowMessageDialog(failed);
+          }
+        }
       }
     }
   } catch (const UserAgentError&) {

@@ -360,9 +360,15 @@ void WritePlt(PlotState& plot, PltSink& sink) {
   writer.WriteAll();
 }
 
-void WritePltFile(PlotState& plot, const std::filesystem::path& plt_file) {
+void WritePltFile(PlotState& plot, const std::filesystem::path& plt_file,
+                  std::unique_ptr<files::FileLock>* job_lock) {
+  // What runs that were killed while writing left beside the file.
+  files::RemoveLeftTemporaries(plt_file);
   PltFileSink sink(plt_file);
   WritePlt(plot, sink);
+  // Only putting the finished job in place waits for other runs: each one
+  // writes its own file beside it meanwhile.
+  if (job_lock != nullptr) *job_lock = std::make_unique<files::FileLock>(plt_file);
   sink.Close();
 }
 

@@ -1,9 +1,12 @@
 #include "module/plot/output/job_log.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "module/base/run_folder_paths.h"
 #include "platform/base/wall_clock.h"
+#include "platform/files/file_lock.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/run_folder.h"
 #include "platform/format/date_text.h"
@@ -35,40 +38,59 @@ bool AllowedInFileName(char c) {
   }
 }
 
+// A field of one record: the separator becomes ":", and a line break or
+// another control character a blank, so that a name never starts a line.
 std::string LogFileText(std::string_view document_file_name) {
   std::string name(document_file_name);
   for (char& c : name) {
     if (c == ';') c = ':';
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
   }
   return name;
+}
+
+std::string Failed(const std::filesystem::path& path, const std::string& why) {
+  return "The job log " + path.string() + " could not be written: " + why;
 }
 
 }  // namespace
 
 std::string JobLogFileName(int year, int month, std::string_view printer_name) {
-  for (const char c : printer_name) {
-    if (!AllowedInFileName(c)) return {};
+  std::string printer(printer_name);
+  for (char& c : printer) {
+    if (!AllowedInFileName(c)) c = '_';
   }
   char month_text[8];
   std::snprintf(month_text, sizeof month_text, "%02d", month);
-  return std::to_string(year) + "_" + month_text + "_[" + std::string(printer_name) + "].csv";
+  return std::to_string(year) + "_" + month_text + "_[" + printer + "].csv";
 }
 
-void AppendJobLog(const PlotState& plot, const std::string& document_file_name) {
+std::string AppendJobLog(const PlotState& plot, const std::string& document_file_name) {
+  std::filesystem::path path;
   try {
     const auto folder = files::MapPath(kJobLogFolder);
-    if (!files::DirectoryExists(folder) && !files::CreateDirectory(folder)) return;
+    if (!files::DirectoryExists(folder) && !files::CreateDirectory(folder)) {
+      return Failed(folder, "the folder cannot be created");
+    }
 
     const LocalDateTime today = WallClockNow();
     const std::string file_name =
         JobLogFileName(today.year, today.month, plot.Parameters.PrinterName);
-    if (file_name.empty()) return;
-    const auto path = files::MapPath(std::string(kJobLogFolder) + "\\" + file_name);
-    if (path.parent_path() != folder) return;
+    path = folder / file_name;
+    if (path.parent_path() != folder) return Failed(path, "not a file in the logs folder");
 
-    if (!files::FileExists(path)) {
-      if (!files::CreateEmptyFile(path)) return;
-      if (!files::AppendText(path, std::string(kJobLogHeader) + std::string(kLineEnd))) return;
+    // Runs on the same run folder: one header per file, whole lines.
+    const files::FileLock lock(folder);
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(path, ec);
+    if (std::filesystem::is_symlink(status)) {
+      return Failed(path, "it is a link, and the log is never written through one");
+    }
+    if (!std::filesystem::exists(status)) {
+      if (!files::CreateEmptyFile(path)) return Failed(path, "it cannot be created");
+      if (!files::AppendText(path, std::string(kJobLogHeader) + std::string(kLineEnd))) {
+        return Failed(path, "writing the header failed (is the disk full?)");
+      }
     }
 
     // Date and time each read the clock, one after the other.
@@ -83,10 +105,18 @@ void AppendJobLog(const PlotState& plot, const std::string& document_file_name) 
     line += format::FloatToStr(plot.CutArea);
     line += ";";
     line += kLineEnd;
-    files::AppendText(path, line);
-  } catch (...) {
+    if (!files::AppendText(path, line)) {
+      return Failed(path,
+                    std::filesystem::is_regular_file(status) || !std::filesystem::exists(status)
+                        ? "writing failed (is the disk full?)"
+                        : "not a regular file");
+    }
+  } catch (const std::exception& e) {
     // The log is a convenience for the shop; a failing log never stops a job.
+    return path.empty() ? std::string("The job log could not be written: ") + e.what()
+                        : Failed(path, e.what());
   }
+  return {};
 }
 
 }  // namespace norv

@@ -15,13 +15,14 @@ inline constexpr std::string_view kJobLogHeader = "Date and Time; File name; Len
 
 // Appends the run's line to this month's file of plot.Parameters.PrinterName,
 // creating the logs folder (one level) and the file with its header when
-// missing. Never fails: any error leaves the log as it was. A printer name that
-// cannot be part of a file name in the logs folder writes nothing.
-void AppendJobLog(const PlotState& plot, const std::string& document_file_name);
+// missing. The line is one record whatever the names hold, and it is never
+// written through a link. Never throws: what keeps the line from the log
+// (a full disk, a folder in the file's place) is returned, for the user to
+// be told; empty when the line was written.
+std::string AppendJobLog(const PlotState& plot, const std::string& document_file_name);
 
-// The file name for a printer in a month ("2016_03_[Plotter A].csv"), or empty
-// when the printer name holds a path separator or a character not allowed in
-// file names.
+// The file name for a printer in a month ("2016_03_[Plotter A].csv"); a path
+// separator or another character that no file name may hold stands as "_".
 std::string JobLogFileName(int year, int month, std::string_view printer_name);
 
 }  // namespace norv

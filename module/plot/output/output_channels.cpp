@@ -10,7 +10,9 @@
 #include "module/plot/output/plotter_commands.h"
 #include "module/translate/message_table.h"
 #include "platform/base/errors.h"
+#include "platform/files/file_lock.h"
 #include "platform/files/file_ops.h"
+#include "platform/files/replacing_file_writer.h"
 #include "platform/files/run_folder.h"
 #include "platform/spooler/spooler.h"
 
@@ -30,10 +32,10 @@ constexpr size_t kReadBlock = 1024;
 
 // Starts the sender program with the PLT file, without waiting; false when
 // the installation has none (nothing is sent then, and nothing said).
-bool StartSender(const fs::path& plt_file) {
+bool StartSender(const fs::path& plt_file, const files::FileLock* job_lock) {
   const fs::path program = files::MapPath(kSenderProgram);
   if (!files::FileExists(program)) return false;
-  if (!output::StartProgram(program, plt_file)) {
+  if (output::StartProgram(program, plt_file, job_lock) == output::StartOutcome::kFailed) {
     // The sender reports its own failures in its log; one that never ran
     // cannot, so the crash log keeps it.
     WriteCrashLog("cannot start the sender program " + program.string());
@@ -69,13 +71,15 @@ void PrintToFile(const fs::path& plt_file) {
     output::ShowMessage("Wrong FileName!");
     return;
   }
-  // Another spelling of the temporary file itself: deleting it first would
-  // lose the job.
+  // Another spelling of the temporary file itself: the job is there already.
   if (SamePath(target, plt_file)) return;
   try {
-    const auto status = fs::symlink_status(target);
-    if (fs::is_regular_file(status) || fs::is_symlink(status)) fs::remove(target);
-    if (!output::CopyFileFailIfExists(plt_file, target)) output::ShowMessage("Error copying file");
+    // The old file stays whole until the new one is complete: a copy that
+    // fails or is cut short by a signal loses nothing. A link there is
+    // written through; a FIFO or a device is not a file to replace. A name
+    // the system cannot even look up is a wrong name, not a failed copy.
+    (void)fs::symlink_status(target);
+    if (!output::CopyFileReplacing(plt_file, target)) output::ShowMessage("Error copying file");
   } catch (const std::exception&) {
     output::ShowMessage("Wrong FileName!");
   }
@@ -138,21 +142,20 @@ void SpoolCommand(const std::string& printer_name, const std::string& text) {
 }
 
 // The command replaces the PLT file, so the last thing sent can always be
-// found there.
-fs::path WriteCommandFile(const std::string& text) {
-  const fs::path plt_file = files::MapPath(kTempPlt);
+// found there; the caller holds the file's lock until the command is out.
+void WriteCommandFile(const fs::path& plt_file, const std::string& text) {
+  files::RemoveLeftTemporaries(plt_file);
   PltFileSink sink(plt_file);
   sink.WriteLine(text);
   sink.Close();
-  return plt_file;
 }
 
 }  // namespace
 
 void SendPlotFile(const TParameters& params, const std::string& printer_name,
-                  const fs::path& plt_file) {
+                  const fs::path& plt_file, const files::FileLock* job_lock) {
   if (params.UseTARN) {
-    StartSender(plt_file);
+    StartSender(plt_file, job_lock);
   } else if (params.SaveToFile) {
     PrintToFile(plt_file);
   } else {
@@ -163,9 +166,11 @@ void SendPlotFile(const TParameters& params, const std::string& printer_name,
 void SendMoveCommand(const TParameters& params, const std::string& printer_name,
                      int32_t distance_mm, bool print_to_file) {
   const std::string text = MoveCommandText(params, distance_mm);
-  const fs::path plt_file = WriteCommandFile(text);
+  const fs::path plt_file = files::MapPath(kTempPlt);
+  const files::FileLock job_lock(plt_file);
+  WriteCommandFile(plt_file, text);
   if (params.UseTARN) {
-    StartSender(plt_file);
+    StartSender(plt_file, &job_lock);
   } else if (!print_to_file) {
     SpoolCommand(printer_name, text);
   }
@@ -174,8 +179,10 @@ void SendMoveCommand(const TParameters& params, const std::string& printer_name,
 void SendOutlineCheck(const TParameters& params, const std::string& printer_name, int32_t width,
                       int32_t height, bool draw_dots, bool print_to_file) {
   const std::string text = OutlineCheckText(params, width, height, draw_dots);
-  const fs::path plt_file = WriteCommandFile(text);
-  if (params.UseTARN && StartSender(plt_file)) return;
+  const fs::path plt_file = files::MapPath(kTempPlt);
+  const files::FileLock job_lock(plt_file);
+  WriteCommandFile(plt_file, text);
+  if (params.UseTARN && StartSender(plt_file, &job_lock)) return;
   if (!print_to_file && !printer_name.empty()) SpoolCommand(printer_name, text);
 }
 

@@ -13,12 +13,15 @@ std::string AskText(const std::string& caption, const std::string& prompt,
   return ShowInputDialog(caption, prompt, default_text);
 }
 
-bool StartProgram(const std::filesystem::path& program, const std::filesystem::path& argument) {
-  return process::StartProgram(program, {argument.string()}).started;
+StartOutcome StartProgram(const std::filesystem::path& program,
+                          const std::filesystem::path& argument, const files::FileLock* lock) {
+  const process::StartResult result = process::StartProgram(program, {argument.string()}, lock);
+  if (result.held) return StartOutcome::kHeld;
+  return result.started ? StartOutcome::kStarted : StartOutcome::kFailed;
 }
 
-bool CopyFileFailIfExists(const std::filesystem::path& from, const std::filesystem::path& to) {
-  return process::CopyFile(from, to, /*fail_if_exists=*/true);
+bool CopyFileReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  return process::CopyFile(from, to, /*fail_if_exists=*/false);
 }
 
 }  // namespace norv::output

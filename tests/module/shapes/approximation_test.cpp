@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <vector>
 
 #include "module/shapes/shapes.h"
 #include "platform/base/errors.h"
@@ -148,14 +149,26 @@ TEST(ApproximateSegment, CurveBeyondTheGridFailsAndChangesNothing) {
 }
 
 TEST(ApproximateSegment, FailureMessageNamesThePointAndTheLimit) {
-  TNorvOneSegment segment = CubicSegment({0, 0}, {1, 1}, {300000, 1}, {3, 0});
-  try {
-    segment.ApproximateSegment(4);
-    FAIL() << "no error";
-  } catch (const DataError& error) {
-    EXPECT_STREQ(error.what(),
-                 "curve point (300000.0000, 1.0000) mm lies outside the approximation grid of "
-                 "±214748.3647 mm");
+  struct Case {
+    TNodeSimple far;
+    const char* message;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{300000, 1},
+            "curve point (300000.0000, 1.0000) mm lies outside the approximation grid of "
+            "±214748.3647 mm"},
+           // However long the numbers, the message is whole.
+           {{-1e300, 1},
+            "curve point (-1.0000000000000001e+300, 1.0000) mm lies outside the approximation "
+            "grid of ±214748.3647 mm"},
+       }) {
+    TNorvOneSegment segment = CubicSegment({0, 0}, {1, 1}, c.far, {3, 0});
+    try {
+      segment.ApproximateSegment(4);
+      ADD_FAILURE() << "no error";
+    } catch (const DataError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
   }
 }
 

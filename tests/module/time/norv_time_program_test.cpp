@@ -109,6 +109,17 @@ TEST_F(NorvTimeProgramTest, NothingToEstimate) {
   EXPECT_NE(run.err.find("no estimate was made"), std::string::npos) << run.err;
 }
 
+TEST_F(NorvTimeProgramTest, ArtworkBeyondWhatIsMeasuredSaysWhichShapeAndWhy) {
+  const fs::path far = work_ / "far.svg";
+  std::ofstream(far) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10mm" height="10mm" )"
+                        R"(viewBox="0 0 10 10"><path id="runway" d="M0 0 H300000000"/></svg>)";
+  const RunResult run = Norv({"time", far.string()});
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.err.find("shape 1 'runway': the point ("), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("mm from the origin that the time tool measures"), std::string::npos)
+      << run.err;
+}
+
 TEST_F(NorvTimeProgramTest, BadCommandLines) {
   const RunResult unknown = Norv({"time", artwork_.string(), "--select", "nothing"});
   EXPECT_EQ(unknown.status, 1);

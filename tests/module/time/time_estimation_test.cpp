@@ -223,9 +223,15 @@ TEST(ConvertStoreToChains, FailsWhenNoChainOrACoordinateDoesNotFit) {
   TChainList chains;
   EXPECT_FALSE(ConvertStoreToChains(Store({{}, {Path({})}}), chains));
   EXPECT_TRUE(chains.Empty());
-  EXPECT_FALSE(ConvertStoreToChains(
-      Store({{Rectangle(0, 0, 1, 1)}, {Path({Node(0, 0), Node(300000, 0)})}}), chains));
+  TShapeData far = Store({{Rectangle(0, 0, 1, 1)}, {Path({Node(0, 0), Node(300000, 0)})}});
+  far.Shape[1].Name = "banner";
+  std::string failure;
+  EXPECT_FALSE(ConvertStoreToChains(far, chains, &failure));
   EXPECT_TRUE(chains.Empty());
+  // What failed and where, for the user.
+  EXPECT_EQ(failure,
+            "shape 2 'banner': the point (300000, 0) mm lies beyond the 214748 mm from the "
+            "origin that the time tool measures");
 }
 
 TEST(MeasureChains, CoincidingEndAndStartAddNoTravel) {

@@ -455,7 +455,7 @@ TEST_F(TimeFormTest, NothingSelectedClosesTheDialogWithoutAnEstimate) {
   }
 }
 
-TEST_F(TimeFormTest, AFailedConversionSaysErrorCmxExportAndShowsNoResult) {
+TEST_F(TimeFormTest, AFailedConversionSaysErrorCmxExportAndWhereAndShowsNoResult) {
   // Ten kilometres do not fit the 32-bit chain units of 0.0001 mm.
   SelectPathMm({{10, 10}, {1e7, 10}}, false);
   std::string message;
@@ -468,7 +468,10 @@ TEST_F(TimeFormTest, AFailedConversionSaysErrorCmxExportAndShowsNoResult) {
   testing::internal::CaptureStderr();
   RunTimeEstimation();
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(message, "Error CMX Export!!!");
+  // The message table's text, then what failed and where.
+  EXPECT_EQ(message.rfind("Error CMX Export!!!", 0), 0u) << message;
+  EXPECT_NE(message.find("shape 1: the point (10000000, 10) mm lies beyond"), std::string::npos)
+      << message;
   EXPECT_EQ(std::count(shown_.begin(), shown_.end(), "TqTimeFm"), 0);
   ui::Application().ProcessMessages();
   EXPECT_TRUE(ui::Application().Forms().empty());

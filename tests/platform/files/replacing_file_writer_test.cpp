@@ -177,3 +177,65 @@ TEST_F(RunFolderTest, AWriteAfterAFailedFlushFails) {
 
 }  // namespace
 }  // namespace norv::files
+
+namespace norv::files {
+namespace {
+
+TEST_F(RunFolderTest, TheNewFileKeepsTheOldOnesPermissions) {
+  const fs::path target = run_folder_.Write("ini/private.ini", "old");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  ReplaceFileContent(target, "new");
+  EXPECT_EQ(ReadWholeFile(target), "new");
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Files the user names are saved as an editor saves them: the file a link
+// names gets the content and the link stays; a FIFO or a device is refused.
+TEST_F(RunFolderTest, WritingThroughALinkReplacesTheFileItNamesAndRefusesSpecialFiles) {
+  const fs::path real = run_folder_.Write("work/real.svg", "old");
+  const fs::path link = run_folder_.Home() / "link.svg";
+  fs::create_symlink("work/real.svg", link);
+  ReplaceFileContent(link, "new", LinkAtTarget::kWriteThrough);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadWholeFile(real), "new");
+  EXPECT_EQ(Names(real.parent_path()), std::vector<std::string>{"real.svg"});
+
+  const fs::path dangling = run_folder_.Home() / "dangling.svg";
+  fs::create_symlink("work/later.svg", dangling);
+  ReplaceFileContent(dangling, "made", LinkAtTarget::kWriteThrough);
+  EXPECT_EQ(ReadWholeFile(run_folder_.Home() / "work/later.svg"), "made");
+
+  for (const fs::path& special : {fs::path("/dev/null"), run_folder_.Home() / "work"}) {
+    ReplacingFileWriter out(special, LinkAtTarget::kWriteThrough);
+    EXPECT_FALSE(out.IsOpen()) << special;
+    EXPECT_TRUE(out.RefusedTarget()) << special;
+  }
+  EXPECT_EQ(fs::symlink_status("/dev/null").type(), fs::file_type::character);
+}
+
+// A writer at work is never taken for one that died: only the files of
+// writers that are gone are cleared away, and a signal handler clears the
+// files of writers still open.
+TEST_F(RunFolderTest, LeftTemporariesAreThoseOfWritersThatAreGone) {
+  const fs::path target = run_folder_.Write("temp/temp.plt", "old");
+  run_folder_.Write("temp/temp.plt.tmpDEAD01", "half a job of a killed run");
+  ReplacingFileWriter live(target);
+  ASSERT_TRUE(live.IsOpen());
+  live << "a job on its way";
+  live.flush();
+  ASSERT_EQ(Names(target.parent_path()).size(), 3u);
+
+  RemoveLeftTemporaries(target);
+  const std::vector<std::string> left = Names(target.parent_path());
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(std::count(left.begin(), left.end(), "temp.plt.tmpDEAD01"), 0);
+
+  RemoveOpenTemporaries();
+  EXPECT_EQ(Names(target.parent_path()), std::vector<std::string>{"temp.plt"});
+  EXPECT_FALSE(live.Commit());
+  EXPECT_EQ(ReadWholeFile(target), "old");
+}
+
+}  // namespace
+}  // namespace norv::files

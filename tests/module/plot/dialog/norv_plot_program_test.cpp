@@ -168,6 +168,25 @@ TEST_F(NorvPlotProgramTest, TheLastLineSaysWhereTheCutWent) {
   }
 }
 
+TEST_F(NorvPlotProgramTest, SavingThePltFileNeverCutsWhateverThePrinterSettings) {
+  // The printer hands its jobs to the sender program, whose device would
+  // take them; saving must reach neither.
+  const fs::path device = run_folder_.Write("device.bin", "untouched");
+  run_folder_.Write("Tarn.ini", "[Sender]\nChannel=File\n[File]\nPath=" + device.string() + "\n");
+  run_folder_.Write("ini/AI/Plot/qPLOTR4.ini", "[Plotter A]\nHPGLDEV=,\nRotateAxis=0\nUseTARN=1\n");
+  run_folder_.Write("temp/temp.plt", "someone else's job\r\n");
+  const fs::path saved = work_ / "saved.plt";
+  const RunResult run = Norv({"plot", artwork_.string(), "--save-plt", saved.string(), "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\"outcome\": \"saved\""), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"channel\": null"), std::string::npos) << run.out;
+  EXPECT_EQ(test::ReadFileText(saved), Plt());
+  EXPECT_NE(Plt().find("PD"), std::string::npos);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(run_folder_.Read("device.bin"), "untouched");
+  EXPECT_EQ(run_folder_.Read("Tarn.log"), "<missing>");
+}
+
 // How often `part` occurs in `text`.
 size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;

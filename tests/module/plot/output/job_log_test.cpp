@@ -4,9 +4,13 @@
 #include "module/plot/output/job_log.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "module/plot/cut_preparation.h"
 #include "module/plot/hpgl/hpgl_writer.h"
@@ -62,14 +66,19 @@ TEST_F(JobLogTest, LengthAndAreaInTheGeneralFloatForm) {
             std::string(kHeaderLine) + "22.12.2026  14:05:09;x.ai;0.333333333333333;1.2E-5;\r\n");
 }
 
-TEST_F(JobLogTest, PrinterNameThatIsNoFileNameWritesNothing) {
-  for (const char* printer : {"../Plotter", "..\\..\\Plotter", "a/b", "\\\\server\\cutter",
-                              "Plotter:1", "Plot*", "Tab\tName"}) {
-    EXPECT_TRUE(JobLogFileName(2026, 12, printer).empty()) << printer;
-    AppendJobLog(Job(printer, 1, 1), "x.ai");
+TEST_F(JobLogTest, PrinterNameThatIsNoFileNameIsLoggedUnderASafeNameInTheLogsFolder) {
+  for (const auto& [printer, file] : std::vector<std::pair<const char*, const char*>>{
+           {"../Plotter", "2026_12_[.._Plotter].csv"},
+           {"\\\\server\\cutter", "2026_12_[__server_cutter].csv"},
+           {"Plot*?\"<>|:", "2026_12_[Plot_______].csv"},
+           {"Tab\tName", "2026_12_[Tab_Name].csv"}}) {
+    EXPECT_EQ(JobLogFileName(2026, 12, printer), file);
+    EXPECT_EQ(AppendJobLog(Job(printer, 1, 1), "x.ai"), "");
+    EXPECT_EQ(run_folder_.Read(std::string("logs/") + file),
+              std::string(kHeaderLine) + "22.12.2026  14:05:09;x.ai;1;1;\r\n")
+        << printer;
   }
-  EXPECT_EQ(FilesIn(Logs()), 0u);
-  EXPECT_EQ(FilesIn(run_folder_.Home()), 1u) << "only the logs folder, nothing beside it";
+  EXPECT_EQ(FilesIn(Logs()), 4u);
 }
 
 TEST_F(JobLogTest, NameWithDotsStaysInTheLogsFolder) {
@@ -77,15 +86,56 @@ TEST_F(JobLogTest, NameWithDotsStaysInTheLogsFolder) {
   EXPECT_NE(run_folder_.Read("logs/2026_12_[..].csv"), "<missing>");
 }
 
-TEST_F(JobLogTest, ErrorsAreSwallowed) {
+TEST_F(JobLogTest, ADocumentNameWithLineBreaksStaysOneRecord) {
+  EXPECT_EQ(AppendJobLog(Job("P", 1, 1), "two\nlines;\r\nname.ai"), "");
+  EXPECT_EQ(run_folder_.Read("logs/2026_12_[P].csv"),
+            std::string(kHeaderLine) + "22.12.2026  14:05:09;two lines:  name.ai;1;1;\r\n");
+}
+
+TEST_F(JobLogTest, ALinkInTheLogsFolderIsNotWrittenThroughAndIsReported) {
+  const fs::path outside = run_folder_.Write("elsewhere.txt", "keep me");
+  fs::create_directories(Logs());
+  fs::create_symlink(outside, Logs() / "2026_12_[P].csv");
+  const std::string failed = AppendJobLog(Job("P", 1, 1), "x.ai");
+  EXPECT_NE(failed.find("2026_12_[P].csv could not be written"), std::string::npos) << failed;
+  EXPECT_EQ(run_folder_.Read("elsewhere.txt"), "keep me");
+}
+
+TEST_F(JobLogTest, FailuresAreReportedNeverThrown) {
   // The month's file cannot be written: a folder stands in its place.
   fs::create_directories(Logs() / "2026_12_[P].csv");
-  EXPECT_NO_THROW(AppendJobLog(Job("P", 1, 1), "x.ai"));
+  std::string failed;
+  EXPECT_NO_THROW(failed = AppendJobLog(Job("P", 1, 1), "x.ai"));
+  EXPECT_NE(failed.find("2026_12_[P].csv could not be written: not a regular file"),
+            std::string::npos)
+      << failed;
   // The logs folder cannot be created: a file of that name exists.
   fs::remove_all(Logs());
   run_folder_.Write("logs", "not a folder");
-  EXPECT_NO_THROW(AppendJobLog(Job("P", 1, 1), "x.ai"));
+  EXPECT_NO_THROW(failed = AppendJobLog(Job("P", 1, 1), "x.ai"));
+  EXPECT_NE(failed.find("could not be written: the folder cannot be created"), std::string::npos)
+      << failed;
   EXPECT_EQ(run_folder_.Read("logs"), "not a folder");
+}
+
+TEST_F(JobLogTest, AFullDiskIsReported) {
+  ASSERT_EQ(AppendJobLog(Job("P", 1, 1), "x.ai"), "");
+  const std::string before = run_folder_.Read("logs/2026_12_[P].csv");
+  // No byte more fits: the file may not grow past its size.
+  struct sigaction ignore {
+  }, was{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &was);
+  rlimit limit{}, saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  limit = saved;
+  limit.rlim_cur = before.size();
+  setrlimit(RLIMIT_FSIZE, &limit);
+  const std::string failed = AppendJobLog(Job("P", 2, 2), "y.ai");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &was, nullptr);
+  EXPECT_NE(failed.find("writing failed"), std::string::npos) << failed;
+  EXPECT_EQ(run_folder_.Read("logs/2026_12_[P].csv"), before);
 }
 
 // The length a run logs is what the HPGL writer cut: every pen-down move,
