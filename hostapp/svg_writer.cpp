@@ -366,7 +366,13 @@ void WriteSvgFile(const Document& document, const std::filesystem::path& path,
     try {
       WriteIntoSource(document, new_layer_label, [&](std::string_view piece) {
         if (!out) {
-          out.emplace(path);
+          // A file the user names is written through its links, as an editor
+          // saves; a folder, FIFO or device is never replaced.
+          out.emplace(path, files::LinkAtTarget::kWriteThrough);
+          if (out->RefusedTarget()) {
+            ThrowPlatformError("cannot write " + path.string() +
+                               ": not a regular file (a folder, a FIFO or a device)");
+          }
           if (!out->IsOpen()) {
             ThrowPlatformError("cannot write " + path.string() + ": " +
                                std::generic_category().message(errno));

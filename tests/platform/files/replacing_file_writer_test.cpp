@@ -40,6 +40,20 @@ class FailingWrites final : public FileBackend {
   void CloseQuietly(int fd) override { backends::CloseQuietly(fd); }
   int OpenLockFile(const fs::path& path) override { return backends::OpenLockFile(path); }
   bool LockExclusive(int fd) override { return backends::LockExclusive(fd); }
+  int CreateNewLockedFile(const fs::path& path) override {
+    return backends::CreateNewLockedFile(path);
+  }
+  int Duplicate(int fd) override { return backends::Duplicate(fd); }
+  bool TryLockExclusive(int fd) override { return backends::TryLockExclusive(fd); }
+  bool KeepIdentity(int fd, const fs::path& original) override {
+    return backends::KeepIdentity(fd, original);
+  }
+  int OpenToInspect(const fs::path& path) override { return backends::OpenToInspect(path); }
+  int OpenForAppend(const fs::path& path, bool create) override {
+    return backends::OpenForAppend(path, create);
+  }
+  bool IsEntry(int fd, const fs::path& path) override { return backends::IsEntry(fd, path); }
+  long long FileSize(int fd) override { return backends::FileSize(fd); }
 };
 
 // Registered over the system's own before any file is written.
