@@ -7,9 +7,11 @@
 #include <sstream>
 
 #include "cli/child_program.h"
+#include "cli/install_layout.h"
+#include "cli/module_calls.h"
 #include "cli/store_json.h"
+#include "hostapp/module_loader.h"
 #include "module/base/run_folder_paths.h"
-#include "module/plot/plot_settings.h"
 #include "platform/base/errors.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/run_folder.h"
@@ -325,9 +327,14 @@ int RunList(bool json, std::ostream& out) {
 
 // The harmless command of a printer's dialect: initialise, lift the knife.
 std::string TestCommand(const std::string& printer) {
-  TParameters p;
-  LoadParameters(p, printer, "");
-  return p.HPGL.IN_ + p.HPGL.PU + p.HPGL.TERM + "\n";
+  CallFailure failure;
+  std::string command;
+  {
+    const hostapp::PluginModule module(PlotterLibrary());
+    command = ModuleCalls().printer_test_command(printer, failure);
+  }
+  ThrowIfFailed(failure);
+  return command;
 }
 
 std::string TestWithSender(const std::string& text) {

@@ -1,7 +1,7 @@
 #include "cli/json_outcome.h"
 
+#include "cli/module_calls.h"
 #include "cli/store_json.h"
-#include "module/translate/message_table.h"
 #include "platform/ui/application.h"
 
 namespace norv::cli {
@@ -28,8 +28,11 @@ WarningWatch::WarningWatch() {
   before_ = app.OnMessageShown;
   app.OnMessageShown = [this](std::string_view caption, std::string_view text) {
     if (before_) before_(caption, text);
+    // The warnings are texts of the module, which is loaded while it shows them.
+    const CommandLineCalls* module = LoadedModuleCalls();
+    if (!module) return;
     for (const int index : kWarningMessages) {
-      const std::string& start = Messages().Errors[static_cast<size_t>(index)];
+      const std::string start = module->error_text(index);
       if (!start.empty() && text.starts_with(start)) warnings_.emplace_back(text);
     }
   };

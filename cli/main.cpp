@@ -17,8 +17,10 @@
 #include "cli/about_command.h"
 #include "cli/collect_command.h"
 #include "cli/cutter_command.h"
+#include "cli/install_layout.h"
 #include "cli/interrupt.h"
 #include "cli/json_outcome.h"
+#include "cli/module_calls.h"
 #include "cli/options.h"
 #include "cli/plot_command.h"
 #include "cli/process_end.h"
@@ -27,8 +29,7 @@
 #include "cli/time_command.h"
 #include "cli/weed_command.h"
 #include "hostapp/input_file.h"
-#include "module/translate/language_files.h"
-#include "module/translate/message_table.h"
+#include "hostapp/module_loader.h"
 #include "platform/base/errors.h"
 #include "platform/files/run_folder.h"
 #include "platform/ui/application.h"
@@ -120,6 +121,17 @@ void ApplyUiScript(const cli::CommonOptions& common) {
   if (!script.empty()) setenv("NORV_UI_SCRIPT", script.c_str(), 1);
 }
 
+// The module switches the language; it is unloaded again before the
+// command loads it, so that the command's texts are those of the new one.
+void SelectLanguage(const std::string& code) {
+  CallFailure failure;
+  {
+    const hostapp::PluginModule module(cli::PlotterLibrary());
+    cli::ModuleCalls().select_language(code, failure);
+  }
+  cli::ThrowIfFailed(failure);
+}
+
 int RunCommand(const Arguments& parsed) {
   const cli::CommandLine& line = parsed.line;
   if (line.command == "about") {
@@ -191,13 +203,10 @@ int Run(const std::vector<std::string>& args) {
       SelectLanguage(*common.lang);
       if (parsed.line.command.empty()) return 0;
     }
-    // The texts the module shows come from the run folder's language file.
-    LoadMessageTable();
     cli::TerminalProgress progress(std::cerr, !common.quiet && cli::IsTerminal(STDERR_FILENO),
                                    cli::IsTerminal(STDOUT_FILENO) ? &std::cout : nullptr);
     const int status = RunCommand(parsed);
     progress.Clear();
-    FreeMessageTable();
     // A ui script that could not go on fails the run, whatever was done before.
     return ui::Application().UserAgentFailures() > 0 ? 1 : status;
   } catch (const StartupError& e) {

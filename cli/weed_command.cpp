@@ -8,18 +8,13 @@
 #include "cli/host_session.h"
 #include "cli/install_layout.h"
 #include "cli/json_outcome.h"
+#include "cli/module_calls.h"
 #include "cli/process_end.h"
 #include "cli/store_json.h"
 #include "hostapp/document.h"
 #include "hostapp/module_loader.h"
 #include "hostapp/svg_reader.h"
 #include "hostapp/svg_writer.h"
-#include "module/host/host_automation.h"
-#include "module/shapes_host/shape_reader.h"
-#include "module/shapes_host/shape_writer.h"
-#include "module/shapes_host/shapes_class_form.h"
-#include "module/translate/translate.h"
-#include "module/weeding/weeding_generator.h"
 #include "platform/base/errors.h"
 
 namespace norv::cli {
@@ -59,13 +54,6 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   std::error_code ec;
   if (std::filesystem::equivalent(a, b, ec)) return true;
   return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
-}
-
-int CountPaths(weeding::TWeedingGenerator& gen, bool lines) {
-  TNorvShapes& shapes = lines ? gen.LineShapes() : gen.BoxShapes();
-  int count = 0;
-  for (int32_t i = 0; i < shapes.ShapeCount(); ++i) count += shapes.GetShape(i).Curve().PathCount();
-  return count;
 }
 
 // The written result for scripts; `shapes` is −1 when the dialog did the work.
@@ -213,47 +201,33 @@ int RunWeed(const CommandLine& line, const WeedOptions& weed, std::ostream& out,
   HostSession host = OpenArtwork(line, err);
   const KeptUntilExit keep_host(host);
   const auto& document = host.document;
-  ReleaseHostApplication();
   if (!weed.lines && !weed.boxes) {
     return RunWeedDialog(*document, file, output, line.common.json, out, err);
   }
 
-  // The weeding tool's texts come from the run folder's Language.ini.
-  LoadLanguageFile();
-  struct LanguageFileGuard {
-    ~LanguageFileGuard() { FreeLanguageFile(); }
-  } language_file;
-
-  weeding::TWeedingGenerator gen;
-  gen.Parameters = weed.parameters;
   const WarningWatch warnings;
-  CollectSelectionWithProgress(gen.SourceShapes(), true, true);
-  if (gen.SourceShapes().ShapeCount() > 0) WarnOfNotCurveItems();
-  if (gen.SourceShapes().ShapeCount() == 0) {
+  WeedCounts counts;
+  CallFailure failure;
+  {
+    const hostapp::PluginModule module(PlotterLibrary());
+    const hostapp::ModuleCallScope module_call;
+    counts = ModuleCalls().weed(weed.parameters, weed.lines, failure);
+  }
+  ThrowIfFailed(failure);
+  if (counts.shapes == 0) {
     err << "norv: nothing to weed in " << file << "\n";
-    ReleaseHostApplication();
     if (line.common.json)
       WriteOutcomeJson(out, "weed", "nothing to weed", 1, file, "nothing to weed");
     return 1;
   }
 
-  if (weed.lines) {
-    gen.MakeWeedingLines();
-  } else {
-    gen.MakeWeedingBoxes();
-  }
-  if (gen.LineShapes().ShapeCount() > 0) CreateShapeInDocument(gen.LineShapes());
-  if (gen.BoxShapes().ShapeCount() > 0) CreateShapeInDocument(gen.BoxShapes());
-  const int paths = CountPaths(gen, weed.lines);
-  ReleaseHostApplication();
-
   hostapp::WriteSvgFile(*document, output, kWeedingLayerLabel);
   if (line.common.json) {
-    WriteWeedJson(out, file, output, paths, gen.SourceShapes().ShapeCount(), warnings);
+    WriteWeedJson(out, file, output, counts.paths, counts.shapes, warnings);
     return 0;
   }
-  out << paths << (weed.lines ? " weeding lines" : " weeding boxes") << " for "
-      << gen.SourceShapes().ShapeCount() << " shapes written to " << output << "\n";
+  out << counts.paths << (weed.lines ? " weeding lines" : " weeding boxes") << " for "
+      << counts.shapes << " shapes written to " << output << "\n";
   return 0;
 }
 

@@ -22,31 +22,6 @@ void TOrderedNodeList::Assign(std::initializer_list<TBezierNodeData> nodes) {
   for (const TBezierNodeData& node : nodes) points.push_back(XY{node.X, node.Y});
 }
 
-TSegmentData SegmentOfPolygon(const std::vector<TOrderedNodeList::XY>& polygon, size_t s) {
-  const size_t base = s * 3;
-  TSegmentData seg;
-  seg.StartNodePositionX = polygon[base].X;
-  seg.StartNodePositionY = polygon[base].Y;
-  seg.StartingControlPointX = polygon[base + 1].X;
-  seg.StartingControlPointY = polygon[base + 1].Y;
-  seg.EndingControlPointX = polygon[base + 2].X;
-  seg.EndingControlPointY = polygon[base + 2].Y;
-  seg.EndNodePositionX = polygon[base + 3].X;
-  seg.EndNodePositionY = polygon[base + 3].Y;
-  const bool straight = seg.StartingControlPointX == seg.StartNodePositionX &&
-                        seg.StartingControlPointY == seg.StartNodePositionY &&
-                        seg.EndingControlPointX == seg.EndNodePositionX &&
-                        seg.EndingControlPointY == seg.EndNodePositionY;
-  if (straight) {
-    const double mid_x = (seg.StartNodePositionX + seg.EndNodePositionX) / 2;
-    const double mid_y = (seg.StartNodePositionY + seg.EndNodePositionY) / 2;
-    seg.StartingControlPointX = seg.EndingControlPointX = mid_x;
-    seg.StartingControlPointY = seg.EndingControlPointY = mid_y;
-  }
-  seg.Type_ = 0;
-  return seg;
-}
-
 void TSegmentList::Derive(const TOrderedNodeList& polygon, size_t count) {
   own_.clear();
   own_.shrink_to_fit();
@@ -57,10 +32,6 @@ void TSegmentList::Derive(const TOrderedNodeList& polygon, size_t count) {
     return;
   }
   derived_ = std::min(count, (polygon_->size() - 1) / 3);
-}
-
-TSegmentData TSegmentList::operator[](size_t i) const {
-  return polygon_ ? SegmentOfPolygon(*polygon_, i) : own_[i];
 }
 
 void TSegmentList::Keep() {

@@ -140,7 +140,7 @@ class TSegmentList {
 
   size_t size() const { return polygon_ ? derived_ : own_.size(); }
   bool empty() const { return size() == 0; }
-  TSegmentData operator[](size_t i) const;
+  inline TSegmentData operator[](size_t i) const;
   void clear();
   void resize(size_t n);
   void assign(size_t n, const TSegmentData& value);
@@ -157,7 +157,36 @@ class TSegmentList {
 // Segment s of a control polygon: anchor, handle, handle, anchor from points
 // 3s … 3s + 3; a straight segment (both handles on their anchors) has both
 // handles at its middle.
-TSegmentData SegmentOfPolygon(const std::vector<TOrderedNodeList::XY>& polygon, size_t s);
+inline TSegmentData SegmentOfPolygon(const std::vector<TOrderedNodeList::XY>& polygon, size_t s) {
+  const size_t base = s * 3;
+  TSegmentData seg;
+  seg.StartNodePositionX = polygon[base].X;
+  seg.StartNodePositionY = polygon[base].Y;
+  seg.StartingControlPointX = polygon[base + 1].X;
+  seg.StartingControlPointY = polygon[base + 1].Y;
+  seg.EndingControlPointX = polygon[base + 2].X;
+  seg.EndingControlPointY = polygon[base + 2].Y;
+  seg.EndNodePositionX = polygon[base + 3].X;
+  seg.EndNodePositionY = polygon[base + 3].Y;
+  const bool straight = seg.StartingControlPointX == seg.StartNodePositionX &&
+                        seg.StartingControlPointY == seg.StartNodePositionY &&
+                        seg.EndingControlPointX == seg.EndNodePositionX &&
+                        seg.EndingControlPointY == seg.EndNodePositionY;
+  if (straight) {
+    const double mid_x = (seg.StartNodePositionX + seg.EndNodePositionX) / 2;
+    const double mid_y = (seg.StartNodePositionY + seg.EndNodePositionY) / 2;
+    seg.StartingControlPointX = seg.EndingControlPointX = mid_x;
+    seg.StartingControlPointY = seg.EndingControlPointY = mid_y;
+  }
+  seg.Type_ = 0;
+  return seg;
+}
+
+// Reading a store is header-only: a program that is lent one (norv) reads it
+// without any of the module's code.
+inline TSegmentData TSegmentList::operator[](size_t i) const {
+  return polygon_ ? SegmentOfPolygon(*polygon_, i) : own_[i];
+}
 
 // A point of a flattened outline: Key is true for an anchor of the path, whose
 // index in Bezier is ParentIndex; inserted points have ParentIndex -1.
