@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,8 +18,6 @@
 #include "tests/support/child_process.h"
 #include "tests/support/temp_run_folder.h"
 
-extern char** environ;
-
 namespace norv::sender {
 namespace {
 
@@ -32,29 +29,16 @@ class SenderProgramTest : public test::RunFolderTest {
   pid_t StartProgram(const std::vector<std::string>& arguments) {
     std::vector<std::string> args{NORV_SENDER_PROGRAM};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
+    return test::SpawnChild(args);
   }
   static int Wait(pid_t pid) {
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    if (pid < 0) return -1;
+    const int status = test::WaitForChild(pid, std::chrono::seconds(60), "the sender program");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   // Runs the program with the run folder's NORV_HOME and returns its exit code.
   int RunProgram(const std::vector<std::string>& arguments) {
-    std::vector<std::string> args{NORV_SENDER_PROGRAM};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    const int status = test::WaitForChild(pid, std::chrono::seconds(60), "the sender program");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return Wait(StartProgram(arguments));
   }
   std::string Log() { return run_folder_.Read("Tarn.log"); }
   std::string PltPath() { return (run_folder_.Home() / "temp" / "temp.plt").string(); }

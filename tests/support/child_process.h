@@ -6,8 +6,15 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace norv::test {
+
+// Starts the program `args[0]` with `args` (no shell), standard input from
+// /dev/null and, where a file is named, standard output and error into it
+// (else inherited). The pid, or -1 when it could not be started.
+pid_t SpawnChild(const std::vector<std::string>& args, const std::string& out_file = "",
+                 const std::string& err_file = "");
 
 // The child's wait status (as waitpid gives it) once it ended within `bound`.
 // Otherwise it is killed, reaped, and std::runtime_error names `what` and the

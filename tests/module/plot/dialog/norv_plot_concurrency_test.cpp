@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,10 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_run_folder.h"
-
-extern char** environ;
 
 namespace norv {
 namespace {
@@ -92,25 +90,13 @@ class NorvPlotConcurrencyTest : public test::RunFolderTest,
   pid_t Start(const fs::path& home, int k, const std::string& script, const std::string& tag) {
     const std::string out = (work_ / (tag + ".out")).string();
     const std::string err = (work_ / (tag + ".err")).string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> args = {
-        NORV_PROGRAM, "plot", artworks_[static_cast<size_t>(k)].string(), "--home", home.string(),
-        "--ui",       script};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int error = posix_spawn(&pid, NORV_PROGRAM, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return error == 0 ? pid : -1;
+    return test::SpawnChild({NORV_PROGRAM, "plot", artworks_[static_cast<size_t>(k)].string(),
+                             "--home", home.string(), "--ui", script},
+                            out, err);
   }
   static int Finish(pid_t pid) {
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    if (pid < 0) return -1;
+    const int status = test::WaitForChild(pid, test::kProgramBound, "norv plot");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string Output(const std::string& tag, const char* stream) const {

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,10 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_run_folder.h"
-
-extern char** environ;
 
 namespace norv {
 namespace {
@@ -51,26 +49,10 @@ class NorvPlotInterruptTest : public test::RunFolderTest {
 
   pid_t Start() const {
     const std::string err = (work_ / "run.err").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> args = {
-        NORV_PROGRAM,
-        "plot",
-        artwork_.string(),
-        "--home",
-        run_folder_.Home().string(),
-        "--ui",
-        "select PrinterName \"FILE\"; answer \"" + copy_.string() + "\"; click ButtonPLOT"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int error = posix_spawn(&pid, NORV_PROGRAM, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return error == 0 ? pid : -1;
+    return test::SpawnChild(
+        {NORV_PROGRAM, "plot", artwork_.string(), "--home", run_folder_.Home().string(), "--ui",
+         "select PrinterName \"FILE\"; answer \"" + copy_.string() + "\"; click ButtonPLOT"},
+        "/dev/null", err);
   }
 
   // The temporary files beside the PLT file and beside the copy.
@@ -102,8 +84,7 @@ class NorvPlotInterruptTest : public test::RunFolderTest {
   }
 
   static int SignalThatEnded(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
+    const int status = test::WaitForChild(pid, test::kProgramBound, "the interrupted norv plot");
     return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   }
 

@@ -4,7 +4,6 @@
 // section again on the next run.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,8 +16,6 @@
 #include "tests/support/child_process.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_run_folder.h"
-
-extern char** environ;
 
 namespace norv {
 namespace {
@@ -80,20 +77,8 @@ class NorvPlotRunFolderTest : public test::RunFolderTest {
   pid_t Start(const fs::path& home, const std::string& tag) const {
     const std::string out = (work_ / (tag + ".out")).string();
     const std::string err = (work_ / (tag + ".err")).string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> args = {NORV_PROGRAM, "plot", artwork_.string(), "--home",
-                                     home.string()};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int error = posix_spawn(&pid, NORV_PROGRAM, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return error == 0 ? pid : -1;
+    return test::SpawnChild({NORV_PROGRAM, "plot", artwork_.string(), "--home", home.string()}, out,
+                            err);
   }
   // Exit status of a started run, -1 when it did not exit normally.
   static int Finish(pid_t pid) {
