@@ -14,6 +14,7 @@ namespace norv::cli {
 namespace {
 
 constexpr uint64_t kMostArtworkMiB = uint64_t{1} << 20;  // 1 TiB
+constexpr size_t kMostArtworkParts = size_t{1} << 32;    // parts, far beyond any banner
 
 // NORV_MAX_ARTWORK_MIB, when set, replaces the reader's limit on the file size.
 uint64_t MaxArtworkBytes() {
@@ -27,6 +28,23 @@ uint64_t MaxArtworkBytes() {
                    std::to_string(kMostArtworkMiB) + ", not '" + std::string(text) + "'");
   }
   return mib * hostapp::kBytesPerMiB;
+}
+
+// NORV_MAX_ARTWORK_PARTS, when set, replaces the reader's limit on what a file
+// may make (elements, path points and text characters, <use> copies
+// included): a banner larger than the default is read when the shop says so.
+size_t MaxArtworkParts() {
+  const char* value = std::getenv("NORV_MAX_ARTWORK_PARTS");
+  if (value == nullptr || *value == '\0') return hostapp::kDefaultMaxSvgParts;
+  const std::string_view text = value;
+  size_t parts = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parts);
+  if (ec != std::errc() || end != text.data() + text.size() || parts < 1 ||
+      parts > kMostArtworkParts) {
+    ThrowDataError("NORV_MAX_ARTWORK_PARTS needs a whole number from 1 to " +
+                   std::to_string(kMostArtworkParts) + ", not '" + std::string(text) + "'");
+  }
+  return parts;
 }
 
 }  // namespace
@@ -53,7 +71,8 @@ HostSession OpenArtwork(const CommandLine& line, std::ostream& err) {
   const std::string& file = line.arguments.at(0);
   HostSession host;
   // Only weed writes the artwork back; the others need not hold its text.
-  host.document = hostapp::ReadSvgFile(file, MaxArtworkBytes(), line.command == "weed");
+  host.document =
+      hostapp::ReadSvgFile(file, MaxArtworkBytes(), line.command == "weed", MaxArtworkParts());
   ReportLeftOut(*host.document, err);
   if (line.has_select) {
     host.document->selection.clear();

@@ -62,8 +62,9 @@ void Reader::CheckNesting(pugi::xml_node node) const {
 
 void Reader::Count(pugi::xml_node node, size_t parts) {
   parts_ += parts;
-  if (parts_ <= kMaxParts) return;
-  const std::string what = std::to_string(kMaxParts) + " elements, path points and text characters";
+  if (parts_ <= max_parts_) return;
+  const std::string what =
+      std::to_string(max_parts_) + " elements, path points and text characters";
   if (outer_use_) Fail(outer_use_, "expanding it makes the artwork larger than " + what);
   Fail(node, "the artwork is larger than " + what);
 }
@@ -141,7 +142,7 @@ void Reader::CheckExpansion(pugi::xml_node root) {
       if (fresh) {
         stack.push_back({next, next.first_child(), false, 1});
       } else if (found->second != kInProgress) {  // in progress: a loop, which draws nothing
-        stack.back().sum = std::min(kMaxParts + 1, stack.back().sum + found->second);
+        stack.back().sum = std::min(max_parts_ + 1, stack.back().sum + found->second);
       }
       continue;
     }
@@ -149,21 +150,21 @@ void Reader::CheckExpansion(pugi::xml_node root) {
     stack.pop_back();
     made[done.node.internal_object()] = done.sum;
     if (stats_) stats_->expansion_counted = std::max(stats_->expansion_counted, done.sum);
-    if (done.sum > kMaxParts) {
+    if (done.sum > max_parts_) {
       // Refused at the outermost <use>; a file this large without copies is
       // left to the walk's own count.
       for (const Frame& f : stack) {
         if (Local(f.node) == "use") {
-          Fail(f.node, "expanding it makes the artwork larger than " + std::to_string(kMaxParts) +
+          Fail(f.node, "expanding it makes the artwork larger than " + std::to_string(max_parts_) +
                            " elements, path points and text characters");
         }
       }
       if (Local(done.node) == "use") {
-        Fail(done.node, "expanding it makes the artwork larger than " + std::to_string(kMaxParts) +
+        Fail(done.node, "expanding it makes the artwork larger than " + std::to_string(max_parts_) +
                             " elements, path points and text characters");
       }
     }
-    if (!stack.empty()) stack.back().sum = std::min(kMaxParts + 1, stack.back().sum + done.sum);
+    if (!stack.empty()) stack.back().sum = std::min(max_parts_ + 1, stack.back().sum + done.sum);
   }
 }
 
@@ -400,9 +401,10 @@ namespace {
 // One reading gives the document and its layout; the layout keeps copies of
 // the items as read, apart from those automation will change.
 std::shared_ptr<Document> ReadKeepingSource(std::shared_ptr<const std::string> text,
-                                            const std::string& file_name) {
+                                            const std::string& file_name,
+                                            size_t max_parts = kDefaultMaxSvgParts) {
   auto layout = std::make_shared<SvgSourceLayout>();
-  Reader reader(*text, file_name, layout.get());
+  Reader reader(*text, file_name, layout.get(), nullptr, max_parts);
   auto document = reader.Read();
   layout->document = std::make_shared<Document>(file_name);
   for (const auto& layer : document->layers) {
@@ -429,16 +431,17 @@ std::shared_ptr<Document> ReadSvgText(std::string_view text, const std::string& 
 }
 
 std::shared_ptr<Document> ReadSvgFile(const std::filesystem::path& path, uint64_t max_file_bytes,
-                                      bool keep_source) {
+                                      bool keep_source, size_t max_parts) {
   std::string text = ReadInputFile(path, max_file_bytes);
   RefuseOtherFileKinds(text, path.string());
   if (std::optional<std::string> expanded = ExpandInternalEntities(text, path.string())) {
     text = std::move(*expanded);
   }
   if (keep_source) {
-    return ReadKeepingSource(std::make_shared<const std::string>(std::move(text)), path.string());
+    return ReadKeepingSource(std::make_shared<const std::string>(std::move(text)), path.string(),
+                             max_parts);
   }
-  return Reader(text, path.string()).Read();
+  return Reader(text, path.string(), nullptr, nullptr, max_parts).Read();
 }
 
 SvgSourceLayout ReadSvgLayout(std::string_view text, const std::string& file_name) {

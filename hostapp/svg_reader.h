@@ -23,6 +23,11 @@ namespace norv::hostapp {
 
 // Artwork files larger than this are refused unless the caller allows more.
 inline constexpr uint64_t kDefaultMaxSvgFileBytes = uint64_t{512} << 20;
+// What reading may make of a file unless told otherwise, <use> copies
+// included: elements walked, path points and characters of text. A banner of
+// 50,000 letters makes about 660,000; a few hundred bytes of <use> chains
+// would otherwise make billions.
+inline constexpr size_t kDefaultMaxSvgParts = 5'000'000;
 
 // What reading cost, for tests and benchmarks to hold it to its bounds.
 struct SvgReadStatistics {
@@ -37,9 +42,11 @@ struct SvgReadStatistics {
 // the file cannot be read at all, is not a regular file or is larger than
 // `max_file_bytes`). With `keep_source` the document keeps the file's text,
 // so that saving it changes only what automation changed.
+// `max_parts` bounds what reading may make of it (kDefaultMaxSvgParts).
 std::shared_ptr<Document> ReadSvgFile(const std::filesystem::path& path,
                                       uint64_t max_file_bytes = kDefaultMaxSvgFileBytes,
-                                      bool keep_source = true);
+                                      bool keep_source = true,
+                                      size_t max_parts = kDefaultMaxSvgParts);
 // `file_name` names the document and prefixes every error message.
 std::shared_ptr<Document> ReadSvgText(std::string_view text, const std::string& file_name,
                                       bool keep_source = true,

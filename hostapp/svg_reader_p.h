@@ -31,10 +31,6 @@ constexpr int kMaxNesting = 256;
 constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
 // The user's language, for systemLanguage.
 constexpr std::string_view kUserLanguage = "en";
-// What reading may make of a file, <use> copies included: elements walked,
-// path points and characters of text. A banner of 50,000 letters makes about
-// 660,000; a few hundred bytes of <use> chains would otherwise make billions.
-constexpr size_t kMaxParts = 5'000'000;
 // What a file left out is listed up to this many items.
 constexpr size_t kMaxReported = 200;
 // Text boxes are estimated from the font size: ascent, descent and the
@@ -248,8 +244,12 @@ enum class Axis { kHorizontal, kVertical, kNeither };
 class Reader {
  public:
   Reader(std::string_view text, std::string file_name, SvgSourceLayout* layout = nullptr,
-         SvgReadStatistics* stats = nullptr)
-      : text_(text), file_name_(std::move(file_name)), layout_(layout), stats_(stats) {}
+         SvgReadStatistics* stats = nullptr, size_t max_parts = kDefaultMaxSvgParts)
+      : text_(text),
+        file_name_(std::move(file_name)),
+        layout_(layout),
+        stats_(stats),
+        max_parts_(max_parts) {}
 
   std::shared_ptr<Document> Read();
 
@@ -257,7 +257,7 @@ class Reader {
   // The steps of Read: the XML and its root, the canvas and its frame, the
   // source's layout for the writer, then the walk.
   pugi::xml_node ParseRoot();
-  // Refuses a file whose <use> copies would make it larger than kMaxParts,
+  // Refuses a file whose <use> copies would make it larger than max_parts_,
   // before anything is made.
   void CheckExpansion(pugi::xml_node root);
   struct ViewBox {
@@ -371,7 +371,9 @@ class Reader {
   std::set<std::string_view> clipping_;  // clip paths being applied, against loops
   pugi::xml_node outer_use_;             // the outermost <use> being expanded, if any
   int depth_ = 0;
-  size_t parts_ = 0;  // counted against kMaxParts
+  size_t parts_ = 0;  // counted against max_parts_
+  // What reading may make of the file, <use> copies included.
+  const size_t max_parts_;
   std::set<std::pair<ptrdiff_t, std::string>> warned_;
   // The last place Where found, to count lines on from there.
   mutable size_t where_offset_ = 0;

@@ -486,6 +486,29 @@ TEST_F(HostileArtworkTest, OnlyRegularFilesUpToTheSizeLimitAreRead) {
   unsetenv("NORV_MAX_ARTWORK_MIB");
 }
 
+// The bound on what a file makes is a setting, for banners larger than the
+// default allows; a bad value is refused by name.
+TEST_F(HostileArtworkTest, TheLimitOnWhatAFileMakesIsASetting) {
+  std::string path = R"(<path id="p" d="M0 0)";
+  for (int i = 1; i <= 100; ++i) path += " L" + std::to_string(i) + " 0";
+  const std::string file = Write("points.svg", std::string(kSvgOpen) + path + R"("/></svg>)");
+  setenv("NORV_MAX_ARTWORK_PARTS", "50", 1);
+  const RunResult small = Collect(file);
+  EXPECT_EQ(small.status, 1);
+  EXPECT_NE(small.err.find("the artwork is larger than 50 elements, path points and text "
+                           "characters"),
+            std::string::npos)
+      << small.err;
+  setenv("NORV_MAX_ARTWORK_PARTS", "1000", 1);
+  const RunResult enough = Collect(file);
+  EXPECT_EQ(enough.status, 0) << enough.err;
+  EXPECT_NE(enough.out.find("\"Name\": \"p\""), std::string::npos);
+  setenv("NORV_MAX_ARTWORK_PARTS", "-3", 1);
+  ExpectRefused(Collect(file),
+                "NORV_MAX_ARTWORK_PARTS needs a whole number from 1 to 4294967296, not '-3'");
+  unsetenv("NORV_MAX_ARTWORK_PARTS");
+}
+
 TEST_F(HostileArtworkTest, DeepNestingHugeNumbersAndUseChainsAreRefusedWithThePlace) {
   std::string nested = kSvgOpen;
   const size_t too_deep = nested.size() + 256 * 3 + 1;  // column of the 257th <g>
