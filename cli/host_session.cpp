@@ -16,35 +16,34 @@ namespace {
 constexpr uint64_t kMostArtworkMiB = uint64_t{1} << 20;  // 1 TiB
 constexpr size_t kMostArtworkParts = size_t{1} << 32;    // parts, far beyond any banner
 
+// A whole number from 1 to `most` in the environment variable `name`, or
+// `fallback` when it is unset or empty; anything else is refused by name.
+// `unit` is how the message names what is counted (" of MiB", or nothing).
+uint64_t LimitSetting(const char* name, uint64_t fallback, uint64_t most, const char* unit) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return fallback;
+  const std::string_view text = value;
+  uint64_t number = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (ec != std::errc() || end != text.data() + text.size() || number < 1 || number > most) {
+    ThrowDataError(std::string(name) + " needs a whole number" + unit + " from 1 to " +
+                   std::to_string(most) + ", not '" + std::string(text) + "'");
+  }
+  return number;
+}
+
 // NORV_MAX_ARTWORK_MIB, when set, replaces the reader's limit on the file size.
 uint64_t MaxArtworkBytes() {
-  const char* value = std::getenv("NORV_MAX_ARTWORK_MIB");
-  if (value == nullptr || *value == '\0') return hostapp::kDefaultMaxSvgFileBytes;
-  const std::string_view text = value;
-  uint64_t mib = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), mib);
-  if (ec != std::errc() || end != text.data() + text.size() || mib < 1 || mib > kMostArtworkMiB) {
-    ThrowDataError("NORV_MAX_ARTWORK_MIB needs a whole number of MiB from 1 to " +
-                   std::to_string(kMostArtworkMiB) + ", not '" + std::string(text) + "'");
-  }
-  return mib * hostapp::kBytesPerMiB;
+  const uint64_t mib = LimitSetting("NORV_MAX_ARTWORK_MIB", 0, kMostArtworkMiB, " of MiB");
+  return mib == 0 ? hostapp::kDefaultMaxSvgFileBytes : mib * hostapp::kBytesPerMiB;
 }
 
 // NORV_MAX_ARTWORK_PARTS, when set, replaces the reader's limit on what a file
 // may make (elements, path points and text characters, <use> copies
 // included): a banner larger than the default is read when the shop says so.
 size_t MaxArtworkParts() {
-  const char* value = std::getenv("NORV_MAX_ARTWORK_PARTS");
-  if (value == nullptr || *value == '\0') return hostapp::kDefaultMaxSvgParts;
-  const std::string_view text = value;
-  size_t parts = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parts);
-  if (ec != std::errc() || end != text.data() + text.size() || parts < 1 ||
-      parts > kMostArtworkParts) {
-    ThrowDataError("NORV_MAX_ARTWORK_PARTS needs a whole number from 1 to " +
-                   std::to_string(kMostArtworkParts) + ", not '" + std::string(text) + "'");
-  }
-  return parts;
+  return static_cast<size_t>(
+      LimitSetting("NORV_MAX_ARTWORK_PARTS", hostapp::kDefaultMaxSvgParts, kMostArtworkParts, ""));
 }
 
 }  // namespace

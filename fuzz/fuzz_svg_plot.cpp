@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_host.h"
 #include "fuzz/fuzz_support.h"
 #include "hostapp/document.h"
 #include "hostapp/svg_reader.h"
@@ -96,10 +97,7 @@ void PlotSvg(std::string_view text) {
       fuzz::Finding(std::string("refusal without its place: ") + e.what());
     return;
   }
-  document->selection = document->TopLevelItems();
-  auto application = std::make_shared<hostapp::Application>();
-  application->Open(document);
-  const auto registration = hostapp::RegisterApplication(application);
+  const auto registration = fuzz::OpenInHost(document);
 
   // Each input is a new host: nothing of the previous one stays held.
   ReleaseHostApplication();

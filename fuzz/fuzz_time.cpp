@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_host.h"
 #include "fuzz/fuzz_support.h"
 #include "hostapp/document.h"
 #include "hostapp/svg_reader.h"
@@ -65,10 +66,7 @@ void MeasureSvg(std::string_view input) {
   } catch (const Error&) {
     return;
   }
-  document->selection = document->TopLevelItems();
-  auto application = std::make_shared<hostapp::Application>();
-  application->Open(document);
-  const auto registration = hostapp::RegisterApplication(application);
+  const auto registration = fuzz::OpenInHost(document);
   ReleaseHostApplication();
   UnseenView view;
   SetCollectorView(&view);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "fuzz/fuzz_host.h"
 #include "fuzz/fuzz_support.h"
 #include "hostapp/document.h"
 #include "hostapp/svg_reader.h"
@@ -90,10 +91,7 @@ void RunTool(std::string_view script, void (*tool)()) {
   spooler::SetSpoolerBackend(spooler::CreateSpoolerFromSetting());
 
   auto document = hostapp::ReadSvgText(kArtwork, (fuzz::RunFolder() / "art.svg").string());
-  document->selection = document->TopLevelItems();
-  auto application = std::make_shared<hostapp::Application>();
-  application->Open(document);
-  const auto registration = hostapp::RegisterApplication(application);
+  const auto registration = fuzz::OpenInHost(document);
   ReleaseHostApplication();
 
   app.SetUserAgent(

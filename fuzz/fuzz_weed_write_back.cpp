@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_host.h"
 #include "fuzz/fuzz_support.h"
 #include "hostapp/document.h"
 #include "hostapp/svg_reader.h"
@@ -63,10 +64,7 @@ void WeedAndWriteBack(std::string_view input) {
   } catch (const Error&) {
     return;
   }
-  document->selection = document->TopLevelItems();
-  auto application = std::make_shared<hostapp::Application>();
-  application->Open(document);
-  const auto registration = hostapp::RegisterApplication(application);
+  const auto registration = fuzz::OpenInHost(document);
   ReleaseHostApplication();
 
   // What the tool created in the document (a shape of no path creates nothing).

@@ -334,6 +334,12 @@ class Reader {
                                const std::string& name, bool evenodd);
   PageItemRef TextItem(pugi::xml_node node, const Context& ctx);
   PageItemRef ImageItem(pugi::xml_node node, const Context& ctx);
+  // Text and images are read as their boxes: the rectangle from (left, top)
+  // to (right, bottom) in user space, mapped by `ctm`, as an item of `kind`
+  // (or the kind its norv:kind attribute gives), named after the element.
+  std::shared_ptr<OtherItem> BoxItem(pugi::xml_node node, const Affine& ctm, double left,
+                                     double top, double right, double bottom,
+                                     PageItemKind kind) const;
   // The content clipped as `clip_value` says; the content itself when the
   // value is in error, nothing when the clip lets nothing through.
   // Object bounding boxes are those of `box_of`, when given, else of the content.

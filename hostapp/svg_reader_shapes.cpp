@@ -211,6 +211,22 @@ PageItemRef Reader::ItemFromSubPaths(std::vector<SubPath> subpaths, const Contex
   return compound;
 }
 
+std::shared_ptr<OtherItem> Reader::BoxItem(pugi::xml_node node, const Affine& ctm, double left,
+                                           double top, double right, double bottom,
+                                           PageItemKind kind) const {
+  HostRect box;
+  for (HostPoint corner : {HostPoint{left, top}, HostPoint{right, top}, HostPoint{right, bottom},
+                           HostPoint{left, bottom}}) {
+    box.Include(ctm.Apply(corner));
+  }
+  CheckFinite(node, box);
+  int32_t kind_number = static_cast<int32_t>(kind);
+  if (pugi::xml_attribute k = node.attribute("norv:kind")) kind_number = k.as_int(kind_number);
+  auto item = std::make_shared<OtherItem>(kind_number, box);
+  item->name = NameOf(node);
+  return item;
+}
+
 PageItemRef Reader::TextItem(pugi::xml_node node, const Context& ctx) {
   const Style& s = ctx.style;
   auto first_of = [&](const char* name, Axis axis) {
@@ -255,17 +271,8 @@ PageItemRef Reader::TextItem(pugi::xml_node node, const Context& ctx) {
   double left = x;
   if (s.text_anchor == TextAnchor::Middle) left -= advance / 2;
   if (s.text_anchor == TextAnchor::End) left -= advance;
-  HostRect box;
-  for (HostPoint corner :
-       {HostPoint{left, y - kTextAscent * fs}, HostPoint{left + advance, y - kTextAscent * fs},
-        HostPoint{left + advance, y + kTextDescent * fs}, HostPoint{left, y + kTextDescent * fs}}) {
-    box.Include(ctx.ctm.Apply(corner));
-  }
-  CheckFinite(node, box);
-  int32_t kind = static_cast<int32_t>(PageItemKind::TextFrame);
-  if (pugi::xml_attribute k = node.attribute("norv:kind")) kind = k.as_int(kind);
-  auto item = std::make_shared<OtherItem>(kind, box);
-  item->name = NameOf(node);
+  auto item = BoxItem(node, ctx.ctm, left, y - kTextAscent * fs, left + advance,
+                      y + kTextDescent * fs, PageItemKind::TextFrame);
   item->contents = std::move(contents);
   ApplyPaint(*item, ctx);
   return item;
@@ -279,16 +286,7 @@ PageItemRef Reader::ImageItem(pugi::xml_node node, const Context& ctx) {
                h = LengthAttr(node, "height", 0, Axis::kVertical, s);
   if (w < 0 || h < 0) Skip(node, "negative width or height; left out");
   if (w == 0 || h == 0) return {};
-  HostRect box;
-  for (HostPoint corner :
-       {HostPoint{x, y}, HostPoint{x + w, y}, HostPoint{x + w, y + h}, HostPoint{x, y + h}}) {
-    box.Include(ctx.ctm.Apply(corner));
-  }
-  CheckFinite(node, box);
-  int32_t kind = static_cast<int32_t>(PageItemKind::Placed);
-  if (pugi::xml_attribute k = node.attribute("norv:kind")) kind = k.as_int(kind);
-  auto item = std::make_shared<OtherItem>(kind, box);
-  item->name = NameOf(node);
+  auto item = BoxItem(node, ctx.ctm, x, y, x + w, y + h, PageItemKind::Placed);
   item->file = node.attribute("href") ? node.attribute("href").value()
                                       : node.attribute("xlink:href").value();
   return item;

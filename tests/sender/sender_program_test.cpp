@@ -32,9 +32,7 @@ class SenderProgramTest : public test::RunFolderTest {
     return test::SpawnChild(args);
   }
   static int Wait(pid_t pid) {
-    if (pid < 0) return -1;
-    const int status = test::WaitForChild(pid, std::chrono::seconds(60), "the sender program");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return test::ExitCodeOf(pid, std::chrono::seconds(60), "the sender program");
   }
   // Runs the program with the run folder's NORV_HOME and returns its exit code.
   int RunProgram(const std::vector<std::string>& arguments) {

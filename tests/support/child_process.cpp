@@ -58,4 +58,10 @@ int WaitForChild(pid_t pid, std::chrono::milliseconds bound, const std::string& 
                            " ms and was killed");
 }
 
+int ExitCodeOf(pid_t pid, std::chrono::milliseconds bound, const std::string& what) {
+  if (pid < 0) return -1;
+  const int status = WaitForChild(pid, bound, what);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 }  // namespace norv::test

@@ -21,4 +21,8 @@ pid_t SpawnChild(const std::vector<std::string>& args, const std::string& out_fi
 // bound.
 int WaitForChild(pid_t pid, std::chrono::milliseconds bound, const std::string& what);
 
+// The exit code of the child once it ended within `bound` (as WaitForChild),
+// −1 when it was not started (`pid` < 0) or did not exit normally.
+int ExitCodeOf(pid_t pid, std::chrono::milliseconds bound, const std::string& what);
+
 }  // namespace norv::test

@@ -81,11 +81,7 @@ class NorvPlotRunFolderTest : public test::RunFolderTest {
                             err);
   }
   // Exit status of a started run, -1 when it did not exit normally.
-  static int Finish(pid_t pid) {
-    if (pid < 0) return -1;
-    const int status = test::WaitForChild(pid, test::kProgramBound, "norv plot");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  static int Finish(pid_t pid) { return test::ExitCodeOf(pid, test::kProgramBound, "norv plot"); }
   std::string Output(const std::string& tag, const char* stream) const {
     return test::ReadFileText(work_ / (tag + stream));
   }
